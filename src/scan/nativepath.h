@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// File names on Linux are bytes. A path keeps its bytes for every file operation; for display
+// and for the name rules it is read as UTF-8, or as Windows-1252 when the bytes are not valid
+// UTF-8, so that every name can be shown and its proposal is valid UTF-8.
+QString displayText(QByteArrayView nativePath);
+
+// Offset of the file-name part: the text after the last "/" (0 when there is none).
+qsizetype fileNameOffset(QByteArrayView nativePath);
+qsizetype fileNameOffset(QStringView path);

@@ -1,0 +1,3 @@
+#include "startup/locations.h"
+
+void initLocations() {}

@@ -1,0 +1,155 @@
+#include "rules/namerules.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestNameRules final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void proposeName_data();
+    void proposeName();
+    void readsSettingsAtEveryCall();
+};
+
+void TestNameRules::proposeName_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("ersetze");
+    QTest::addColumn<QString>("durch");
+    QTest::addColumn<QString>("spaces");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("delnumbers");
+    QTest::addColumn<QString>("expected");
+
+    auto row = [](const char *tag, const QString &input, const QString &ersetze,
+                  const QString &durch, const QString &spaces, int choice, bool delnumbers,
+                  const QString &expected) {
+        QTest::newRow(tag) << input << ersetze << durch << spaces << choice << delnumbers
+                           << expected;
+    };
+    const QString none;
+
+    // The documented behaviour, one row per case.
+    row("underscores", u"01_artist_-_title.mp3"_s, none, none, u"_"_s, 0, false,
+        u"01 artist - title.mp3"_s);
+    row("two space chars", u"a_b#c.mp3"_s, none, none, u"#_"_s, 0, false, u"a b c.mp3"_s);
+    row("all rules", u"01_MY_band_-_the_song.mp3"_s, none, none, u"_"_s, 3, true,
+        u"My Band - The Song.mp3"_s);
+    row("second dash goes", u"A - B - C.mp3"_s, none, none, none, 0, false, u"A - B  C.mp3"_s);
+    row("only first dash stays", u"Up-Beat - Some-Title.mp3"_s, none, none, none, 0, false,
+        u"Up-Beat  SomeTitle.mp3"_s);
+    row("replace", u"Song feat. X.mp3"_s, u"feat."_s, u"ft"_s, none, 0, false,
+        u"Song ft X.mp3"_s);
+    row("replacement holds search", u"banana.mp3"_s, u"a"_s, u"aa"_s, none, 0, false,
+        u"baanaanaa.mp3"_s);
+    row("deletion joins an occurrence", u"aabb.mp3"_s, u"ab"_s, none, none, 0, false,
+        u"ab.mp3"_s);
+    row("delete every occurrence", u"abab.mp3"_s, u"ab"_s, none, none, 0, false, u".mp3"_s);
+    row("extension restored", u"song.mp3"_s, u"mp3"_s, none, none, 0, false, u"song.mp3"_s);
+    row("doubled dash removed", u"a-b.mp3"_s, u"-"_s, u"--"_s, none, 0, false, u"a-b.mp3"_s);
+    row("dots become spaces", u"a.b.mp3"_s, none, none, u"."_s, 0, false, u"a b mp3.mp3"_s);
+    row("new extension cut off", u"a_b"_s, u"_"_s, u"."_s, none, 0, false, u"a"_s);
+    row("colon after dot", u"a.mp3"_s, u"mp3"_s, u"x:y"_s, none, 0, false, u"a.x:y.mp3"_s);
+    row("replace then spaces", u"the_end.mp3"_s, u"the"_s, none, u"_"_s, 0, false,
+        u"end.mp3"_s);
+    row("lowercase", u"LOUD - Track.MP3"_s, none, none, none, 1, false, u"loud - track.MP3"_s);
+    row("uppercase non-ASCII", u"Café noir.mp3"_s, none, none, none, 2, false,
+        u"CAFÉ NOIR.mp3"_s);
+    row("capital single", u"x.mp3"_s, none, none, none, 3, false, u"X.mp3"_s);
+    row("capital after umlaut", u"über den fluss.mp3"_s, none, none, none, 3, false,
+        u"üBer Den Fluss.mp3"_s);
+    row("capital after apostrophe", u"don't stop.mp3"_s, none, none, none, 3, false,
+        u"Don'T Stop.mp3"_s);
+    row("capital after digit", u"4you.mp3"_s, none, none, none, 3, false, u"4You.mp3"_s);
+    row("digits", u"Track 07 - 2nd Take.mp3"_s, none, none, none, 0, true,
+        u"Track - nd Take.mp3"_s);
+    row("digits leave double space", u"intro - part 1 - live.flac"_s, none, none, none, 3, true,
+        u"Intro - Part  Live.flac"_s);
+    row("only digits", u"01.mp3"_s, none, none, none, 0, true, u".mp3"_s);
+    row("run of spaces", u"A   B.mp3"_s, none, none, none, 0, false, u"A B.mp3"_s);
+    row("trim keeps space before dot", u"  Song  .mp3"_s, none, none, none, 0, false,
+        u"Song .mp3"_s);
+    row("spaces then trim", u"_Song_.mp3"_s, none, none, u"_"_s, 0, false, u"Song .mp3"_s);
+    row("no extension", u"README"_s, none, none, none, 0, false, u"README"_s);
+    row("empty", QString(), u"a"_s, u"b"_s, u"_"_s, 3, true, QString());
+
+    // Loops that must end and must not skip an occurrence.
+    row("overlapping search text", u"aaaa.mp3"_s, u"aa"_s, u"a"_s, none, 0, false,
+        u"aa.mp3"_s);
+    row("replacement repeats search", u"xxx.mp3"_s, u"x"_s, u"xx"_s, none, 0, false,
+        u"xxxxxx.mp3"_s);
+    row("replacement ends in search", u"ab.mp3"_s, u"b"_s, u"ab"_s, none, 0, false,
+        u"aab.mp3"_s);
+    row("search is case-sensitive", u"va.mp3"_s, u"VA"_s, u"x"_s, none, 0, false, u"va.mp3"_s);
+    row("whole name replaced", u"abc.mp3"_s, u"abc"_s, none, none, 0, false, u".mp3"_s);
+    row("digits between spaces", u"a  1  2  b.mp3"_s, none, none, none, 0, true, u"a b.mp3"_s);
+    row("replacement makes dashes", u"a_b_c.mp3"_s, u"_"_s, u"-"_s, none, 0, false,
+        u"a-bc.mp3"_s);
+    row("leading dashes", u"--a--b.mp3"_s, none, none, none, 0, false, u"-ab.mp3"_s);
+    row("dash as space char", u"a-b.mp3"_s, none, none, u"-"_s, 0, false, u"a b.mp3"_s);
+    row("runs at both ends", u"__a__.mp3"_s, none, none, u"_"_s, 0, false, u"a .mp3"_s);
+    row("tabs untouched", u"a\t\tb.mp3"_s, none, none, none, 0, false, u"a\t\tb.mp3"_s);
+
+    // Trimming takes control characters, but no other white space.
+    row("control chars trimmed", u"\u0001a\u0001.mp3"_s, none, none, none, 0, false,
+        u"a\u0001.mp3"_s);
+    row("no-break space kept", u"\u00a0a.mp3"_s, none, none, none, 0, false, u"\u00a0a.mp3"_s);
+
+    // Case modes: one code unit to one code unit, unknown modes change nothing.
+    row("mode -1", u"Mixed Case.mp3"_s, none, none, none, -1, false, u"Mixed Case.mp3"_s);
+    row("mode 4", u"Mixed Case.mp3"_s, none, none, none, 4, false, u"Mixed Case.mp3"_s);
+    row("mode large", u"Mixed Case.mp3"_s, none, none, none, 1 << 30, false,
+        u"Mixed Case.mp3"_s);
+    row("lower dotted I", u"İstanbul.MP3"_s, none, none, none, 1, false, u"istanbul.MP3"_s);
+    row("greek simple upper", u"\u1f80\u1fb3.mp3"_s, none, none, none, 2, false,
+        u"\u1f88\u1fbc.mp3"_s);
+    row("upper sharp s", u"straße.mp3"_s, none, none, none, 2, false, u"STRAßE.mp3"_s);
+    row("surrogates unchanged", u"\U00010428b.mp3"_s, none, none, none, 2, false,
+        u"\U00010428B.mp3"_s);
+    row("capitals lowered", u"MIXED case.mp3"_s, none, none, none, 3, false,
+        u"Mixed Case.mp3"_s);
+    row("capital after every digit", u"a1b.mp3"_s, none, none, none, 3, false, u"A1B.mp3"_s);
+
+    // Only ASCII digits go; the extension's digits come back with it.
+    row("other digits stay", u"\u0663 song.mp3"_s, none, none, none, 0, true,
+        u"\u0663 song.mp3"_s);
+    row("extension digits", u"track.mp3"_s, none, none, none, 0, true, u"track.mp3"_s);
+
+    // The extension is found by the last dot, backslash or colon.
+    row("backslash after dot", u"a.b\\c"_s, none, none, none, 0, false, u"a.b\\c"_s);
+    row("trailing dot", u"song."_s, none, none, none, 0, false, u"song."_s);
+    row("dot file", u".mp3"_s, none, none, none, 0, false, u".mp3"_s);
+}
+
+void TestNameRules::proposeName()
+{
+    QFETCH(QString, input);
+    RenameSettings settings;
+    QFETCH(QString, ersetze);
+    QFETCH(QString, durch);
+    QFETCH(QString, spaces);
+    QFETCH(int, choice);
+    QFETCH(bool, delnumbers);
+    settings.ersetze = ersetze;
+    settings.durch = durch;
+    settings.spaces = spaces;
+    settings.choice = choice;
+    settings.delnumbers = delnumbers;
+    settings.extensions = u"*.mp3"_s; // plays no part in the chain
+
+    QTEST(::proposeName(input, settings), "expected");
+}
+
+void TestNameRules::readsSettingsAtEveryCall()
+{
+    RenameSettings settings;
+    QCOMPARE(::proposeName(u"a_b.mp3"_s, settings), u"a_b.mp3"_s);
+    settings.spaces = u"_"_s;
+    QCOMPARE(::proposeName(u"a_b.mp3"_s, settings), u"a b.mp3"_s);
+}
+
+QTEST_APPLESS_MAIN(TestNameRules)
+#include "tst_namerules.moc"

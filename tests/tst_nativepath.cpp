@@ -1,0 +1,69 @@
+#include "scan/nativepath.h"
+
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestNativePath final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void displayText_data();
+    void displayText();
+    void fileNameOffset_data();
+    void fileNameOffset();
+};
+
+void TestNativePath::displayText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ascii") << "/m/a.mp3"_ba << u"/m/a.mp3"_s;
+    QTest::newRow("utf-8") << "/m/caf\xc3\xa9.mp3"_ba << u"/m/café.mp3"_s;
+    QTest::newRow("latin-1 byte") << "/m/caf\xe9.mp3"_ba << u"/m/café.mp3"_s;
+    QTest::newRow("cp1252 euro") << "/m/\x80.mp3"_ba << u"/m/€.mp3"_s;
+    QTest::newRow("cp1252 unassigned") << "/m/\x81"_ba << u"/m/\u0081"_s;
+    QTest::newRow("truncated utf-8") << "/m/a\xc3"_ba << u"/m/aÃ"_s;
+    QTest::newRow("overlong utf-8") << "\xc0\xaf"_ba << u"À¯"_s;
+    QTest::newRow("byte-order mark kept") << "\xef\xbb\xbf"
+                                             "a"_ba
+                                          << u"\ufeffa"_s;
+}
+
+void TestNativePath::displayText()
+{
+    QFETCH(QByteArray, bytes);
+    const QString text = ::displayText(bytes);
+    QTEST(text, "expected");
+    // Whatever the bytes, the text survives a round trip through UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString back = utf8(text.toUtf8());
+    QVERIFY(!utf8.hasError());
+    QCOMPARE(back, text);
+}
+
+void TestNativePath::fileNameOffset_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("offset");
+
+    QTest::newRow("path") << u"/m/sub/a.mp3"_s << 7;
+    QTest::newRow("root") << u"/"_s << 1;
+    QTest::newRow("bare name") << u"a.mp3"_s << 0;
+    QTest::newRow("backslash is a name character") << u"/m/a\\b.mp3"_s << 3;
+}
+
+void TestNativePath::fileNameOffset()
+{
+    QFETCH(QString, path);
+    QFETCH(int, offset);
+    QCOMPARE(::fileNameOffset(QStringView(path)), offset);
+    QCOMPARE(::fileNameOffset(QByteArrayView(path.toUtf8())), offset);
+}
+
+QTEST_APPLESS_MAIN(TestNativePath)
+#include "tst_nativepath.moc"
