@@ -30,7 +30,8 @@ private:
 void TestFilePairList::init()
 {
     list_ = new FilePairList;
-    tester_ = new QAbstractItemModelTester(list_, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tester_ =
+        new QAbstractItemModelTester(list_, QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void TestFilePairList::cleanup()
@@ -51,9 +52,8 @@ void TestFilePairList::appendOneAndBatch()
 {
     QSignalSpy inserted(list_, &QAbstractItemModel::rowsInserted);
     list_->appendPair("/m/a.mp3"_ba, u"A.mp3"_s);
-    std::vector<FilePair> batch{{"/m/b.mp3"_ba, u"B.mp3"_s},
-                                {"/m/a.mp3"_ba, u"A2.mp3"_s},
-                                {"/m/c.mp3"_ba, u"C.mp3"_s}};
+    std::vector<FilePair> batch{
+        {"/m/b.mp3"_ba, u"B.mp3"_s}, {"/m/a.mp3"_ba, u"A2.mp3"_s}, {"/m/c.mp3"_ba, u"C.mp3"_s}};
     list_->appendPair(std::move(batch));
     list_->appendPair(std::vector<FilePair>{}); // an empty batch inserts nothing
 

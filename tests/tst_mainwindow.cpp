@@ -69,7 +69,7 @@ void TestMainWindow::captionAndMenu()
                     }));
     auto *cancel = form_->findChild<QAction *>(u"CancelFileSearch1"_s);
     QCOMPARE(cancel->shortcut(), QKeySequence(u"Ctrl+C"_s));
-    }
+}
 
 void TestMainWindow::widthRule_data()
 {

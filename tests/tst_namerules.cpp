@@ -41,23 +41,19 @@ void TestNameRules::proposeName_data()
     row("second dash goes", u"A - B - C.mp3"_s, none, none, none, 0, false, u"A - B  C.mp3"_s);
     row("only first dash stays", u"Up-Beat - Some-Title.mp3"_s, none, none, none, 0, false,
         u"Up-Beat  SomeTitle.mp3"_s);
-    row("replace", u"Song feat. X.mp3"_s, u"feat."_s, u"ft"_s, none, 0, false,
-        u"Song ft X.mp3"_s);
+    row("replace", u"Song feat. X.mp3"_s, u"feat."_s, u"ft"_s, none, 0, false, u"Song ft X.mp3"_s);
     row("replacement holds search", u"banana.mp3"_s, u"a"_s, u"aa"_s, none, 0, false,
         u"baanaanaa.mp3"_s);
-    row("deletion joins an occurrence", u"aabb.mp3"_s, u"ab"_s, none, none, 0, false,
-        u"ab.mp3"_s);
+    row("deletion joins an occurrence", u"aabb.mp3"_s, u"ab"_s, none, none, 0, false, u"ab.mp3"_s);
     row("delete every occurrence", u"abab.mp3"_s, u"ab"_s, none, none, 0, false, u".mp3"_s);
     row("extension restored", u"song.mp3"_s, u"mp3"_s, none, none, 0, false, u"song.mp3"_s);
     row("doubled dash removed", u"a-b.mp3"_s, u"-"_s, u"--"_s, none, 0, false, u"a-b.mp3"_s);
     row("dots become spaces", u"a.b.mp3"_s, none, none, u"."_s, 0, false, u"a b mp3.mp3"_s);
     row("new extension cut off", u"a_b"_s, u"_"_s, u"."_s, none, 0, false, u"a"_s);
     row("colon after dot", u"a.mp3"_s, u"mp3"_s, u"x:y"_s, none, 0, false, u"a.x:y.mp3"_s);
-    row("replace then spaces", u"the_end.mp3"_s, u"the"_s, none, u"_"_s, 0, false,
-        u"end.mp3"_s);
+    row("replace then spaces", u"the_end.mp3"_s, u"the"_s, none, u"_"_s, 0, false, u"end.mp3"_s);
     row("lowercase", u"LOUD - Track.MP3"_s, none, none, none, 1, false, u"loud - track.MP3"_s);
-    row("uppercase non-ASCII", u"Café noir.mp3"_s, none, none, none, 2, false,
-        u"CAFÉ NOIR.mp3"_s);
+    row("uppercase non-ASCII", u"Café noir.mp3"_s, none, none, none, 2, false, u"CAFÉ NOIR.mp3"_s);
     row("capital single", u"x.mp3"_s, none, none, none, 3, false, u"X.mp3"_s);
     row("capital after umlaut", u"über den fluss.mp3"_s, none, none, none, 3, false,
         u"üBer Den Fluss.mp3"_s);
@@ -77,17 +73,14 @@ void TestNameRules::proposeName_data()
     row("empty", QString(), u"a"_s, u"b"_s, u"_"_s, 3, true, QString());
 
     // Loops that must end and must not skip an occurrence.
-    row("overlapping search text", u"aaaa.mp3"_s, u"aa"_s, u"a"_s, none, 0, false,
-        u"aa.mp3"_s);
+    row("overlapping search text", u"aaaa.mp3"_s, u"aa"_s, u"a"_s, none, 0, false, u"aa.mp3"_s);
     row("replacement repeats search", u"xxx.mp3"_s, u"x"_s, u"xx"_s, none, 0, false,
         u"xxxxxx.mp3"_s);
-    row("replacement ends in search", u"ab.mp3"_s, u"b"_s, u"ab"_s, none, 0, false,
-        u"aab.mp3"_s);
+    row("replacement ends in search", u"ab.mp3"_s, u"b"_s, u"ab"_s, none, 0, false, u"aab.mp3"_s);
     row("search is case-sensitive", u"va.mp3"_s, u"VA"_s, u"x"_s, none, 0, false, u"va.mp3"_s);
     row("whole name replaced", u"abc.mp3"_s, u"abc"_s, none, none, 0, false, u".mp3"_s);
     row("digits between spaces", u"a  1  2  b.mp3"_s, none, none, none, 0, true, u"a b.mp3"_s);
-    row("replacement makes dashes", u"a_b_c.mp3"_s, u"_"_s, u"-"_s, none, 0, false,
-        u"a-bc.mp3"_s);
+    row("replacement makes dashes", u"a_b_c.mp3"_s, u"_"_s, u"-"_s, none, 0, false, u"a-bc.mp3"_s);
     row("leading dashes", u"--a--b.mp3"_s, none, none, none, 0, false, u"-ab.mp3"_s);
     row("dash as space char", u"a-b.mp3"_s, none, none, u"-"_s, 0, false, u"a b.mp3"_s);
     row("runs at both ends", u"__a__.mp3"_s, none, none, u"_"_s, 0, false, u"a .mp3"_s);
@@ -101,21 +94,18 @@ void TestNameRules::proposeName_data()
     // Case modes: one code unit to one code unit, unknown modes change nothing.
     row("mode -1", u"Mixed Case.mp3"_s, none, none, none, -1, false, u"Mixed Case.mp3"_s);
     row("mode 4", u"Mixed Case.mp3"_s, none, none, none, 4, false, u"Mixed Case.mp3"_s);
-    row("mode large", u"Mixed Case.mp3"_s, none, none, none, 1 << 30, false,
-        u"Mixed Case.mp3"_s);
+    row("mode large", u"Mixed Case.mp3"_s, none, none, none, 1 << 30, false, u"Mixed Case.mp3"_s);
     row("lower dotted I", u"İstanbul.MP3"_s, none, none, none, 1, false, u"istanbul.MP3"_s);
     row("greek simple upper", u"\u1f80\u1fb3.mp3"_s, none, none, none, 2, false,
         u"\u1f88\u1fbc.mp3"_s);
     row("upper sharp s", u"straße.mp3"_s, none, none, none, 2, false, u"STRAßE.mp3"_s);
     row("surrogates unchanged", u"\U00010428b.mp3"_s, none, none, none, 2, false,
         u"\U00010428B.mp3"_s);
-    row("capitals lowered", u"MIXED case.mp3"_s, none, none, none, 3, false,
-        u"Mixed Case.mp3"_s);
+    row("capitals lowered", u"MIXED case.mp3"_s, none, none, none, 3, false, u"Mixed Case.mp3"_s);
     row("capital after every digit", u"a1b.mp3"_s, none, none, none, 3, false, u"A1B.mp3"_s);
 
     // Only ASCII digits go; the extension's digits come back with it.
-    row("other digits stay", u"\u0663 song.mp3"_s, none, none, none, 0, true,
-        u"\u0663 song.mp3"_s);
+    row("other digits stay", u"\u0663 song.mp3"_s, none, none, none, 0, true, u"\u0663 song.mp3"_s);
     row("extension digits", u"track.mp3"_s, none, none, none, 0, true, u"track.mp3"_s);
 
     // The extension is found by the last dot, backslash or colon.

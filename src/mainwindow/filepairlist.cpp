@@ -4,8 +4,7 @@
 
 FilePairList::FilePairList(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 int FilePairList::rowCount(const QModelIndex &parent) const
 {

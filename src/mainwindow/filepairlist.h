@@ -21,7 +21,11 @@ class FilePairList final : public QAbstractTableModel
     Q_DISABLE_COPY_MOVE(FilePairList)
 
 public:
-    enum Column { PathColumn = 0, ProposalColumn = 1 };
+    enum Column
+    {
+        PathColumn = 0,
+        ProposalColumn = 1
+    };
 
     explicit FilePairList(QObject *parent = nullptr);
 

@@ -1,16 +1,10 @@
 #include "scan/nativepath.h"
 
+#include "settings/windows1252.h"
+
 #include <QStringDecoder>
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; its five unassigned bytes map to the C1
-// controls of the same value, as Windows itself maps them.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -19,17 +13,6 @@ bool isAscii(QByteArrayView bytes)
             return false;
     }
     return true;
-}
-
-QString decodeCp1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
 }
 
 } // namespace
@@ -44,7 +27,7 @@ QString displayText(QByteArrayView nativePath)
     QString text = utf8(nativePath);
     if (!utf8.hasError())
         return text;
-    return decodeCp1252(nativePath);
+    return decodeWindows1252(nativePath);
 }
 
 qsizetype fileNameOffset(QByteArrayView nativePath)
