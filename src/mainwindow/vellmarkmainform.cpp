@@ -1,14 +1,26 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "mainwindow/dropfiletarget.h"
 #include "mainwindow/filepairlist.h"
 #include "rules/namerules.h"
+#include "scan/dirscan.h"
+#include "scan/filemove.h"
+#include "scan/nativepath.h"
 #include "settings/settingsform.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QListView>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStatusBar>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -28,11 +40,24 @@ QListView *createList(const QString &name, FilePairList *model, int column, QWid
     return view;
 }
 
+QString chooseFolder(QWidget *parent)
+{
+    return QFileDialog::getExistingDirectory(parent, u"Select Dir"_s, QString(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+}
+
+QString files(int count)
+{
+    return count == 1 ? u"1 file"_s : u"%1 files"_s.arg(count);
+}
+
 } // namespace
 
 Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     : QMainWindow(parent)
     , pairs_(new FilePairList(this))
+    , chooseFolder_(chooseFolder)
+    , scanYieldInterval_(scanYieldInterval)
 {
     setObjectName(u"vellmarkmainform"_s);
     setWindowTitle(u"Vellmark"_s);
@@ -50,8 +75,14 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     connect(rechts_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Tvellmarkmainform::rechtsClick);
 
+    dropFileTarget_ = new DropFileTarget(links_, this);
+    dropFileTarget_->setObjectName(u"DropFileTarget1"_s);
+    connect(dropFileTarget_, &DropFileTarget::drop, this, &Tvellmarkmainform::DropFileTarget1Drop);
+
     createMenu();
-    resize(643, 343 + menuBar()->sizeHint().height());
+    // Rename tells here how many files it renamed and how many it could not.
+    statusBar()->setObjectName(u"StatusBar1"_s);
+    resize(643, 343 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 Tvellmarkmainform::~Tvellmarkmainform() = default;
@@ -80,10 +111,16 @@ void Tvellmarkmainform::createMenu()
     addItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
 }
 
+void Tvellmarkmainform::setSettingsForm(Tsettingsform *settingsform)
+{
+    settingsform_ = settingsform;
+    settingsSource_ = settingsform ? &settingsform->renameSettings() : nullptr;
+}
+
 const RenameSettings &Tvellmarkmainform::renameSettings() const
 {
     static const RenameSettings beforeSettingsWindow;
-    return settingsform_ ? settingsform_->renameSettings() : beforeSettingsWindow;
+    return settingsSource_ ? *settingsSource_ : beforeSettingsWindow;
 }
 
 QString Tvellmarkmainform::proposeName(const QString &fileName) const
@@ -124,14 +161,76 @@ void Tvellmarkmainform::rechtsClick(const QModelIndex &current)
     links_->setCurrentIndex(pairs_->index(current.row(), FilePairList::PathColumn));
 }
 
-void Tvellmarkmainform::AddFolder1Click() {}
+// A search lets events run, so the user can close the window meanwhile: the search then stops,
+// and the program ends once this handler has returned to the event loop.
+void Tvellmarkmainform::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        closed_ = true;
+        scanCancelled = true;
+    }
+}
+
+void Tvellmarkmainform::showEvent(QShowEvent *event)
+{
+    closed_ = false;
+    QMainWindow::showEvent(event);
+}
+
+void Tvellmarkmainform::AddFolder1Click()
+{
+    const QString folder = chooseFolder_(this);
+    if (folder.isEmpty())
+        return;
+
+    const auto restore = qScopeGuard([this] {
+        unsetCursor();
+        setWindowTitle(u"Vellmark"_s);
+    });
+    statusBar()->clearMessage();
+    setCursor(Qt::WaitCursor);
+    setWindowTitle(u"Search Files ..."_s);
+    // Repaints where the dialog was and shows the caption before the search begins.
+    QCoreApplication::processEvents();
+
+    QByteArrayList found;
+    const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
+    scanFolder(QFile::encodeName(folder), masks, found, true, {}, scanYieldInterval_);
+    if (closed_)
+        return;
+
+    setWindowTitle(u"Parse Filenames ..."_s);
+    appendWithProposals(std::move(found));
+}
+
+void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
+{
+    std::vector<FilePair> batch;
+    batch.reserve(size_t(paths.size()));
+    for (QByteArray &path : paths) {
+        const QByteArrayView bytes(path);
+        QString proposal = proposeName(displayText(bytes.sliced(fileNameOffset(bytes))));
+        batch.push_back({std::move(path), std::move(proposal)});
+    }
+    pairs_->appendPair(std::move(batch));
+}
 
 void Tvellmarkmainform::ClearList1Click()
 {
     pairs_->clearPairs();
+    statusBar()->clearMessage();
 }
 
-void Tvellmarkmainform::CancelFileSearch1Click() {}
+void Tvellmarkmainform::CancelFileSearch1Click()
+{
+    scanCancelled = true;
+}
+
+void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)
+{
+    appendWithProposals(paths);
+}
 
 void Tvellmarkmainform::Settings1Click()
 {
@@ -142,4 +241,82 @@ void Tvellmarkmainform::Settings1Click()
     settingsform_->activateWindow();
 }
 
-void Tvellmarkmainform::Rename1Click() {}
+// From the last pair to the first. A pair whose file got its new name, or had it already, leaves
+// the list; one whose rename failed stays, so the user sees what is left to do. Pairs leave in
+// runs, so that renaming thousands of files does not cost thousands of list updates.
+void Tvellmarkmainform::Rename1Click()
+{
+    setWindowTitle(u"Rename Files..."_s);
+    const auto restore = qScopeGuard([this] { setWindowTitle(u"Vellmark"_s); });
+    if (pairs_->count() == 0)
+        return;
+
+    int renamed = 0;
+    int failed = 0;
+    int unchanged = 0;
+    QString firstFailure; // of the failed pair nearest the top of the list
+    int runStart = -1;    // the pairs from runStart to runEnd - 1 are waiting to leave
+    int runEnd = -1;
+    const auto flushRun = [&] {
+        if (runStart >= 0)
+            pairs_->removePair(runStart, runEnd - runStart);
+        runStart = runEnd = -1;
+    };
+
+    for (int row = pairs_->count() - 1; row >= 0; --row) {
+        const FilePair &pair = pairs_->at(row);
+        QString reason;
+        bool leaves = false;
+        try {
+            const RenameOutcome outcome = renameToProposal(pair.path, pair.proposal);
+            switch (outcome.kind) {
+            case RenameOutcome::Renamed:
+                ++renamed;
+                leaves = true;
+                break;
+            case RenameOutcome::Unchanged:
+                ++unchanged;
+                leaves = true;
+                break;
+            case RenameOutcome::Unusable:
+                reason = u"no usable file name"_s;
+                break;
+            case RenameOutcome::Failed:
+                reason = qt_error_string(outcome.error);
+                break;
+            }
+        } catch (const std::exception &error) {
+            reason = QString::fromLocal8Bit(error.what());
+        }
+
+        if (leaves) {
+            if (runStart != row + 1) {
+                flushRun();
+                runEnd = row + 1;
+            }
+            runStart = row;
+        } else {
+            ++failed;
+            const QByteArrayView path(pair.path);
+            firstFailure = u"\u201c%1\u201d to \u201c%2\u201d: %3"_s.arg(
+                displayText(path.sliced(fileNameOffset(path))), pair.proposal, reason);
+        }
+    }
+    flushRun();
+    showRenameSummary(renamed, failed, unchanged, firstFailure);
+}
+
+void Tvellmarkmainform::showRenameSummary(int renamed, int failed, int unchanged,
+                                          const QString &firstFailure)
+{
+    QString message = u"Renamed %1"_s.arg(files(renamed));
+    if (failed > 0) {
+        message += u"; %1 not renamed and left in the list (%2)"_s.arg(files(failed), firstFailure);
+    }
+    if (unchanged > 0) {
+        message += unchanged == 1
+                       ? u"; 1 file already had its proposed name"_s
+                       : u"; %1 already had their proposed names"_s.arg(files(unchanged));
+    }
+    statusBar()->showMessage(message + u'.');
+}

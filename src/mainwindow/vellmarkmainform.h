@@ -2,8 +2,14 @@
 
 #include "rules/renamesettings.h"
 
+#include <QByteArrayList>
 #include <QMainWindow>
 
+#include <chrono>
+#include <functional>
+#include <utility>
+
+class DropFileTarget;
 class FilePairList;
 class QAction;
 class QListView;
@@ -20,10 +26,13 @@ public:
     explicit Tvellmarkmainform(QWidget *parent = nullptr);
     ~Tvellmarkmainform() override;
 
-    // Start-up creates the settings window after this one and hands it over here.
-    void setSettingsForm(Tsettingsform *settingsform) { settingsform_ = settingsform; }
+    // Start-up creates the settings window after this one and hands it over here; from then on
+    // the active settings are the settings window's.
+    void setSettingsForm(Tsettingsform *settingsform);
+    // Where the active settings live. Only a window without a settings window needs this.
+    void setSettingsSource(const RenameSettings *settings) { settingsSource_ = settings; }
 
-    // The active settings: the settings window's, or the empty record before it exists.
+    // The active settings, or the empty record before there are any.
     const RenameSettings &renameSettings() const;
     QString proposeName(const QString &fileName) const;
     void rebuildProposals();
@@ -35,24 +44,40 @@ public:
     // Width of the left list for a window of this outer width, frame included.
     static int linksWidth(int outerWidth) { return outerWidth * 2 / 3; }
 
+    // Asks the user for the folder that Add Folder searches; an empty result means cancelled.
+    using FolderChooser = std::function<QString(QWidget *parent)>;
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+    // How long a running folder search goes on at most before the window takes events again.
+    void setScanYieldInterval(std::chrono::milliseconds interval) { scanYieldInterval_ = interval; }
+
 public Q_SLOTS:
     void AddFolder1Click();
     void ClearList1Click();
     void CancelFileSearch1Click();
     void Settings1Click();
     void Rename1Click();
+    void DropFileTarget1Drop(const QByteArrayList &paths);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createMenu();
+    void appendWithProposals(QByteArrayList paths);
+    void showRenameSummary(int renamed, int failed, int unchanged, const QString &firstFailure);
     void linksClick(const QModelIndex &current);
     void rechtsClick(const QModelIndex &current);
 
     FilePairList *pairs_;
     QListView *links_;
     QListView *rechts_;
+    DropFileTarget *dropFileTarget_;
     Tsettingsform *settingsform_ = nullptr;
+    const RenameSettings *settingsSource_ = nullptr;
+    FolderChooser chooseFolder_;
+    std::chrono::milliseconds scanYieldInterval_;
     bool syncingSelection_ = false;
+    bool closed_ = false; // closed while a folder search may still be running
 };

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QByteArrayView>
+
+// The local paths that a text/uri-list names, as native bytes, in the order given. Takes
+// "file:///p", "file://localhost/p" and "file:/p", percent-decoded byte for byte, so names that
+// are not UTF-8 arrive intact. Comments, other schemes, other hosts and paths that would hold a
+// NUL are left out.
+QByteArrayList localPathsFromUriList(QByteArrayView uriList);

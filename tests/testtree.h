@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A folder tree on disk for one test, removed afterwards. Names are bytes, so names that are not
+// UTF-8 can be made; relative paths use "/" and missing parent folders are created.
+class TestTree final
+{
+public:
+    bool isValid() const { return dir_.isValid(); }
+    QByteArray root() const { return QFile::encodeName(dir_.path()); }
+    QByteArray path(const QByteArray &relative) const { return root() + '/' + relative; }
+
+    bool folder(const QByteArray &relative) const
+    {
+        qsizetype slash = -1;
+        while ((slash = relative.indexOf('/', slash + 1)) > 0)
+            mkdir(path(relative.left(slash)).constData(), 0755);
+        return mkdir(path(relative).constData(), 0755) == 0 || errno == EEXIST;
+    }
+
+    bool file(const QByteArray &relative) const
+    {
+        const qsizetype slash = relative.lastIndexOf('/');
+        if (slash > 0 && !folder(relative.left(slash)))
+            return false;
+        const int fd = open(path(relative).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        // The name as content, so a test can tell which file ended up where.
+        const bool written =
+            write(fd, relative.constData(), size_t(relative.size())) == relative.size();
+        return close(fd) == 0 && written;
+    }
+
+    bool files(const QByteArrayList &relatives) const
+    {
+        return std::all_of(relatives.begin(), relatives.end(),
+                           [this](const QByteArray &relative) { return file(relative); });
+    }
+
+    bool link(const QByteArray &target, const QByteArray &relative) const
+    {
+        return symlink(target.constData(), path(relative).constData()) == 0;
+    }
+
+    bool exists(const QByteArray &relative) const
+    {
+        struct stat info;
+        return lstat(path(relative).constData(), &info) == 0;
+    }
+
+    QByteArray content(const QByteArray &relative) const
+    {
+        QFile file(QFile::decodeName(path(relative)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The entries of a folder by their exact bytes, sorted.
+    QByteArrayList list(const QByteArray &relative = {}) const
+    {
+        QByteArrayList names;
+        DIR *dir = opendir(relative.isEmpty() ? root().constData() : path(relative).constData());
+        if (!dir)
+            return names;
+        while (const dirent *entry = readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Full paths for relative ones, for comparing with what the program collected.
+    QByteArrayList paths(const QByteArrayList &relatives) const
+    {
+        QByteArrayList full;
+        for (const QByteArray &relative : relatives)
+            full << path(relative);
+        return full;
+    }
+
+private:
+    QTemporaryDir dir_;
+};

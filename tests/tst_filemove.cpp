@@ -1,0 +1,116 @@
+#include "scan/filemove.h"
+
+#include "testtree.h"
+
+#include <QTest>
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+class TestFileMove final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void isUsableFileName_data();
+    void isUsableFileName();
+    void renameToProposal_data();
+    void renameToProposal();
+    void movesAFolder();
+};
+
+void TestFileMove::isUsableFileName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("usable");
+
+    QTest::newRow("name") << "Song.mp3"_ba << true;
+    QTest::newRow("hidden") << ".mp3"_ba << true;
+    QTest::newRow("three dots") << "..."_ba << true;
+    QTest::newRow("backslash") << "a\\b"_ba << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("dot") << "."_ba << false;
+    QTest::newRow("dot dot") << ".."_ba << false;
+    QTest::newRow("slash") << "sub/a.mp3"_ba << false;
+    QTest::newRow("up") << "../a.mp3"_ba << false;
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
+}
+
+void TestFileMove::isUsableFileName()
+{
+    QFETCH(QByteArray, name);
+    QTEST(::isUsableFileName(name), "usable");
+}
+
+void TestFileMove::renameToProposal_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArrayList>("after"); // the folder's names afterwards
+
+    // Every row starts from a.mp3, b.mp3 and song.mp3 in one folder.
+    QTest::newRow("renamed") << "a.mp3"_ba << u"c.mp3"_s << int(RenameOutcome::Renamed) << 0
+                             << QByteArrayList{"b.mp3", "c.mp3", "song.mp3"};
+    QTest::newRow("not utf-8 to utf-8")
+        << "caf\xe9.mp3"_ba << u"café.mp3"_s << int(RenameOutcome::Renamed) << 0
+        << QByteArrayList{"a.mp3", "b.mp3", "caf\xc3\xa9.mp3", "song.mp3"};
+    QTest::newRow("case only") << "song.mp3"_ba << u"Song.mp3"_s << int(RenameOutcome::Renamed) << 0
+                               << QByteArrayList{"Song.mp3", "a.mp3", "b.mp3"};
+    QTest::newRow("collision") << "a.mp3"_ba << u"b.mp3"_s << int(RenameOutcome::Failed) << EEXIST
+                               << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("vanished source") << "gone.mp3"_ba << u"c.mp3"_s << int(RenameOutcome::Failed)
+                                     << ENOENT << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("unchanged") << "a.mp3"_ba << u"a.mp3"_s << int(RenameOutcome::Unchanged) << 0
+                               << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("empty") << "a.mp3"_ba << QString() << int(RenameOutcome::Unusable) << 0
+                           << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("dot dot") << "a.mp3"_ba << u".."_s << int(RenameOutcome::Unusable) << 0
+                             << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("into the parent") << "a.mp3"_ba << u"../a.mp3"_s << int(RenameOutcome::Unusable)
+                                     << 0 << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("NUL") << "a.mp3"_ba << u"a\u0000.mp3"_s << int(RenameOutcome::Unusable) << 0
+                         << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+}
+
+void TestFileMove::renameToProposal()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, proposal);
+    QFETCH(QByteArrayList, after);
+
+    TestTree tree;
+    QVERIFY(tree.folder("m"));
+    QVERIFY(tree.files({"m/a.mp3", "m/b.mp3", "m/song.mp3"}));
+    if (source.contains('\xe9'))
+        QVERIFY(tree.file("m/" + source));
+    const QByteArrayList before = tree.list("m");
+
+    const RenameOutcome outcome = ::renameToProposal(tree.path("m/" + source), proposal);
+    QTEST(int(outcome.kind), "kind");
+    QTEST(outcome.error, "error");
+    QCOMPARE(tree.list("m"), after);
+    // Nothing left the folder, and every file kept its content.
+    QCOMPARE(tree.list().size(), 1);
+    if (outcome.kind == RenameOutcome::Renamed)
+        QCOMPARE(tree.content("m/" + proposal.toUtf8()), "m/" + source);
+    else if (before.contains(source))
+        QCOMPARE(tree.content("m/" + source), "m/" + source);
+    QCOMPARE(tree.content("m/b.mp3"), "m/b.mp3"_ba);
+}
+
+// Dropped folders are renamed like files.
+void TestFileMove::movesAFolder()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"Album_1/a.mp3", "Album 2/b.mp3"}));
+    QCOMPARE(moveNoReplace(tree.path("Album_1"), tree.path("Album 1")), 0);
+    QCOMPARE(moveNoReplace(tree.path("Album 1"), tree.path("Album 2")), EEXIST);
+    QCOMPARE(tree.list(), QByteArrayList({"Album 1", "Album 2"}));
+    QCOMPARE(tree.content("Album 1/a.mp3"), "Album_1/a.mp3"_ba);
+}
+
+QTEST_APPLESS_MAIN(TestFileMove)
+#include "tst_filemove.moc"

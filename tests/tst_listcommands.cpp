@@ -1,0 +1,303 @@
+#include "mainwindow/filepairlist.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "scan/dirscan.h"
+
+#include "testtree.h"
+
+#include <QListView>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestListCommands final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void addFolder();
+    void cancelledChooserChangesNothing();
+    void folderWithoutMatches();
+    void cancelKeepsWhatWasFound();
+    void closeDuringSearch();
+    void nameThatIsNotUtf8EndToEnd();
+    void renameOutcomes();
+    void renameEmptyList();
+    void clearList();
+
+private:
+    QByteArrayList paths() const;
+    QStringList proposals() const;
+    // Calls step each time the search lets events run, until step returns false.
+    void onEachYield(std::function<bool(int yield)> step);
+    void queueTick(int generation);
+
+    std::function<bool(int)> yieldStep_;
+    int yields_ = 0;
+    int generation_ = 0;
+
+    RenameSettings settings_{u"*.mp3;*.ogg;"_s, u"_"_s, false, 0, {}, {}};
+    std::unique_ptr<TestTree> tree_;
+    Tvellmarkmainform *form_ = nullptr;
+    QString chosen_;
+};
+
+void TestListCommands::init()
+{
+    tree_ = std::make_unique<TestTree>();
+    QVERIFY(tree_->isValid());
+    chosen_ = QFile::decodeName(tree_->root());
+    form_ = new Tvellmarkmainform;
+    form_->setSettingsSource(&settings_);
+    form_->setFolderChooser([this](QWidget *) { return chosen_; });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+}
+
+void TestListCommands::cleanup()
+{
+    yieldStep_ = {};
+    delete form_;
+    tree_.reset();
+}
+
+QByteArrayList TestListCommands::paths() const
+{
+    QByteArrayList paths;
+    for (int row = 0; row < form_->filePairs()->count(); ++row)
+        paths << form_->filePairs()->at(row).path;
+    return paths;
+}
+
+QStringList TestListCommands::proposals() const
+{
+    QStringList proposals;
+    for (int row = 0; row < form_->filePairs()->count(); ++row)
+        proposals << form_->filePairs()->at(row).proposal;
+    return proposals;
+}
+
+// A queued call that queues itself again runs once per round of event processing: once before
+// the search, then once each time the search lets events run.
+void TestListCommands::onEachYield(std::function<bool(int)> step)
+{
+    yieldStep_ = std::move(step);
+    yields_ = 0;
+    queueTick(++generation_);
+}
+
+void TestListCommands::queueTick(int generation)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            // A call left over from an earlier test does nothing.
+            if (generation == generation_ && yieldStep_ && yieldStep_(++yields_))
+                queueTick(generation);
+        },
+        Qt::QueuedConnection);
+}
+
+void TestListCommands::addFolder()
+{
+    QVERIFY(tree_->files({"a_b.mp3", "sub/c_d.ogg", "sub/notes.txt", "caf\xe9_x.MP3", "x.txt"}));
+    form_->filePairs()->appendPair("/earlier/one.mp3"_ba, u"one.mp3"_s);
+
+    QStringList seen;
+    onEachYield([&](int) {
+        seen << form_->windowTitle() + u'/' + QString::number(form_->cursor().shape());
+        return false;
+    });
+    connect(form_->filePairs(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [&] { seen << form_->windowTitle(); });
+    QSignalSpy inserted(form_->filePairs(), &QAbstractItemModel::rowsInserted);
+
+    form_->AddFolder1Click();
+
+    QCOMPARE(seen, QStringList({u"Search Files .../%1"_s.arg(int(Qt::WaitCursor)),
+                                u"Parse Filenames ..."_s}));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(paths(), QByteArrayList{"/earlier/one.mp3"} +
+                          tree_->paths({"a_b.mp3", "caf\xe9_x.MP3", "sub/c_d.ogg"}));
+    QCOMPARE(proposals(), QStringList({u"one.mp3"_s, u"a b.mp3"_s, u"café x.MP3"_s, u"c d.ogg"_s}));
+    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+    QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+
+    // The same folder again lists its files again.
+    form_->AddFolder1Click();
+    QCOMPARE(form_->filePairs()->count(), 7);
+}
+
+void TestListCommands::cancelledChooserChangesNothing()
+{
+    QVERIFY(tree_->file("a.mp3"));
+    form_->filePairs()->appendPair("/m/a.mp3"_ba, u"a.mp3"_s);
+    form_->statusBar()->showMessage(u"earlier"_s);
+    chosen_.clear();
+    QSignalSpy titles(form_, &QWidget::windowTitleChanged);
+
+    form_->AddFolder1Click();
+
+    QCOMPARE(form_->filePairs()->count(), 1);
+    QCOMPARE(titles.count(), 0);
+    QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(form_->statusBar()->currentMessage(), u"earlier"_s);
+}
+
+void TestListCommands::folderWithoutMatches()
+{
+    QVERIFY(tree_->files({"a.txt", "sub/b.wav"}));
+    form_->AddFolder1Click();
+    QCOMPARE(form_->filePairs()->count(), 0);
+    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+    QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Ctrl+C in the list while the search runs: everything found so far joins the list.
+void TestListCommands::cancelKeepsWhatWasFound()
+{
+    QVERIFY(tree_->file("root.mp3"));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(tree_->file("d" + QByteArray::number(i) + "/x_" + QByteArray::number(i) + ".mp3"));
+    const QByteArrayList all = tree_->paths({"root.mp3", "d0/x_0.mp3", "d1/x_1.mp3"});
+    form_->setScanYieldInterval(std::chrono::milliseconds(0));
+    form_->activateWindow();
+    form_->links()->setFocus();
+    QTRY_VERIFY(form_->links()->hasFocus());
+
+    // Yield 1 comes before the search, 2 at the starting folder, 3 at d0 and so on.
+    onEachYield([&](int yield) {
+        if (yield < 5)
+            return true;
+        QTest::keyClick(form_->links(), Qt::Key_C, Qt::ControlModifier);
+        return false;
+    });
+    form_->AddFolder1Click();
+
+    QVERIFY(scanCancelled);
+    QCOMPARE(paths(), all);
+    QCOMPARE(proposals(), QStringList({u"root.mp3"_s, u"x 0.mp3"_s, u"x 1.mp3"_s}));
+    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+    QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+
+    // The next search starts afresh.
+    form_->AddFolder1Click();
+    QCOMPARE(form_->filePairs()->count(), 3 + 11);
+}
+
+// The search stops, nothing more happens, and the window is ready to go.
+void TestListCommands::closeDuringSearch()
+{
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(tree_->file("d" + QByteArray::number(i) + "/x.mp3"));
+    form_->setScanYieldInterval(std::chrono::milliseconds(0));
+    int yields = 0;
+    onEachYield([&](int yield) {
+        yields = yield;
+        if (yield == 3)
+            form_->close();
+        return yield < 30;
+    });
+
+    form_->AddFolder1Click();
+
+    QCOMPARE(yields, 3);
+    QVERIFY(!form_->isVisible());
+    QVERIFY(scanCancelled);
+    QCOMPARE(form_->filePairs()->count(), 0);
+    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+    QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestListCommands::nameThatIsNotUtf8EndToEnd()
+{
+    QVERIFY(tree_->file("caf\xe9_noir.mp3"));
+    form_->AddFolder1Click();
+    QCOMPARE(paths(), tree_->paths({"caf\xe9_noir.mp3"}));
+    QCOMPARE(form_->filePairs()->index(0, FilePairList::PathColumn).data().toString(),
+             QFile::decodeName(tree_->root()) + u"/café_noir.mp3"_s);
+    QCOMPARE(proposals(), QStringList{u"café noir.mp3"_s});
+
+    form_->Rename1Click();
+
+    QCOMPARE(tree_->list(), QByteArrayList{"caf\xc3\xa9 noir.mp3"});
+    QCOMPARE(form_->filePairs()->count(), 0);
+    QCOMPARE(form_->statusBar()->currentMessage(), u"Renamed 1 file."_s);
+}
+
+void TestListCommands::renameOutcomes()
+{
+    QVERIFY(tree_->files({"a.mp3", "b.mp3", "c.mp3", "song.mp3", "same.mp3", "d.mp3", "f.mp3"}));
+    const struct
+    {
+        QByteArray name;
+        QString proposal;
+    } pairs[] = {
+        {"a.mp3", u"b.mp3"_s},       // 0: the name is taken: stays
+        {"gone.mp3", u"x.mp3"_s},    // 1: no such file: stays
+        {"c.mp3", QString()},        // 2: no name: stays
+        {"c.mp3", u"../c.mp3"_s},    // 3: would leave the folder: stays
+        {"song.mp3", u"Song.mp3"_s}, // 4: case only: renamed
+        {"same.mp3", u"same.mp3"_s}, // 5: already so named: leaves
+        {"d.mp3", u"e.mp3"_s},       // 6: renamed
+        {"f.mp3", u"g.mp3"_s},       // 7: row 8 moved the file first: stays
+        {"f.mp3", u"g.mp3"_s},       // 8: renamed
+    };
+    for (const auto &pair : pairs)
+        form_->filePairs()->appendPair(tree_->path(pair.name), pair.proposal);
+
+    QStringList titles;
+    connect(form_->filePairs(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [&] { titles << form_->windowTitle(); });
+    QSignalSpy removed(form_->filePairs(), &QAbstractItemModel::rowsRemoved);
+
+    form_->Rename1Click();
+
+    QCOMPARE(paths(), tree_->paths({"a.mp3", "gone.mp3", "c.mp3", "c.mp3", "f.mp3"}));
+    QCOMPARE(proposals(),
+             QStringList({u"b.mp3"_s, u"x.mp3"_s, QString(), u"../c.mp3"_s, u"g.mp3"_s}));
+    QCOMPARE(tree_->list(),
+             QByteArrayList({"Song.mp3", "a.mp3", "b.mp3", "c.mp3", "e.mp3", "g.mp3", "same.mp3"}));
+    QCOMPARE(tree_->content("b.mp3"), "b.mp3"_ba);
+    QCOMPARE(tree_->content("g.mp3"), "f.mp3"_ba);
+    // Row 8 first, then rows 4 to 6 in one go.
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(removed.at(0).at(1).toInt(), 8);
+    QCOMPARE(removed.at(1).at(1).toInt(), 4);
+    QCOMPARE(removed.at(1).at(2).toInt(), 6);
+    QCOMPARE(titles, QStringList({u"Rename Files..."_s, u"Rename Files..."_s}));
+    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+    QCOMPARE(form_->statusBar()->currentMessage(),
+             u"Renamed 3 files; 5 files not renamed and left in the list (\u201ca.mp3\u201d to "
+             "\u201cb.mp3\u201d: File exists); 1 file already had its proposed name."_s);
+}
+
+void TestListCommands::renameEmptyList()
+{
+    QSignalSpy titles(form_, &QWidget::windowTitleChanged);
+    form_->Rename1Click();
+    QCOMPARE(titles.count(), 2);
+    QCOMPARE(titles.at(0).at(0).toString(), u"Rename Files..."_s);
+    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+    QVERIFY(form_->statusBar()->currentMessage().isEmpty());
+}
+
+void TestListCommands::clearList()
+{
+    QVERIFY(tree_->files({"a_1.mp3", "b_2.mp3"}));
+    form_->AddFolder1Click();
+    QCOMPARE(form_->filePairs()->count(), 2);
+    form_->statusBar()->showMessage(u"Renamed 0 files."_s);
+    form_->ClearList1Click();
+    QCOMPARE(form_->filePairs()->count(), 0);
+    QVERIFY(form_->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(tree_->list(), QByteArrayList({"a_1.mp3", "b_2.mp3"}));
+}
+
+QTEST_MAIN(TestListCommands)
+#include "tst_listcommands.moc"
