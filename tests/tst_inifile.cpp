@@ -80,22 +80,22 @@ void TestIniFile::readingRules_data()
         << "[s]\r\n[t\r\nk=v\r\n"_ba << u"s"_s << u"k"_s << u"v"_s;
     QTest::newRow("closing bracket only is no section")
         << "[s]\r\nt]\r\nk=v\r\n"_ba << u"s"_s << u"k"_s << u"v"_s;
-    QTest::newRow("before first section dropped") << "k=v\r\n[s]\r\n"_ba << u"s"_s << u"k"_s
-                                                  << kMissing;
+    QTest::newRow("before first section dropped")
+        << "k=v\r\n[s]\r\n"_ba << u"s"_s << u"k"_s << kMissing;
     QTest::newRow("key ends at first equals")
         << "[s]\r\nk = a=b \r\n"_ba << u"s"_s << u"k"_s << u"a=b"_s;
-    QTest::newRow("empty value is no missing value") << "[s]\r\nk=\r\n"_ba << u"s"_s << u"k"_s
-                                                     << QString();
+    QTest::newRow("empty value is no missing value")
+        << "[s]\r\nk=\r\n"_ba << u"s"_s << u"k"_s << QString();
     QTest::newRow("line without equals is no entry")
         << "[s]\r\nk\r\n"_ba << u"s"_s << u"k"_s << kMissing;
-    QTest::newRow("names ignore case") << "[SeCtIoN]\r\nKeY=v"_ba << u"section"_s << u"KEY"_s
-                                       << u"v"_s;
+    QTest::newRow("names ignore case")
+        << "[SeCtIoN]\r\nKeY=v"_ba << u"section"_s << u"KEY"_s << u"v"_s;
     QTest::newRow("last key wins") << "[s]\r\nk=1\r\nK=2\r\n"_ba << u"s"_s << u"k"_s << u"2"_s;
     QTest::newRow("last section wins")
         << "[s]\r\nk=1\r\n[t]\r\n[S]\r\nj=2\r\n"_ba << u"s"_s << u"k"_s << kMissing;
     QTest::newRow("missing section") << "[s]\r\nk=v"_ba << u"t"_s << u"k"_s << kMissing;
-    QTest::newRow("nul inside value kept") << "[s]\r\nk=a\0b\r\n"_ba << u"s"_s << u"k"_s
-                                           << QString(u"a\0b"_s);
+    QTest::newRow("nul inside value kept")
+        << "[s]\r\nk=a\0b\r\n"_ba << u"s"_s << u"k"_s << QString(u"a\0b"_s);
     QTest::newRow("empty file") << QByteArray() << u"s"_s << u"k"_s << kMissing;
 }
 
@@ -232,8 +232,8 @@ void TestIniFile::encodings_data()
     QTest::addColumn<QByteArray>("written");
 
     const QString text = u"[s]\r\nk=§€\r\n\r\n"_s;
-    QTest::newRow("utf-8 without mark") << text.toUtf8() << u"§€"_s << IniFile::Encoding::Utf8NoMark
-                                        << text.toUtf8();
+    QTest::newRow("utf-8 without mark")
+        << text.toUtf8() << u"§€"_s << IniFile::Encoding::Utf8NoMark << text.toUtf8();
     QTest::newRow("windows-1252") << "[s]\r\nk=\xA7\x80\r\n"_ba << u"§€"_s
                                   << IniFile::Encoding::Utf8NoMark << text.toUtf8();
     QTest::newRow("utf-8 cut inside a character is windows-1252")
@@ -241,14 +241,12 @@ void TestIniFile::encodings_data()
         << u"[s]\r\nk=Â\r\n\r\n"_s.toUtf8();
     QTest::newRow("utf-8 mark") << "\xEF\xBB\xBF"_ba + text.toUtf8() << u"§€"_s
                                 << IniFile::Encoding::Utf8 << "\xEF\xBB\xBF"_ba + text.toUtf8();
-    QTest::newRow("utf-16 little-endian")
-        << "\xFF\xFE"_ba + utf16(text, QStringEncoder::Utf16LE) << u"§€"_s
-        << IniFile::Encoding::Utf16LittleEndian
-        << "\xFF\xFE"_ba + utf16(text, QStringEncoder::Utf16LE);
-    QTest::newRow("utf-16 big-endian")
-        << "\xFE\xFF"_ba + utf16(text, QStringEncoder::Utf16BE) << u"§€"_s
-        << IniFile::Encoding::Utf16BigEndian
-        << "\xFE\xFF"_ba + utf16(text, QStringEncoder::Utf16BE);
+    QTest::newRow("utf-16 little-endian") << "\xFF\xFE"_ba + utf16(text, QStringEncoder::Utf16LE)
+                                          << u"§€"_s << IniFile::Encoding::Utf16LittleEndian
+                                          << "\xFF\xFE"_ba + utf16(text, QStringEncoder::Utf16LE);
+    QTest::newRow("utf-16 big-endian") << "\xFE\xFF"_ba + utf16(text, QStringEncoder::Utf16BE)
+                                       << u"§€"_s << IniFile::Encoding::Utf16BigEndian
+                                       << "\xFE\xFF"_ba + utf16(text, QStringEncoder::Utf16BE);
 }
 
 void TestIniFile::encodings()
@@ -296,8 +294,8 @@ void TestIniFile::changingRules()
                                      "[S]\r\n"
                                      "j=1\r\n"
                                      "j=2\r\n"_ba);
-    ini.writeString(u"s"_s, u"J"_s, u"new"_s);    // the last of two equal keys in the last [s]
-    ini.writeString(u"s"_s, u"added"_s, u"3"_s);  // appended to the last [s]
+    ini.writeString(u"s"_s, u"J"_s, u"new"_s);     // the last of two equal keys in the last [s]
+    ini.writeString(u"s"_s, u"added"_s, u"3"_s);   // appended to the last [s]
     ini.writeString(u"u"_s, u"k"_s, u" blank "_s); // a new section after the last
     QCOMPARE(ini.toBytes(), "[s]\r\n"
                             "k=old\r\n"
