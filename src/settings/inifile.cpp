@@ -8,8 +8,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,8 +30,10 @@ QStringView trimmed(QStringView text)
 
 QString decode(QByteArrayView bytes, IniFile::Encoding &encoding)
 {
+    // Only the first mark is the file's; a second one belongs to the text.
     auto decodeAs = [](QStringDecoder::Encoding kind, QByteArrayView data) {
-        QStringDecoder decoder(kind, QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(kind, QStringDecoder::Flag::Stateless |
+                                         QStringDecoder::Flag::ConvertInitialBom);
         return QString(decoder(data));
     };
     if (bytes.startsWith(kUtf16LeMark)) {

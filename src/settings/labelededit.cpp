@@ -20,6 +20,8 @@ QString LabeledEdit::text() const
 void LabeledEdit::setText(const QString &text)
 {
     edit_->setText(text);
+    // Show a long text from its start, not from its end.
+    edit_->setCursorPosition(0);
 }
 
 void LabeledEdit::setEditGeometry(int left, int top, int width, int height)
