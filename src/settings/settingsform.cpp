@@ -1,7 +1,34 @@
 #include "settings/settingsform.h"
 
+#include "mainwindow/vellmarkmainform.h"
+#include "settings/labelededit.h"
+#include "settings/radiogroup.h"
+#include "settings/windowstate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
 using namespace Qt::StringLiterals;
 
+namespace {
+
+LabeledEdit *createEdit(const QString &name, const QString &label, const QString &text, int top,
+                        QWidget *parent)
+{
+    auto *edit = new LabeledEdit(label, parent);
+    edit->setObjectName(name);
+    edit->setEditGeometry(16, top, 193, 24);
+    edit->setText(text);
+    return edit;
+}
+
+} // namespace
+
+// The creation order below is the order of the keys in the settings file.
 Tsettingsform::Tsettingsform(Tvellmarkmainform *mainform, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , mainform_(mainform)
@@ -10,6 +37,99 @@ Tsettingsform::Tsettingsform(Tvellmarkmainform *mainform, QWidget *parent)
     setWindowTitle(u"Settings"_s);
     // Only the main window keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
+    resize(222, 426);
+
+    delnumbers_ = new QCheckBox(u"Delete Numbers"_s, this);
+    delnumbers_->setObjectName(u"delnumbers"_s);
+    delnumbers_->setGeometry(16, 136, 129, 17);
+
+    choice_ = new RadioGroup(
+        u"Low/Uppercase"_s,
+        {u"No Change"_s, u"lowercase"_s, u"UPPERCASE"_s, u"First Charakter Big"_s}, this);
+    choice_->setObjectName(u"choice"_s);
+    choice_->setGeometry(16, 8, 185, 113);
+
+    spaces_ = createEdit(u"spaces"_s, u"Replace this chars by Spaces"_s, u"_@§$%&{[]}~*#;<>"_s, 192,
+                         this);
+
+    Button1_ = new QPushButton(u"&OK"_s, this);
+    Button1_->setObjectName(u"Button1"_s);
+    Button1_->setGeometry(16, 393, 75, 25);
+    Button1_->setAutoDefault(false);
+    connect(Button1_, &QPushButton::clicked, this, &Tsettingsform::Button1Click);
+
+    extensions_ = createEdit(u"extensions"_s, u"File Extensions:"_s,
+                             u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, 248, this);
+    ersetze_ = createEdit(u"ersetze"_s, u"Ersetze"_s, u"va"_s, 296, this);
+    durch_ = createEdit(u"durch"_s, u"Durch:"_s, QString(), 352, this);
+
+    QList<QWidget *> tabOrder{delnumbers_};
+    for (int i = 0; i < choice_->count(); ++i)
+        tabOrder << choice_->button(i);
+    tabOrder << spaces_ << Button1_ << extensions_ << ersetze_ << durch_;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // Qt closes every window when the program ends; that close must not save.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
-void Tsettingsform::FormCreate() {}
+void Tsettingsform::applySettings()
+{
+    settings_.choice = choice_->itemIndex();
+    settings_.spaces = spaces_->text();
+    settings_.extensions = extensions_->text();
+    settings_.ersetze = ersetze_->text();
+    settings_.durch = durch_->text();
+    settings_.delnumbers = delnumbers_->isChecked();
+}
+
+void Tsettingsform::FormCreate()
+{
+    try {
+        loadWindowState(this);
+    } catch (...) {
+        // The designed values are still better than no settings at all.
+        applySettings();
+        throw;
+    }
+    applySettings();
+}
+
+void Tsettingsform::FormClose()
+{
+    saveWindowState(this);
+    applySettings();
+}
+
+void Tsettingsform::Button1Click()
+{
+    applySettings();
+    if (mainform_)
+        mainform_->rebuildProposals();
+    close();
+}
+
+void Tsettingsform::closeEvent(QCloseEvent *event)
+{
+    // A close event arrives accepted; a save that throws must leave the window open.
+    event->ignore();
+    if (!programEnding_)
+        FormClose();
+    event->accept();
+}
+
+void Tsettingsform::showEvent(QShowEvent *event)
+{
+    // Shown again: whatever was ending the program did not.
+    programEnding_ = false;
+    QWidget::showEvent(event);
+}
+
+bool Tsettingsform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+        programEnding_ = true;
+    return QWidget::eventFilter(watched, event);
+}

@@ -4,9 +4,14 @@
 
 #include <QWidget>
 
+class LabeledEdit;
+class QCheckBox;
+class QPushButton;
+class RadioGroup;
 class Tvellmarkmainform;
 
-// Edits the rename settings and holds the active copy of them for the whole program.
+// Edits the rename settings and holds the active copy of them for the whole program. Its controls
+// are saved to the settings file each time it is closed and restored when it is created.
 class Tsettingsform final : public QWidget
 {
     Q_OBJECT
@@ -17,9 +22,31 @@ public:
 
     const RenameSettings &renameSettings() const { return settings_; }
 
+    // Restores the controls from the settings file and applies them. Throws IniFileError when
+    // the file cannot be read; the controls' values are applied all the same.
     void FormCreate();
+    // Saves the controls and applies them. Throws IniFileError when the file cannot be written.
+    void FormClose();
+    void applySettings();
+
+public Q_SLOTS:
+    void Button1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Tvellmarkmainform *mainform_;
     RenameSettings settings_;
+    bool programEnding_ = false;
+
+    QCheckBox *delnumbers_;
+    RadioGroup *choice_;
+    LabeledEdit *spaces_;
+    QPushButton *Button1_;
+    LabeledEdit *extensions_;
+    LabeledEdit *ersetze_;
+    LabeledEdit *durch_;
 };

@@ -1,3 +1,133 @@
 #include "startup/locations.h"
 
-void initLocations() {}
+#include "settings/inifile.h"
+#include "startup/programregistry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString g_settingsFolder;
+QString g_settingsFilePath;
+QString g_documentsFolder;
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// The program file's folder, with its trailing "/".
+QString programFolder(const QString &programFile)
+{
+    return programFile.first(programFile.lastIndexOf(u'/') + 1);
+}
+
+// Environment variable names on the original platform ignore case. Where several spellings are
+// set, the first in sorted order wins, so the choice does not depend on the environment's order.
+QString variable(const QProcessEnvironment &variables, QStringView name)
+{
+    QStringList names = variables.keys();
+    names.sort();
+    for (const QString &candidate : std::as_const(names)) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            return variables.value(candidate);
+    }
+    return {};
+}
+
+QString asciiUpper(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return text;
+}
+
+} // namespace
+
+StartupEnvironment StartupEnvironment::system()
+{
+    StartupEnvironment environment;
+    environment.configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    environment.documentsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.programFile = QFileInfo(u"/proc/self/exe"_s).symLinkTarget();
+    environment.variables = QProcessEnvironment::systemEnvironment();
+    return environment;
+}
+
+QString specialFolder(SpecialFolder id, const StartupEnvironment &environment)
+{
+    const QString &folder =
+        id == SpecialFolder::AppData ? environment.configHome : environment.documentsFolder;
+    return folder.isEmpty() ? QString() : withSlash(folder);
+}
+
+QString locateSettingsFolder(const StartupEnvironment &environment)
+{
+    QString folder = specialFolder(SpecialFolder::AppData, environment) + u"Orbenfeld"_s;
+    // Without a config home the name is relative; no folder is made in the current directory
+    // then. Any other failure to create it shows later, when the settings file is written.
+    if (QDir::isAbsolutePath(folder) && !QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    folder = withSlash(folder);
+
+    const QString redirect = programFolder(environment.programFile) + u"usethis.ini"_s;
+    if (environment.programFile.isEmpty() || !QFileInfo(redirect).isFile())
+        return folder;
+    try {
+        QString dir = IniFile::load(redirect).readString(u"Settingsdir"_s, u"Dir"_s, {});
+        return dir.isEmpty() ? dir : withSlash(dir);
+    } catch (const IniFileError &error) {
+        qWarning("Vellmark: the redirect file was not read, settings stay in %s: %s",
+                 qUtf8Printable(folder), error.what());
+        return folder;
+    }
+}
+
+QString settingsFileName(const QString &programFile)
+{
+    return programFile.sliced(programFile.lastIndexOf(u'/') + 1) + u".ini"_s;
+}
+
+void initLocations()
+{
+    initLocations(StartupEnvironment::system());
+}
+
+void initLocations(const StartupEnvironment &environment)
+{
+    g_settingsFolder = locateSettingsFolder(environment);
+
+    const QString domain = variable(environment.variables, u"userdomain");
+    if (asciiUpper(domain) == developerDomain && QFileInfo(environment.developerFolder).isDir())
+        g_settingsFolder = environment.developerFolder;
+
+    g_documentsFolder = specialFolder(SpecialFolder::Personal, environment);
+    g_settingsFilePath = g_settingsFolder + settingsFileName(environment.programFile);
+
+    registerProgram(environment.programFile);
+}
+
+const QString &settingsFolder()
+{
+    return g_settingsFolder;
+}
+
+const QString &settingsFilePath()
+{
+    return g_settingsFilePath;
+}
+
+const QString &documentsFolder()
+{
+    return g_documentsFolder;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// Opening, reading or writing an INI file failed; the message names the file and the reason.
+class IniFileError final : public std::runtime_error
+{
+public:
+    explicit IniFileError(const QString &message);
+};
+
+// The in-memory copy of an INI file in the program's own format, shared by every INI file the
+// program touches. It is read whole and written back whole; names compare without regard to case
+// and the last of several equal sections or keys is the one found.
+class IniFile final
+{
+public:
+    enum class Encoding
+    {
+        Utf8NoMark, // no byte-order mark: read as UTF-8 or Windows-1252, written as UTF-8
+        Utf8,
+        Utf16LittleEndian,
+        Utf16BigEndian,
+    };
+
+    IniFile() = default;
+
+    // A file that does not exist gives a copy without sections.
+    static IniFile load(const QString &path);
+    static IniFile fromBytes(QByteArrayView bytes);
+
+    // Writes through a temporary file in the same folder, so the old content stays whole until
+    // the new one is complete.
+    void save(const QString &path) const;
+    QByteArray toBytes() const;
+
+    Encoding encoding() const { return encoding_; }
+
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    qint32 readInteger(const QString &section, const QString &key, qint32 def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    double readFloat(const QString &section, const QString &key, double def) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, qint32 value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void writeFloat(const QString &section, const QString &key, double value);
+
+    // The value encodings, also used by controls that show numbers as text.
+    static std::optional<qint32> toInteger(QStringView text);
+    static QString floatToText(double value, const QLocale &locale = QLocale::system());
+    static std::optional<double> toFloat(QStringView text,
+                                         const QLocale &locale = QLocale::system());
+
+private:
+    struct Line
+    {
+        QString key; // the whole line when it is no entry
+        QString value;
+        QString upperKey; // empty when it is no entry
+        bool entry = false;
+    };
+    struct Section
+    {
+        QString name;
+        QString upperName;
+        std::vector<Line> lines;
+    };
+
+    const Line *findEntry(const QString &section, const QString &key) const;
+    Section *findSection(const QString &upperName);
+
+    std::vector<Section> sections_;
+    Encoding encoding_ = Encoding::Utf8NoMark;
+};

@@ -1,0 +1,33 @@
+#include "settings/labelededit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+LabeledEdit::LabeledEdit(const QString &label, QWidget *parent)
+    : QWidget(parent)
+    , label_(new QLabel(label, this))
+    , edit_(new QLineEdit(this))
+{
+    label_->setBuddy(edit_);
+    setFocusProxy(edit_);
+}
+
+QString LabeledEdit::text() const
+{
+    return edit_->text();
+}
+
+void LabeledEdit::setText(const QString &text)
+{
+    edit_->setText(text);
+    // Show a long text from its start, not from its end.
+    edit_->setCursorPosition(0);
+}
+
+void LabeledEdit::setEditGeometry(int left, int top, int width, int height)
+{
+    const int above = labelHeight + labelSpacing;
+    setGeometry(left, top - above, width, height + above);
+    label_->setGeometry(0, 0, width, labelHeight);
+    edit_->setGeometry(0, above, width, height);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QRadioButton;
+
+// A framed group of radio buttons in one column, read and set by the index of the selected
+// button; -1 stands for none.
+class RadioGroup final : public QGroupBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RadioGroup)
+
+public:
+    RadioGroup(const QString &title, const QStringList &items, QWidget *parent = nullptr);
+
+    int count() const;
+    QRadioButton *button(int index) const;
+
+    int itemIndex() const;
+    // Indexes outside -1 .. count() - 1 are clamped to that range.
+    void setItemIndex(int index);
+
+private:
+    QButtonGroup *buttons_;
+};

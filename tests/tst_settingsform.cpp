@@ -1,0 +1,442 @@
+#include "app/application.h"
+#include "mainwindow/filepairlist.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "rules/namerules.h"
+#include "settings/labelededit.h"
+#include "settings/radiogroup.h"
+#include "settings/settingsform.h"
+#include "startupfixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The two windows as start-up makes them.
+struct Program
+{
+    Tvellmarkmainform main;
+    Tsettingsform settings{&main};
+
+    Program()
+    {
+        main.setSettingsForm(&settings);
+        Application::guarded([this] { settings.FormCreate(); });
+    }
+
+    RadioGroup *choice() const { return settings.findChild<RadioGroup *>(u"choice"_s); }
+    QCheckBox *delnumbers() const { return settings.findChild<QCheckBox *>(u"delnumbers"_s); }
+    LabeledEdit *edit(const QString &name) const { return settings.findChild<LabeledEdit *>(name); }
+    QPushButton *button() const { return settings.findChild<QPushButton *>(u"Button1"_s); }
+
+    QStringList proposals() const
+    {
+        QStringList all;
+        for (int row = 0; row < main.filePairs()->count(); ++row)
+            all << main.filePairs()->at(row).proposal;
+        return all;
+    }
+};
+
+// Answers the next error box and remembers its text.
+struct ErrorBox
+{
+    QString caption;
+    QString text;
+    int shown = 0;
+
+    void expect()
+    {
+        QTimer::singleShot(0, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++shown;
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+    }
+};
+
+bool sameSettings(const RenameSettings &a, const RenameSettings &b)
+{
+    return a.extensions == b.extensions && a.spaces == b.spaces && a.delnumbers == b.delnumbers &&
+           a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch;
+}
+
+const RenameSettings kDesigned{
+    u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, u"va"_s, QString()};
+
+} // namespace
+
+class TestSettingsForm final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void design();
+    void tabOrder();
+    void firstRun();
+    void nextStartRestores();
+    void storedValues_data();
+    void storedValues();
+    void showIsNonModal();
+    void okRebuildsProposals();
+    void okWithEmptyLists();
+    void closeBoxSavesWithoutRebuild();
+    void saveFailureKeepsWindowOpen();
+    void unreadableFileAtStartup();
+    void damagedFileUsesBackup();
+    void closingMainWindowDoesNotSave();
+
+private:
+    void useFile(const QByteArray &content);
+
+    std::unique_ptr<StartupFixture> fixture_;
+};
+
+void TestSettingsForm::init()
+{
+    fixture_ = std::make_unique<StartupFixture>();
+    QVERIFY(fixture_->root.isValid());
+    initLocations(fixture_->environment);
+    QCOMPARE(settingsFilePath(), fixture_->makerFolder() + u"vellmark.ini"_s);
+}
+
+void TestSettingsForm::cleanup()
+{
+    fixture_.reset();
+}
+
+void TestSettingsForm::useFile(const QByteArray &content)
+{
+    QVERIFY(StartupFixture::write(settingsFilePath(), content));
+}
+
+void TestSettingsForm::design()
+{
+    Program program;
+    Tsettingsform &form = program.settings;
+    QCOMPARE(form.objectName(), u"settingsform"_s);
+    QCOMPARE(form.windowTitle(), u"Settings"_s);
+    QVERIFY(form.isWindow());
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.testAttribute(Qt::WA_QuitOnClose));
+    QCOMPARE(form.size(), QSize(222, 426));
+
+    // Creation order, which is also the order of the keys in the settings file.
+    QStringList order;
+    for (QObject *child : form.children()) {
+        if (!child->objectName().isEmpty())
+            order << child->objectName();
+    }
+    QCOMPARE(order, QStringList({u"delnumbers"_s, u"choice"_s, u"spaces"_s, u"Button1"_s,
+                                 u"extensions"_s, u"ersetze"_s, u"durch"_s}));
+
+    QCOMPARE(program.delnumbers()->text(), u"Delete Numbers"_s);
+    QCOMPARE(program.delnumbers()->geometry(), QRect(16, 136, 129, 17));
+    QCOMPARE(program.choice()->title(), u"Low/Uppercase"_s);
+    QCOMPARE(program.choice()->geometry(), QRect(16, 8, 185, 113));
+    QStringList buttons;
+    for (int i = 0; i < program.choice()->count(); ++i)
+        buttons << program.choice()->button(i)->text();
+    QCOMPARE(buttons, QStringList({u"No Change"_s, u"lowercase"_s, u"UPPERCASE"_s,
+                                   u"First Charakter Big"_s}));
+    QCOMPARE(program.button()->text(), u"&OK"_s);
+    QCOMPARE(program.button()->geometry(), QRect(16, 393, 75, 25));
+    QVERIFY(!program.button()->isDefault());
+    QVERIFY(!program.button()->autoDefault());
+
+    const QList<std::pair<QString, QString>> labels{
+        {u"spaces"_s, u"Replace this chars by Spaces"_s},
+        {u"extensions"_s, u"File Extensions:"_s},
+        {u"ersetze"_s, u"Ersetze"_s},
+        {u"durch"_s, u"Durch:"_s}};
+    const QList<int> tops{192, 248, 296, 352};
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        LabeledEdit *edit = program.edit(labels[i].first);
+        QCOMPARE(edit->label()->text(), labels[i].second);
+        const QRect editRect(edit->mapTo(&form, QPoint(0, edit->edit()->y())),
+                             edit->edit()->size());
+        QCOMPARE(editRect, QRect(16, tops[i], 193, 24));
+        QCOMPARE(edit->label()->height(), 16);
+        QVERIFY(edit->label()->geometry().bottom() < edit->edit()->geometry().top());
+    }
+}
+
+void TestSettingsForm::tabOrder()
+{
+    Program program;
+    QList<QWidget *> expected{program.delnumbers()};
+    for (int i = 0; i < program.choice()->count(); ++i)
+        expected << program.choice()->button(i);
+    for (const QString &name :
+         {u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s}) {
+        QWidget *widget = program.settings.findChild<QWidget *>(name);
+        expected << (widget->focusProxy() ? widget->focusProxy() : widget);
+    }
+
+    QList<QWidget *> chain;
+    QWidget *widget = program.delnumbers();
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != program.delnumbers() && chain.size() < 50);
+    QCOMPARE(chain, expected);
+}
+
+void TestSettingsForm::firstRun()
+{
+    Program program;
+    QCOMPARE(program.choice()->itemIndex(), -1);
+    for (int i = 0; i < program.choice()->count(); ++i)
+        QVERIFY(!program.choice()->button(i)->isChecked());
+    QVERIFY(!program.delnumbers()->isChecked());
+    QCOMPARE(program.edit(u"spaces"_s)->text(), kDesigned.spaces);
+    QCOMPARE(program.edit(u"extensions"_s)->text(), kDesigned.extensions);
+    QCOMPARE(program.edit(u"ersetze"_s)->text(), kDesigned.ersetze);
+    QCOMPARE(program.edit(u"durch"_s)->text(), QString());
+    QVERIFY(sameSettings(program.settings.renameSettings(), kDesigned));
+    QVERIFY(!QFileInfo::exists(settingsFilePath()));
+    QVERIFY(!QFileInfo::exists(fixture_->makerFolder() + u"vellmark.bak"_s));
+
+    program.main.Settings1Click();
+    QVERIFY(program.settings.close());
+    const QString fixture = QFINDTESTDATA("data/settingsform-first-save.ini");
+    QVERIFY(!fixture.isEmpty());
+    QCOMPARE(StartupFixture::read(settingsFilePath()), StartupFixture::read(fixture));
+}
+
+void TestSettingsForm::nextStartRestores()
+{
+    RenameSettings chosen;
+    {
+        Program program;
+        program.main.Settings1Click();
+        program.delnumbers()->setChecked(true);
+        program.choice()->setItemIndex(3);
+        program.edit(u"spaces"_s)->setText(u"_"_s);
+        program.edit(u"extensions"_s)->setText(u"*.ogg;"_s);
+        program.edit(u"ersetze"_s)->setText(u"feat."_s);
+        program.edit(u"durch"_s)->setText(u"ft"_s);
+        QVERIFY(program.settings.close());
+        chosen = program.settings.renameSettings();
+        QCOMPARE(chosen.choice, 3);
+        QVERIFY(!QFileInfo::exists(fixture_->makerFolder() + u"vellmark.bak"_s));
+    }
+
+    Program program;
+    QVERIFY(sameSettings(program.settings.renameSettings(), chosen));
+    QVERIFY(program.delnumbers()->isChecked());
+    QVERIFY(program.choice()->button(3)->isChecked());
+    QCOMPARE(program.edit(u"durch"_s)->text(), u"ft"_s);
+    // Proposals before the window was ever opened follow the restored settings.
+    QCOMPARE(program.main.proposeName(u"01_the_feat._x.ogg"_s), u"The Ft X.ogg"_s);
+    QCOMPARE(StartupFixture::read(fixture_->makerFolder() + u"vellmark.bak"_s),
+             StartupFixture::read(settingsFilePath()));
+}
+
+void TestSettingsForm::storedValues_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("choice above last") << "choice=4"_ba << u"choice"_s << u"3"_s;
+    QTest::newRow("choice far above") << "choice=$7FFFFFFF"_ba << u"choice"_s << u"3"_s;
+    QTest::newRow("choice below -1") << "choice=-2"_ba << u"choice"_s << u"-1"_s;
+    QTest::newRow("choice 0") << "choice=0"_ba << u"choice"_s << u"0"_s;
+    QTest::newRow("delnumbers 5") << "delnumbers=5"_ba << u"delnumbers"_s << u"1"_s;
+    QTest::newRow("durch trailing blank") << "durch=x "_ba << u"durch"_s << u"x"_s;
+    QTest::newRow("ersetze empty") << "ersetze="_ba << u"ersetze"_s << QString();
+    QTest::newRow("ersetze in other capitals") << "ERSETZE=ab"_ba << u"ersetze"_s << u"ab"_s;
+}
+
+void TestSettingsForm::storedValues()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    useFile("[settingsform]\r\nSektionVorhanden=1\r\n"_ba + entry +
+            "\r\n[Check]\r\n"
+            "WroteSuccesful=1\r\n"_ba);
+    Program program;
+    const RenameSettings &settings = program.settings.renameSettings();
+    const QString actual = field == u"choice"       ? QString::number(settings.choice)
+                           : field == u"delnumbers" ? QString::number(settings.delnumbers)
+                           : field == u"durch"      ? settings.durch
+                                                    : settings.ersetze;
+    QCOMPARE(actual, expected);
+    if (field == u"choice")
+        QCOMPARE(program.choice()->itemIndex(), expected.toInt());
+}
+
+void TestSettingsForm::showIsNonModal()
+{
+    Program program;
+    program.main.show();
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+    QCOMPARE(program.settings.windowModality(), Qt::NonModal);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(program.main.isEnabled());
+
+    // Showing again only brings it to the front; nothing is reset.
+    program.edit(u"durch"_s)->setText(u"unsaved"_s);
+    program.main.Settings1Click();
+    QVERIFY(program.settings.isVisible());
+    QCOMPARE(program.edit(u"durch"_s)->text(), u"unsaved"_s);
+    QCOMPARE(program.settings.renameSettings().durch, QString());
+}
+
+void TestSettingsForm::okRebuildsProposals()
+{
+    Program program;
+    program.main.filePairs()->appendPair("/m/b/some_song.mp3"_ba, u"old 1"_s);
+    program.main.filePairs()->appendPair("/m/a/other_song.ogg"_ba, u"old 2"_s);
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+    program.choice()->button(2)->click();
+
+    QTest::mouseClick(program.button(), Qt::LeftButton);
+    QVERIFY(!program.settings.isVisible());
+    QCOMPARE(program.settings.renameSettings().choice, 2);
+    QCOMPARE(program.proposals(), QStringList({u"SOME SONG.mp3"_s, u"OTHER SONG.ogg"_s}));
+    QVERIFY(StartupFixture::read(settingsFilePath()).contains("\r\nchoice=2\r\n"));
+}
+
+void TestSettingsForm::okWithEmptyLists()
+{
+    Program program;
+    program.main.Settings1Click();
+    program.button()->click();
+    QVERIFY(!program.settings.isVisible());
+    QCOMPARE(program.main.filePairs()->count(), 0);
+    QVERIFY(QFileInfo::exists(settingsFilePath()));
+}
+
+void TestSettingsForm::closeBoxSavesWithoutRebuild()
+{
+    Program program;
+    program.main.filePairs()->appendPair("/m/a1b.mp3"_ba, u"kept"_s);
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+    program.delnumbers()->setChecked(true);
+    QVERIFY(!program.settings.renameSettings().delnumbers);
+
+    QVERIFY(program.settings.windowHandle()->close());
+    QVERIFY(!program.settings.isVisible());
+    QVERIFY(program.settings.renameSettings().delnumbers);
+    QCOMPARE(program.proposals(), QStringList{u"kept"_s});
+    QVERIFY(StartupFixture::read(settingsFilePath()).contains("\r\ndelnumbers=1\r\n"));
+    // Files added afterwards follow the new settings.
+    QCOMPARE(program.main.proposeName(u"a1b.mp3"_s), u"ab.mp3"_s);
+    // Closing never ends the program: the window is only hidden.
+    program.main.Settings1Click();
+    QVERIFY(program.delnumbers()->isChecked());
+}
+
+void TestSettingsForm::saveFailureKeepsWindowOpen()
+{
+    Program program;
+    program.main.filePairs()->appendPair("/m/one_song.mp3"_ba, u"old"_s);
+    QVERIFY(QDir(fixture_->makerFolder()).removeRecursively());
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+
+    // The close box: nothing is applied.
+    program.delnumbers()->setChecked(true);
+    ErrorBox box;
+    box.expect();
+    QVERIFY(!program.settings.windowHandle()->close());
+    QCOMPARE(box.shown, 1);
+    QCOMPARE(box.caption, u"Vellmark"_s);
+    QVERIFY2(box.text.startsWith(u"Cannot create file \"%1\". "_s.arg(settingsFilePath())),
+             qPrintable(box.text));
+    QVERIFY(program.settings.isVisible());
+    QVERIFY(!program.settings.renameSettings().delnumbers);
+
+    // OK: applied and rebuilt before the close fails.
+    program.choice()->setItemIndex(2);
+    box.expect();
+    program.button()->click();
+    QCOMPARE(box.shown, 2);
+    QVERIFY(program.settings.isVisible());
+    QCOMPARE(program.settings.renameSettings().choice, 2);
+    QCOMPARE(program.proposals(), QStringList{u"ONE SONG.mp3"_s});
+
+    // A later close tries again.
+    QVERIFY(QDir().mkpath(fixture_->makerFolder()));
+    QVERIFY(program.settings.close());
+    QCOMPARE(box.shown, 2);
+    QVERIFY(!program.settings.isVisible());
+    QVERIFY(QFileInfo::exists(settingsFilePath()));
+}
+
+void TestSettingsForm::unreadableFileAtStartup()
+{
+    // A folder in the settings file's place cannot be opened, not even by root.
+    QVERIFY(QDir().mkpath(settingsFilePath()));
+    ErrorBox box;
+    box.expect();
+    Program program;
+    QCOMPARE(box.shown, 1);
+    QCOMPARE(box.caption, u"Vellmark"_s);
+    QVERIFY2(box.text.contains(settingsFilePath()), qPrintable(box.text));
+    QVERIFY(sameSettings(program.settings.renameSettings(), kDesigned));
+}
+
+void TestSettingsForm::damagedFileUsesBackup()
+{
+    const QByteArray good = "[settingsform]\r\nSektionVorhanden=1\r\nersetze=good\r\n\r\n"
+                            "[Check]\r\nWroteSuccesful=1\r\n\r\n"_ba;
+    QVERIFY(StartupFixture::write(fixture_->makerFolder() + u"vellmark.bak"_s, good));
+    useFile("[settingsform]\r\nSektionVorhanden=1\r\nersetze=half"_ba);
+    Program program;
+    QCOMPARE(program.settings.renameSettings().ersetze, u"good"_s);
+    QCOMPARE(StartupFixture::read(settingsFilePath()), good);
+}
+
+// Qt closes every window when the program ends; the settings window must not save then.
+void TestSettingsForm::closingMainWindowDoesNotSave()
+{
+    Program program;
+    program.main.show();
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+    program.edit(u"durch"_s)->setText(u"lost"_s);
+
+    // The safety timer only keeps a broken build from hanging here.
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, qApp, [] { QApplication::exit(1); });
+    safety.start(10000);
+    QTimer::singleShot(0, &program.main, [&] { program.main.close(); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!QFileInfo::exists(settingsFilePath()));
+    QCOMPARE(program.settings.renameSettings().durch, QString());
+}
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    Application::setApplicationName(u"Vellmark"_s);
+    TestSettingsForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settingsform.moc"
