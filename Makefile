@@ -8,7 +8,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
 
-.PHONY: all deps build run test format clean
+.PHONY: all deps build run test bench format clean
 
 all: build
 
@@ -34,6 +34,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# Release build of its own, the generated tree cached beside it; never part of `make test`.
+BENCH_DIR := $(BUILD_DIR)/bench-release
+bench: deps
+	@[ -f $(BENCH_DIR)/CMakeCache.txt ] || cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DVELLMARK_BUILD_BENCH=ON -DVELLMARK_BUILD_TESTS=OFF
+	@cmake --build $(BENCH_DIR) -j$(JOBS)
+	@bench/run.sh $(BENCH_DIR) $(BUILD_DIR)/bench-tree
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -84,6 +84,8 @@ void TestNameRules::proposeName_data()
     row("leading dashes", u"--a--b.mp3"_s, none, none, none, 0, false, u"-ab.mp3"_s);
     row("dash as space char", u"a-b.mp3"_s, none, none, u"-"_s, 0, false, u"a b.mp3"_s);
     row("runs at both ends", u"__a__.mp3"_s, none, none, u"_"_s, 0, false, u"a .mp3"_s);
+    row("space chars beyond Latin-1", u"a§b€c—d.mp3"_s, none, none, u"—§"_s, 0, false,
+        u"a b€c d.mp3"_s);
     row("tabs untouched", u"a\t\tb.mp3"_s, none, none, none, 0, false, u"a\t\tb.mp3"_s);
 
     // Trimming takes control characters, but no other white space.

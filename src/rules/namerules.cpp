@@ -1,6 +1,6 @@
 #include "rules/namerules.h"
 
-#include <utility>
+#include <bitset>
 
 namespace {
 
@@ -27,15 +27,35 @@ qsizetype extensionStart(const QString &name)
     return name.size();
 }
 
-void charactersToSpaces(QString &name, const QString &spaces)
+// The characters that become spaces. A table for the first 256 codes, which hold the designed
+// set, spares searching the settings text for every character of every name; the text itself is
+// searched only for the rest.
+class SpaceSet final
 {
-    if (spaces.isEmpty())
-        return;
-    for (QChar &c : name) {
-        if (spaces.contains(c))
-            c = u' ';
+    Q_DISABLE_COPY_MOVE(SpaceSet)
+
+public:
+    explicit SpaceSet(const QString &spaces)
+        : spaces_(spaces)
+    {
+        for (const QChar c : spaces) {
+            if (c.unicode() < low_.size())
+                low_.set(c.unicode());
+            else
+                hasHigh_ = true;
+        }
     }
-}
+
+    bool contains(char16_t c) const
+    {
+        return c < low_.size() ? low_.test(c) : hasHigh_ && spaces_.contains(QChar(c));
+    }
+
+private:
+    const QString &spaces_;
+    std::bitset<256> low_;
+    bool hasHigh_ = false;
+};
 
 // The simple one-to-one Unicode mappings. QChar leaves a character unchanged where its full
 // mapping takes more than one character, even when a simple mapping exists; these are the
@@ -56,47 +76,48 @@ char16_t simpleUpper(char16_t c)
 }
 
 // Code unit by code unit, so the length never changes and surrogates map to themselves.
-void changeCase(QString &name, qint32 choice)
+// previous is the character this step gave last.
+char16_t changeCase(char16_t c, qint32 choice, char16_t &previous)
 {
     switch (choice) {
     case 1:
-        for (QChar &c : name)
-            c = QChar(simpleLower(c.unicode()));
-        break;
+        return simpleLower(c);
     case 2:
-        for (QChar &c : name)
-            c = QChar(simpleUpper(c.unicode()));
-        break;
-    case 3: {
-        char16_t previous = 0;
-        for (QChar &c : name) {
-            char16_t u = c.unicode();
-            if (u >= u'a' && u <= u'z')
-                u -= 32;
-            // The previous character is tested as already changed; a lowered letter is a letter.
-            if (isAsciiLetter(previous) && isAsciiLetter(u))
-                u += 32;
-            c = QChar(u);
-            previous = u;
-        }
-        break;
-    }
+        return simpleUpper(c);
+    case 3:
+        if (c >= u'a' && c <= u'z')
+            c -= 32;
+        // The previous character is tested as already changed; a lowered letter is a letter.
+        if (isAsciiLetter(previous) && isAsciiLetter(c))
+            c += 32;
+        previous = c;
+        return c;
     default:
-        break;
+        return c;
     }
 }
 
-// Removes digits (when asked), shrinks every run of spaces to one and drops every dash after the
-// first, in that order. Dashes are dropped after the spaces were shrunk, so a dash between two
-// spaces leaves a double space behind.
-void removeDigitsSpacesDashes(QString &name, bool delnumbers)
+// Characters to spaces, letter case, digits (when asked), runs of spaces shrunk to one, every
+// dash after the first dropped, in that order. Each of these steps reads the characters of the
+// step before it from left to right, so one pass does them all. Dashes are dropped after the
+// spaces were shrunk, so a dash between two spaces leaves a double space behind.
+void characterSteps(QString &name, const RenameSettings &settings)
 {
+    if (name.isEmpty())
+        return;
+    const SpaceSet spaces(settings.spaces);
     QChar *out = name.data();
+    const QChar *in = out;
+    const QChar *const end = in + name.size();
+    char16_t previousCased = 0;
     char16_t lastKept = 0; // last character that survived the digit and space steps
     bool seenDash = false;
-    for (const QChar c : std::as_const(name)) {
-        const char16_t u = c.unicode();
-        if (delnumbers && isAsciiDigit(u))
+    for (; in != end; ++in) {
+        char16_t u = in->unicode();
+        if (spaces.contains(u))
+            u = u' ';
+        u = changeCase(u, settings.choice, previousCased);
+        if (settings.delnumbers && isAsciiDigit(u))
             continue;
         if (u == u' ' && lastKept == u' ')
             continue;
@@ -106,7 +127,7 @@ void removeDigitsSpacesDashes(QString &name, bool delnumbers)
                 continue;
             seenDash = true;
         }
-        *out++ = c;
+        *out++ = QChar(u);
     }
     name.truncate(out - name.constData());
 }
@@ -119,7 +140,10 @@ void trimControls(QString &name)
         ++begin;
     while (end > begin && name.at(end - 1).unicode() <= 32)
         --end;
-    name = name.sliced(begin, end - begin);
+    // In place: the working name keeps its one buffer.
+    name.truncate(end);
+    if (begin > 0)
+        name.remove(0, begin);
 }
 
 } // namespace
@@ -128,11 +152,10 @@ QString proposeName(const QString &name, const RenameSettings &settings)
 {
     QString work = name;
     // Left-to-right replacement that never searches inside an inserted replacement.
-    if (!settings.ersetze.isEmpty())
+    // Most names hold no search text; looking first spares them the replacement's set-up.
+    if (!settings.ersetze.isEmpty() && work.contains(settings.ersetze))
         work.replace(settings.ersetze, settings.durch, Qt::CaseSensitive);
-    charactersToSpaces(work, settings.spaces);
-    changeCase(work, settings.choice);
-    removeDigitsSpacesDashes(work, settings.delnumbers);
+    characterSteps(work, settings);
     trimControls(work);
     work.truncate(extensionStart(work));
     work += QStringView(name).sliced(extensionStart(name));

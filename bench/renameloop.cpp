@@ -1,0 +1,45 @@
+// The floor for Rename: a plain loop of renameat2(..., RENAME_NOREPLACE) over the same names the
+// program renames, last file first as the program goes. Listing the folder and computing the
+// proposals happen before the clock starts.
+//
+//   vellmark_renameloop DIR
+// prints syscall_ms and syscall_renamed for one timed loop over a fresh folder.
+
+#include "benchfixtures.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdio.h>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vellmark_renameloop DIR\n");
+        return 2;
+    }
+    std::vector<std::pair<std::string, std::string>> moves;
+    for (const ListedFile &file : listFolder(QByteArray(argv[1]), designedSettings()))
+        moves.emplace_back(file.path.toStdString(), file.target().toStdString());
+    if (moves.empty()) {
+        std::fprintf(stderr, "vellmark_renameloop: no files in %s\n", argv[1]);
+        return 1;
+    }
+
+    std::size_t renamed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
+        if (renameat2(AT_FDCWD, move->first.c_str(), AT_FDCWD, move->second.c_str(),
+                      RENAME_NOREPLACE) == 0)
+            ++renamed;
+    }
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+
+    std::printf("syscall_ms: %.3f\nsyscall_renamed: %zu\n", elapsed.count(), renamed);
+    return renamed == moves.size() ? 0 : 1;
+}

@@ -1,0 +1,244 @@
+#!/bin/bash
+# Runs every measurement and prints one line per figure, "name: value", in a fixed order; then
+# the absolute medians behind the ratios, then which figures miss their bounds.
+#
+#   bench/run.sh BUILD_DIR TREE_CACHE
+#
+# BUILD_DIR is a release build with VELLMARK_BUILD_BENCH=ON; TREE_CACHE is where the generated
+# tree is kept between runs (made anew when missing or when the generator's version changes).
+# BENCH_RUNS (default 7, at least 5) sets the runs per figure; every figure is their median.
+# Ratios pair the two contenders run by run, alternating which goes first, on a warm cache.
+# Exits 1 when a measured figure misses its bound; figures the program cannot give yet are
+# listed as pending and do not fail the run.
+
+set -euo pipefail
+export LC_ALL=C
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 BUILD_DIR TREE_CACHE" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+cache=$2
+bin=$build/bench
+runs=${BENCH_RUNS:-7}
+if [ "$runs" -lt 5 ]; then
+    echo "bench: BENCH_RUNS must be at least 5" >&2
+    exit 2
+fi
+seed=5
+flat_count=10000
+
+say() { echo "bench: $*" >&2; }
+
+# --- The tree, generated once per generator version and seed. ----------------------------------
+stamp="version=$("$bin/vellmark_gentree" --version) seed=$seed"
+tree=$cache/music
+if [ "$(cat "$cache/stamp" 2>/dev/null)" != "$stamp" ]; then
+    say "generating the tree in $tree"
+    case $cache in "" | / | "$HOME") echo "bench: refusing to clear $cache" >&2; exit 2 ;; esac
+    rm -rf "$cache"
+    mkdir -p "$cache"
+    "$bin/vellmark_gentree" --seed "$seed" "$tree" >&2
+    # Written last, so an interrupted generation is made anew next time.
+    echo "$stamp" >"$cache/stamp"
+fi
+tree=$(cd "$tree" && pwd)
+
+# --- A home of its own: the window starts up like the program, settings file included. --------
+work=$build/bench-work
+rm -rf "$work"
+mkdir -p "$work/home/.runtime"
+chmod 700 "$work/home/.runtime"
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$HOME/.runtime
+export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=
+log=$work/log
+
+# Runs one tool, keeps its "name: value" lines in $out; its standard error goes to the log.
+run() {
+    if ! out=$("$@" 2>>"$log"); then
+        echo "bench: failed: $*" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
+}
+# value NAME: the value of NAME in $out.
+value() { awk -v name="$1" -F': ' '$1 == name { print $2 }' <<<"$out"; }
+# median of the numbers on standard input.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1;
+        if (NR % 2) printf "%.6g\n", v[(NR + 1) / 2]; else printf "%.6g\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6g\n", a / b }'; }
+is_na() { [[ $1 == n/a* ]]; }
+
+find_once() {
+    run "$bin/vellmark_timecmd" find_ms find "$tree" -type f \
+        '(' -iname '*.mp3' -o -iname '*.ogg' -o -iname '*.wma' -o -iname '*.flac' -o -iname '*.aac' ')'
+    value find_ms
+}
+walk_once() {
+    run "$bin/vellmark_walkfloor" "$tree"
+    value readdir_ms
+}
+window_once() { # MODE PATH FIGURE: prints the figure's value, or the n/a text
+    run "$bin/vellmark_bench_window" "$1" "$2"
+    value "$3"
+}
+
+# --- The tree as the standard tools see it. -----------------------------------------------------
+find_files=$(find "$tree" -type f '(' -iname '*.mp3' -o -iname '*.ogg' -o -iname '*.wma' \
+    -o -iname '*.flac' -o -iname '*.aac' ')' | wc -l)
+run "$bin/vellmark_walkfloor" "$tree"
+readdir_files=$(value readdir_files)
+if [ "$find_files" != "$readdir_files" ]; then
+    echo "bench: find lists $find_files files, the floor walk $readdir_files" >&2
+    exit 1
+fi
+
+# --- Add Folder against find and against the floor walk. ----------------------------------------
+say "Add Folder, find and the floor walk, $runs rounds after a warm-up"
+find_once >/dev/null
+walk_once >/dev/null
+addfolder_na=$(window_once addfolder "$tree" addfolder_ms)
+is_na "$addfolder_na" || addfolder_na=""
+find_ms=() readdir_ms=() addfolder_ms=() vs_find=() vs_readdir=()
+for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then
+        f=$(find_once)
+        w=$(walk_once)
+    fi
+    a=""
+    if [ -z "$addfolder_na" ]; then
+        run "$bin/vellmark_bench_window" addfolder "$tree"
+        a=$(value addfolder_ms)
+        if [ "$(value addfolder_files)" != "$readdir_files" ]; then
+            echo "bench: Add Folder listed $(value addfolder_files) files, find $readdir_files" >&2
+            exit 1
+        fi
+    fi
+    if ((i % 2 == 1)); then
+        w=$(walk_once)
+        f=$(find_once)
+    fi
+    find_ms+=("$f")
+    readdir_ms+=("$w")
+    if [ -n "$a" ]; then
+        addfolder_ms+=("$a")
+        vs_find+=("$(ratio "$a" "$f")")
+        vs_readdir+=("$(ratio "$a" "$w")")
+    fi
+done
+
+# --- Rename against the renameat2 loop, each on a fresh folder. ---------------------------------
+say "Rename and the renameat2 loop, $runs rounds"
+fresh() {
+    rm -rf "$work/rename"
+    "$bin/vellmark_gentree" --seed "$seed" --flat "$flat_count" "$work/rename"
+}
+syscall_once() {
+    fresh
+    run "$bin/vellmark_renameloop" "$work/rename"
+    value syscall_ms
+}
+rename_once() {
+    fresh
+    run "$bin/vellmark_bench_window" rename "$work/rename"
+    if [ "$(value rename_renamed)" != "$flat_count" ] && ! is_na "$(value rename_ms)"; then
+        echo "bench: Rename renamed $(value rename_renamed) of $flat_count files" >&2
+        exit 1
+    fi
+    value rename_ms
+}
+syscall_once >/dev/null
+rename_na=$(rename_once)
+is_na "$rename_na" || rename_na=""
+syscall_ms=() rename_ms=() vs_syscall=()
+for ((i = 0; i < runs; i++)); do
+    ((i % 2 == 0)) && s=$(syscall_once)
+    r=""
+    [ -z "$rename_na" ] && r=$(rename_once)
+    ((i % 2 == 1)) && s=$(syscall_once)
+    syscall_ms+=("$s")
+    if [ -n "$r" ]; then
+        rename_ms+=("$r")
+        vs_syscall+=("$(ratio "$r" "$s")")
+    fi
+done
+rm -rf "$work/rename"
+
+# --- proposeName: Google Benchmark takes its own repetitions and median. ------------------------
+say "proposeName"
+run "$bin/vellmark_bench_propose" "$tree"
+propose_ns=$(value propose_ns)
+propose_real_ns=$(value propose_real_ns)
+
+# --- Memory of 100,000 listed pairs, and Cancel. ------------------------------------------------
+say "memory of 100,000 pairs and Cancel File Search, $runs runs each"
+rss=() cancel=()
+cancel_na=""
+for ((i = 0; i < runs; i++)); do
+    rss+=("$(window_once rss "$tree" rss_mb_per_100k_pairs)")
+    if [ -z "$cancel_na" ]; then
+        c=$(window_once cancel "$tree" cancel_ms)
+        if is_na "$c"; then cancel_na=$c; else cancel+=("$c"); fi
+    fi
+done
+
+# --- The figures. -------------------------------------------------------------------------------
+figure() { # NAME N/A-TEXT VALUES...: the median, or the n/a text when there are no values
+    local name=$1 na=$2
+    shift 2
+    if [ $# -eq 0 ]; then
+        echo "$name: ${na:-n/a}"
+    else
+        echo "$name: $(printf '%s\n' "$@" | median)"
+    fi
+}
+figures=$(
+    figure addfolder_vs_find "$addfolder_na" "${vs_find[@]}"
+    figure addfolder_vs_readdir "$addfolder_na" "${vs_readdir[@]}"
+    figure rename_vs_syscall "$rename_na" "${vs_syscall[@]}"
+    figure propose_ns "" "$propose_ns"
+    figure rss_mb_per_100k_pairs "" "${rss[@]}"
+    figure cancel_ms "$cancel_na" "${cancel[@]}"
+)
+echo "$figures"
+figure find_ms "" "${find_ms[@]}"
+figure readdir_ms "" "${readdir_ms[@]}"
+figure addfolder_ms "$addfolder_na" "${addfolder_ms[@]}"
+figure syscall_ms "" "${syscall_ms[@]}"
+figure rename_ms "$rename_na" "${rename_ms[@]}"
+echo "propose_real_ns: $propose_real_ns"
+echo "tree_matching_files: $readdir_files"
+echo "runs: $runs"
+
+# --- Bounds. ------------------------------------------------------------------------------------
+missed=() pending=()
+while IFS= read -r line; do
+    name=${line%%: *}
+    got=${line#*: }
+    case $name in
+    addfolder_vs_find) bound=1.0 ;;
+    addfolder_vs_readdir) bound=2.0 ;;
+    rename_vs_syscall) bound=1.3 ;;
+    propose_ns) bound=1000 ;;
+    rss_mb_per_100k_pairs) bound=64 ;;
+    cancel_ms) bound=300 ;;
+    esac
+    if is_na "$got"; then
+        pending+=("$name")
+    elif awk -v v="$got" -v b="$bound" 'BEGIN { exit !(v > b) }'; then
+        missed+=("$name ($got > $bound)")
+    fi
+done <<<"$figures"
+if [ ${#pending[@]} -gt 0 ]; then
+    echo "pending: ${pending[*]}"
+fi
+if [ ${#missed[@]} -gt 0 ]; then
+    printf 'missed: %s\n' "${missed[@]}"
+    exit 1
+fi
+echo "bounds: every measured figure is within its bound"

@@ -1,0 +1,287 @@
+// The program-side figures, taken on the real main window on the offscreen platform, one
+// measurement per run so every run starts from a fresh process:
+//
+//   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs
+//   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files
+//   vellmark_bench_window rename DIR      rename_ms, rename_renamed
+//   vellmark_bench_window cancel TREE     cancel_ms, cancel_files
+//
+// A figure the program cannot give yet is printed as "name: n/a (needs ...)" with exit status 0.
+// Run it with HOME and the XDG folders pointing into the build tree: it starts up like the
+// program, settings file and registry entry included.
+
+#include "benchfixtures.h"
+#include "treewalk.h"
+
+#include "app/application.h"
+#include "mainwindow/filepairlist.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "rules/namerules.h"
+#include "settings/settingsform.h"
+#include "startup/locations.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPairs = 100'000;
+
+// Plug-in point for Add Folder and Cancel: runs the main window's Add Folder on a folder as if
+// the user had chosen it in the folder chooser, and returns when the command has ended. Set it
+// once the window offers a way past the chooser, for example
+//     [](Tvellmarkmainform &form, const QString &folder) { form.addFolder(folder); }
+constexpr void (*addFolderWithoutChooser)(Tvellmarkmainform &, const QString &) = nullptr;
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Lets the views lay out and paint what changed, as the user would see it.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Peak resident set size so far, from /proc/self/status.
+long peakResidentKb()
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kb = std::atol(line + 6);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+void notAvailable(const char *name, const char *needs)
+{
+    std::printf("%s: n/a (needs %s)\n", name, needs);
+}
+
+// Growth of the peak resident memory from the empty list to kPairs pairs of the tree's paths,
+// both lists laid out and painted. The paths are read before the first reading, as the file
+// system holds them before Add Folder.
+int measureRss(Tvellmarkmainform &form, const char *tree)
+{
+    TreeWalk walk;
+    walk.setMasks(TreeWalk::defaultMasks);
+    walk.run(tree);
+    std::vector<std::string> paths = walk.takePaths();
+    if (paths.size() < size_t(kPairs)) {
+        std::fprintf(stderr, "vellmark_bench_window: only %zu matching files under %s\n",
+                     paths.size(), tree);
+        return 1;
+    }
+    paths.resize(kPairs);
+    const RenameSettings settings = designedSettings();
+    settle();
+
+    const long before = peakResidentKb();
+    {
+        std::vector<FilePair> pairs;
+        pairs.reserve(paths.size());
+        for (const std::string &native : paths) {
+            QByteArray path(native.data(), qsizetype(native.size()));
+            QString proposal = proposeName(fileNameText(path), settings);
+            pairs.push_back({std::move(path), std::move(proposal)});
+        }
+        form.filePairs()->appendPair(std::move(pairs));
+    }
+    settle();
+    const long after = peakResidentKb();
+    if (before < 0 || after < 0 || form.filePairs()->count() != kPairs)
+        return 1;
+    std::printf("rss_mb_per_100k_pairs: %.1f\n", double(after - before) / 1024.0);
+    return 0;
+}
+
+// From the chosen folder to both lists filled and painted and the caption back to "Vellmark".
+int measureAddFolder(Tvellmarkmainform &form, const char *tree)
+{
+    if (!addFolderWithoutChooser) {
+        notAvailable("addfolder_ms", "Add Folder with the chooser bypassed");
+        return 0;
+    }
+    if (form.renameSettings().extensions != designedSettings().extensions) {
+        notAvailable("addfolder_ms", "the settings window's designed masks");
+        return 0;
+    }
+    const auto start = Clock::now();
+    addFolderWithoutChooser(form, QFile::decodeName(tree));
+    settle();
+    const auto end = Clock::now();
+    if (form.windowTitle() != u"Vellmark"_s) {
+        std::fprintf(stderr, "vellmark_bench_window: caption still \"%s\" after Add Folder\n",
+                     qPrintable(form.windowTitle()));
+        return 1;
+    }
+    std::printf("addfolder_ms: %.3f\naddfolder_files: %d\n", msBetween(start, end),
+                form.filePairs()->count());
+    return 0;
+}
+
+// Rename of every file of one folder, listed as Add Folder lists them, to the proposals of the
+// designed settings: the same moves vellmark_renameloop makes. A message box that reports the
+// outcome ends the measurement when it shows.
+int measureRename(Tvellmarkmainform &form, const char *folder)
+{
+    const std::vector<ListedFile> files = listFolder(QByteArray(folder), designedSettings());
+    if (files.empty()) {
+        std::fprintf(stderr, "vellmark_bench_window: no files in %s\n", folder);
+        return 1;
+    }
+    std::vector<FilePair> pairs;
+    for (const ListedFile &file : files)
+        pairs.push_back({file.path, file.proposal});
+    form.filePairs()->appendPair(std::move(pairs));
+    settle();
+
+    std::optional<Clock::time_point> reported;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&reported] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (!reported)
+            reported = Clock::now();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    closer.start();
+
+    const auto start = Clock::now();
+    form.Rename1Click();
+    settle();
+    const auto end = reported.value_or(Clock::now());
+    closer.stop();
+
+    int renamed = 0;
+    for (const ListedFile &file : files) {
+        if (access(file.target().constData(), F_OK) == 0 &&
+            access(file.path.constData(), F_OK) != 0)
+            ++renamed;
+    }
+    if (renamed == 0 && form.filePairs()->count() == int(files.size())) {
+        notAvailable("rename_ms", "Rename");
+        return 0;
+    }
+    std::printf("rename_ms: %.3f\nrename_renamed: %d\n", msBetween(start, end), renamed);
+    if (renamed != int(files.size())) {
+        std::fprintf(stderr, "vellmark_bench_window: renamed %d of %zu files\n", renamed,
+                     files.size());
+        return 1;
+    }
+    return 0;
+}
+
+// From Cancel File Search to the scan's return: Cancel is given a short while into a scan of the
+// tree, and the scan has returned when the caption leaves "Search Files ...". The time counts
+// from the moment Cancel was due, so waiting for the scan to let the event loop run is part of
+// it. When the scan ends before that moment, the run is repeated with Cancel given sooner.
+int measureCancel(Tvellmarkmainform &form, const char *tree)
+{
+    if (!addFolderWithoutChooser) {
+        notAvailable("cancel_ms", "Add Folder with the chooser bypassed, and Cancel File Search");
+        return 0;
+    }
+    const QString searching = u"Search Files ..."_s;
+    for (int delayMs = 50;; delayMs /= 2) {
+        form.ClearList1Click();
+        settle();
+
+        bool cancelled = false;
+        std::optional<Clock::time_point> scanReturned;
+        const auto titleWatch =
+            QObject::connect(&form, &QWidget::windowTitleChanged, [&](const QString &title) {
+                if (cancelled && !scanReturned && title != searching)
+                    scanReturned = Clock::now();
+            });
+        QTimer cancel;
+        cancel.setSingleShot(true);
+        cancel.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            cancelled = true;
+            form.CancelFileSearch1Click();
+        });
+
+        const auto start = Clock::now();
+        const auto due = start + std::chrono::milliseconds(delayMs);
+        cancel.start(delayMs);
+        addFolderWithoutChooser(form, QFile::decodeName(tree));
+        const auto returned = Clock::now();
+        cancel.stop();
+        QObject::disconnect(titleWatch);
+
+        if (returned < due && delayMs > 0)
+            continue;
+        std::printf("cancel_ms: %.3f\ncancel_files: %d\ncancel_given_after_ms: %d\n",
+                    msBetween(due, scanReturned.value_or(returned)), form.filePairs()->count(),
+                    delayMs);
+        return 0;
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vellmark_bench_window rss|addfolder|rename|cancel PATH\n");
+        return 2;
+    }
+    const std::string_view mode = argv[1];
+    const char *target = argv[2];
+
+    // The same start-up as the program's own main().
+    initLocations();
+    Application app(argc, argv);
+    Application::setApplicationName(u"Vellmark"_s);
+    Tvellmarkmainform vellmarkmainform;
+    Tsettingsform settingsform(&vellmarkmainform);
+    vellmarkmainform.setSettingsForm(&settingsform);
+    Application::guarded([&] { settingsform.FormCreate(); });
+    vellmarkmainform.show();
+    if (!QTest::qWaitForWindowExposed(&vellmarkmainform))
+        return 1;
+    settle();
+
+    if (mode == "rss")
+        return measureRss(vellmarkmainform, target);
+    if (mode == "addfolder")
+        return measureAddFolder(vellmarkmainform, target);
+    if (mode == "rename")
+        return measureRename(vellmarkmainform, target);
+    if (mode == "cancel")
+        return measureCancel(vellmarkmainform, target);
+    std::fprintf(stderr, "vellmark_bench_window: unknown mode %s\n", argv[1]);
+    return 2;
+}
