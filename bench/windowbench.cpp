@@ -41,11 +41,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPairs = 100'000;
 
-// Plug-in point for Add Folder and Cancel: runs the main window's Add Folder on a folder as if
-// the user had chosen it in the folder chooser, and returns when the command has ended. Set it
-// once the window offers a way past the chooser, for example
-//     [](Tvellmarkmainform &form, const QString &folder) { form.addFolder(folder); }
-constexpr void (*addFolderWithoutChooser)(Tvellmarkmainform &, const QString &) = nullptr;
+// Runs the main window's Add Folder on a folder as if the user had chosen it in the folder
+// chooser, and returns when the command has ended.
+void addFolderWithoutChooser(Tvellmarkmainform &form, const QString &folder)
+{
+    form.setFolderChooser([folder](QWidget *) { return folder; });
+    form.AddFolder1Click();
+}
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -124,10 +126,6 @@ int measureRss(Tvellmarkmainform &form, const char *tree)
 // From the chosen folder to both lists filled and painted and the caption back to "Vellmark".
 int measureAddFolder(Tvellmarkmainform &form, const char *tree)
 {
-    if (!addFolderWithoutChooser) {
-        notAvailable("addfolder_ms", "Add Folder with the chooser bypassed");
-        return 0;
-    }
     if (form.renameSettings().extensions != designedSettings().extensions) {
         notAvailable("addfolder_ms", "the settings window's designed masks");
         return 0;
@@ -209,10 +207,6 @@ int measureRename(Tvellmarkmainform &form, const char *folder)
 // it. When the scan ends before that moment, the run is repeated with Cancel given sooner.
 int measureCancel(Tvellmarkmainform &form, const char *tree)
 {
-    if (!addFolderWithoutChooser) {
-        notAvailable("cancel_ms", "Add Folder with the chooser bypassed, and Cancel File Search");
-        return 0;
-    }
     const QString searching = u"Search Files ..."_s;
     for (int delayMs = 50;; delayMs /= 2) {
         form.ClearList1Click();
