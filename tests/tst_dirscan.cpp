@@ -124,6 +124,9 @@ void TestDirScan::matchesMask_data()
     QTest::newRow("literal question mark") << u"a?c"_s << "a?c"_ba << true;
     QTest::newRow("non-ascii mask, other case") << u"été*"_s << "\xc3\x89T\xc3\x89.mp3"_ba << true;
     QTest::newRow("non-ascii name, ascii mask") << u"*.MP3"_s << "caf\xe9.mp3"_ba << true;
+    QTest::newRow("non-ascii tail") << u"*.mp3"_s << "caf\xc3\xa9.mp\xc2\xb3"_ba << false;
+    // KELVIN SIGN folds to "k".
+    QTest::newRow("non-ascii tail folds to ascii") << u"*.mkv"_s << "a.m\xe2\x84\xaav"_ba << true;
     QTest::newRow("non-ascii differs") << u"caf?.mp3"_s << "cafe\xcc\x81.mp3"_ba << false;
 }
 
