@@ -53,25 +53,31 @@ struct Listing
 {
     struct Entry
     {
-        quint32 offset;  // into names
-        qint32 mask;     // first matching mask; -1 for a folder
-        qint32 foldedAt; // into folded; -1 for an ASCII name
-        quint16 length;  // NAME_MAX is 255
+        quint32 offset;    // into names
+        qint32 mask;       // first matching mask; -1 for a folder
+        qint32 foldedAt;   // into folded; -1 for an ASCII name
+        quint16 length;    // NAME_MAX is 255
+        quint16 keyLength; // in folded; at most length
     };
 
     std::string names;
     std::vector<Entry> entries;
-    std::vector<QString> folded; // sort keys of names that are not ASCII
+    QString folded; // sort keys of the names that are not ASCII, one after the other
 
+    // Keeps the buffers for the next folder.
     void clear()
     {
         names.clear();
         entries.clear();
-        folded.clear();
+        folded.truncate(0);
     }
     std::string_view name(const Entry &entry) const
     {
         return {names.data() + entry.offset, entry.length};
+    }
+    QStringView key(const Entry &entry) const
+    {
+        return QStringView(folded).sliced(entry.foldedAt, entry.keyLength);
     }
 };
 
@@ -87,6 +93,25 @@ bool isAscii(std::string_view name)
             return false;
     }
     return true;
+}
+
+// QString::toCaseFolded in place, with no string of its own: code point by code point, and the
+// folded letter of a code point outside the BMP is outside it too.
+void foldCase(QChar *text, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            text[i] = QChar(char16_t(asciiLower(char(unit))));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+            const char32_t folded =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            text[i] = QChar(QChar::highSurrogate(folded));
+            text[++i] = QChar(QChar::lowSurrogate(folded));
+        } else {
+            text[i] = QChar(QChar::toCaseFolded(unit));
+        }
+    }
 }
 
 // Name order without regard to case, as a file manager shows a folder. Every name has one sort
@@ -123,15 +148,13 @@ private:
 
     char16_t keyUnit(const Listing::Entry &entry, std::string_view name, size_t i) const
     {
-        return entry.foldedAt < 0
-                   ? char16_t(asciiLower(name[i]))
-                   : listing_.folded[size_t(entry.foldedAt)].at(qsizetype(i)).unicode();
+        return entry.foldedAt < 0 ? char16_t(asciiLower(name[i]))
+                                  : listing_.key(entry).at(qsizetype(i)).unicode();
     }
 
-    size_t keySize(const Listing::Entry &entry, std::string_view name) const
+    static size_t keySize(const Listing::Entry &entry, std::string_view name)
     {
-        return entry.foldedAt < 0 ? name.size()
-                                  : size_t(listing_.folded[size_t(entry.foldedAt)].size());
+        return entry.foldedAt < 0 ? name.size() : entry.keyLength;
     }
 
     int compareKeys(const Listing::Entry &a, std::string_view nameA, const Listing::Entry &b,
@@ -285,13 +308,15 @@ private:
         }
         const std::string_view bytes(name, length);
         qint32 foldedAt = -1;
+        quint16 keyLength = 0;
         if (!isAscii(bytes)) {
             foldedAt = qint32(listing.folded.size());
-            listing.folded.push_back(
-                displayText(QByteArrayView(name, qsizetype(length))).toCaseFolded());
+            appendDisplayText(QByteArrayView(name, qsizetype(length)), listing.folded);
+            keyLength = quint16(listing.folded.size() - foldedAt);
+            foldCase(listing.folded.data() + foldedAt, keyLength);
         }
         listing.entries.push_back(
-            {quint32(listing.names.size()), qint32(mask), foldedAt, quint16(length)});
+            {quint32(listing.names.size()), qint32(mask), foldedAt, quint16(length), keyLength});
         listing.names.append(bytes);
     }
 
