@@ -208,9 +208,12 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
 {
     std::vector<FilePair> batch;
     batch.reserve(size_t(paths.size()));
+    QString name; // one buffer for every file-name part; the proposals get strings of their own
     for (QByteArray &path : paths) {
         const QByteArrayView bytes(path);
-        QString proposal = proposeName(displayText(bytes.sliced(fileNameOffset(bytes))));
+        name.truncate(0);
+        appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
+        QString proposal = proposeName(name);
         batch.push_back({std::move(path), std::move(proposal)});
     }
     pairs_->appendPair(std::move(batch));
