@@ -209,7 +209,14 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
     std::vector<FilePair> batch;
     batch.reserve(size_t(paths.size()));
     QString name; // one buffer for every file-name part; the proposals get strings of their own
-    for (QByteArray &path : paths) {
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // The paths lie all over the heap: asking early for the end of one a few rows ahead
+        // spares part of the wait for memory on a large folder.
+        if (i + 8 < paths.size()) {
+            const QByteArray &ahead = paths.at(i + 8);
+            __builtin_prefetch(ahead.constData() + ahead.size() - 1);
+        }
+        QByteArray &path = paths[i];
         const QByteArrayView bytes(path);
         name.truncate(0);
         appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
