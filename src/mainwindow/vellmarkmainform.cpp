@@ -273,12 +273,13 @@ void Tvellmarkmainform::Rename1Click()
         runStart = runEnd = -1;
     };
 
+    ProposalRenamer renamer;
     for (int row = pairs_->count() - 1; row >= 0; --row) {
         const FilePair &pair = pairs_->at(row);
         QString reason;
         bool leaves = false;
         try {
-            const RenameOutcome outcome = renameToProposal(pair.path, pair.proposal);
+            const RenameOutcome outcome = renamer.rename(pair.path, pair.proposal);
             switch (outcome.kind) {
             case RenameOutcome::Renamed:
                 ++renamed;
