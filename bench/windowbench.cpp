@@ -4,7 +4,7 @@
 //   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs
 //   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files
 //   vellmark_bench_window rename DIR      rename_ms, rename_renamed
-//   vellmark_bench_window cancel TREE     cancel_ms, cancel_files
+//   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
 //
 // A figure the program cannot give yet is printed as "name: n/a (needs ...)" with exit status 0.
 // Run it with HOME and the XDG folders pointing into the build tree: it starts up like the
@@ -203,8 +203,10 @@ int measureRename(Tvellmarkmainform &form, const char *folder)
 
 // From Cancel File Search to the scan's return: Cancel is given a short while into a scan of the
 // tree, and the scan has returned when the caption leaves "Search Files ...". The time counts
-// from the moment Cancel was due, so waiting for the scan to let the event loop run is part of
-// it. When the scan ends before that moment, the run is repeated with Cancel given sooner.
+// from the moment Cancel was given, as a key press would be, so waiting for the scan to let the
+// event loop run is part of it; cancel_command_ms counts from the moment the command ran inside
+// that event processing instead. When the scan ends before Cancel is due, the run is repeated
+// with Cancel given sooner.
 int measureCancel(Tvellmarkmainform &form, const char *tree)
 {
     const QString searching = u"Search Files ..."_s;
@@ -213,6 +215,7 @@ int measureCancel(Tvellmarkmainform &form, const char *tree)
         settle();
 
         bool cancelled = false;
+        Clock::time_point commandRan;
         std::optional<Clock::time_point> scanReturned;
         const auto titleWatch =
             QObject::connect(&form, &QWidget::windowTitleChanged, [&](const QString &title) {
@@ -224,6 +227,7 @@ int measureCancel(Tvellmarkmainform &form, const char *tree)
         cancel.setTimerType(Qt::PreciseTimer);
         QObject::connect(&cancel, &QTimer::timeout, [&] {
             cancelled = true;
+            commandRan = Clock::now();
             form.CancelFileSearch1Click();
         });
 
@@ -237,9 +241,11 @@ int measureCancel(Tvellmarkmainform &form, const char *tree)
 
         if (returned < due && delayMs > 0)
             continue;
-        std::printf("cancel_ms: %.3f\ncancel_files: %d\ncancel_given_after_ms: %d\n",
-                    msBetween(due, scanReturned.value_or(returned)), form.filePairs()->count(),
-                    delayMs);
+        const auto end = scanReturned.value_or(returned);
+        std::printf("cancel_ms: %.3f\ncancel_command_ms: %.3f\ncancel_files: %d\n"
+                    "cancel_given_after_ms: %d\n",
+                    msBetween(due, end), cancelled ? msBetween(commandRan, end) : -1.0,
+                    form.filePairs()->count(), delayMs);
         return 0;
     }
 }
