@@ -18,6 +18,7 @@ private Q_SLOTS:
     void renameToProposal_data();
     void renameToProposal();
     void movesAFolder();
+    void secondNameOfTheSameFile();
 };
 
 void TestFileMove::isUsableFileName_data()
@@ -110,6 +111,20 @@ void TestFileMove::movesAFolder()
     QCOMPARE(moveNoReplace(tree.path("Album 1"), tree.path("Album 2")), EEXIST);
     QCOMPARE(tree.list(), QByteArrayList({"Album 1", "Album 2"}));
     QCOMPARE(tree.content("Album 1/a.mp3"), "Album_1/a.mp3"_ba);
+}
+
+// A rename that only changes the case goes through a temporary name where the new name already
+// leads to the same file. A hard link is such a name on any file system: it must get its old name
+// back, and no temporary name may stay behind.
+void TestFileMove::secondNameOfTheSameFile()
+{
+    TestTree tree;
+    QVERIFY(tree.file("song.mp3"));
+    QCOMPARE(::link(tree.path("song.mp3").constData(), tree.path("Song.mp3").constData()), 0);
+
+    QCOMPARE(moveNoReplace(tree.path("song.mp3"), tree.path("Song.mp3")), EEXIST);
+    QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
+    QCOMPARE(tree.content("song.mp3"), "song.mp3"_ba);
 }
 
 QTEST_APPLESS_MAIN(TestFileMove)
