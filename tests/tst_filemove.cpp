@@ -19,6 +19,7 @@ private Q_SLOTS:
     void renameToProposal();
     void movesAFolder();
     void renamerAcrossFolders();
+    void secondNameOfTheSameFile();
 };
 
 void TestFileMove::isUsableFileName_data()
@@ -138,6 +139,27 @@ void TestFileMove::renamerAcrossFolders()
     QCOMPARE(tree.list("Album 1"), QByteArrayList({"X.mp3", "y.mp3"}));
     QCOMPARE(tree.content("a/two.mp3"), "a/2.mp3"_ba);
     QCOMPARE(tree.content("b/one.mp3"), "b/1.mp3"_ba);
+}
+
+// A rename that only changes the case goes through a temporary name where the new name already
+// leads to the same file. A hard link is such a name on any file system: it must get its old name
+// back, and no temporary name may stay behind.
+void TestFileMove::secondNameOfTheSameFile()
+{
+    TestTree tree;
+    QVERIFY(tree.file("song.mp3"));
+    QCOMPARE(::link(tree.path("song.mp3").constData(), tree.path("Song.mp3").constData()), 0);
+
+    QCOMPARE(moveNoReplace(tree.path("song.mp3"), tree.path("Song.mp3")), EEXIST);
+    QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
+    QCOMPARE(tree.content("song.mp3"), "song.mp3"_ba);
+
+    // The same through one renamer for a list, which moves by the folder's handle.
+    ProposalRenamer renamer;
+    const RenameOutcome outcome = renamer.rename(tree.path("song.mp3"), u"Song.mp3"_s);
+    QCOMPARE(outcome.kind, RenameOutcome::Failed);
+    QCOMPARE(outcome.error, EEXIST);
+    QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
 }
 
 QTEST_APPLESS_MAIN(TestFileMove)

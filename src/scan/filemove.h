@@ -6,7 +6,9 @@
 
 // Moves the entry at from to to without ever replacing an entry at to: 0 on success, else the
 // errno value of the failure. Uses renameat2 with RENAME_NOREPLACE; where the file system does
-// not know that flag, a hard link to the new name and the removal of the old one.
+// not know that flag, a hard link to the new name and the removal of the old one. Where to is
+// only another spelling of from (a file system that ignores letter case), the file moves through a
+// temporary name.
 int moveNoReplace(const QByteArray &from, const QByteArray &to);
 
 // Whether a proposal can be carried out as a name in the file's own folder: not empty, not "."

@@ -1,0 +1,361 @@
+#!/usr/bin/env bash
+# End-to-end test: the real program on its own virtual display, driven through the keyboard as a
+# person would use it. It changes the settings, adds a prepared folder, renames, and then checks
+# the files, the settings file and the registry file on disk.
+#
+# Usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR
+#   PROGRAM     the built vellmark binary
+#   OUTPUT_DIR  where screenshots and logs go (the build tree; nothing there is committed)
+# E2E_TIMEOUT (seconds, default 60) bounds every single wait.
+
+set -euo pipefail
+export LC_ALL=C
+
+program=${1:?usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR}
+out=${2:?usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR}
+timeout_s=${E2E_TIMEOUT:-60}
+
+step_name="starting"
+started=$EPOCHREALTIME
+work=""
+xvfb_pid=""
+app_pid=""
+spy_pid=""
+
+log() { printf 'e2e [%6.1f s] %s\n' "$(elapsed)" "$*"; }
+elapsed() { awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
+step() {
+    step_name=$1
+    log "$step_name"
+}
+fail() {
+    printf 'e2e FAILED while %s: %s\n' "$step_name" "$*" >&2
+    exit 1
+}
+
+# Ends one process this script started: politely, then for sure.
+stop_process() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    if kill -TERM "$pid" 2>/dev/null; then
+        local i
+        for ((i = 0; i < 50; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local rc=$?
+    trap - EXIT INT TERM
+    set +e
+    if ((rc != 0)); then
+        printf 'e2e: step "%s" failed (exit %d); logs and a screenshot of the screen are in %s\n' \
+            "$step_name" "$rc" "$out" >&2
+        if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+            xwd -root -silent 2>/dev/null | convert xwd:- "$out/failure.png" 2>/dev/null
+        fi
+    fi
+    stop_process "$spy_pid"
+    stop_process "$app_pid"
+    stop_process "$xvfb_pid"
+    if [[ -n $work ]]; then
+        cp "$work/vellmark.log" "$work/xvfb.log" "$out/" 2>/dev/null
+        if ((rc != 0)) && [[ -s $work/vellmark.log ]]; then
+            echo "--- vellmark's output ---" >&2
+            tail -n 40 "$work/vellmark.log" >&2
+        fi
+        rm -rf "$work"
+    fi
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Runs the command until it succeeds; gives up after the time limit. Stops at once when the
+# program has ended, since nothing it was meant to do can happen then.
+wait_until() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + timeout_s))
+    until "$@"; do
+        if [[ -n $app_pid ]] && ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid" && app_rc=0 || app_rc=$?
+            app_pid=""
+            fail "vellmark ended (exit $app_rc) while waiting for $what"
+        fi
+        ((SECONDS < deadline)) || fail "no $what within ${timeout_s} s"
+        sleep 0.1
+    done
+}
+
+# --- tools and files ---------------------------------------------------------------------------
+
+step "checking the tools"
+for tool in Xvfb xauth xdotool xprop xwd convert awk od; do
+    command -v "$tool" >/dev/null || fail "$tool is missing; 'make deps' installs it"
+done
+[[ -x $program ]] || fail "no program at $program"
+program=$(readlink -f "$program")
+# A redirect file beside the program would move the settings file out of the test's home.
+[[ ! -e $(dirname "$program")/usethis.ini ]] ||
+    fail "$(dirname "$program")/usethis.ini exists and would redirect the settings; remove it"
+
+mkdir -p "$out"
+rm -f "$out"/{mainwindow,settings,renamed,failure}.png "$out"/{vellmark,xvfb}.log
+work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
+home=$work/home
+mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/Documents" "$work/runtime"
+chmod 700 "$work/runtime"
+
+# The folder the test adds. Each file holds its own first name, so the checks can tell where every
+# file went. The names mix the cases the chosen settings touch.
+step "preparing the folder"
+music=$work/music
+mkdir -p "$music/sub"
+make_file() { printf '%s' "$1" >"$music/$1"; }
+make_file "01_my_band_-_the_song.mp3"
+make_file "nova_feat._guest.wma"
+make_file "a-b-c.flac"
+make_file "LOUD_TRACK.MP3"
+make_file ".hidden_song.aac"
+make_file $'caf\xe9_bar.mp3'  # not UTF-8: shown as Windows-1252, renamed to UTF-8
+make_file "x_y.mp3"           # its proposal "X Y.mp3" is taken
+make_file "X Y.mp3"           # already has its proposed name
+make_file "SONG_ONE.mp3"      # these two propose the same name
+make_file "song_one.mp3"
+make_file "notes_todo.txt"    # matches no mask
+make_file "sub/deep_cut.ogg"
+
+# --- virtual display ---------------------------------------------------------------------------
+
+step "starting Xvfb"
+# Xvfb picks a free display itself and writes its number once it takes connections. Only
+# clients with the cookie get in; the server takes the cookie from the file at start.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+export XAUTHORITY=$work/Xauthority
+: >"$XAUTHORITY"
+: >"$work/display"
+xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_ready() {
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(tail -n 5 "$work/xvfb.log")"
+    [[ $(<"$work/display") == *[0-9] ]] && [[ $(wc -l <"$work/display") -ge 1 ]]
+}
+wait_until "display number from Xvfb" display_ready
+display_number=$(tr -dc 0-9 <"$work/display")
+export DISPLAY=:$display_number
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+log "display $DISPLAY"
+
+# --- the program -------------------------------------------------------------------------------
+
+step "starting vellmark"
+# Only what the program needs: its home and folders in the temporary folder, Qt's own dialogs.
+env -i PATH="$PATH" LANG=C.UTF-8 DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= \
+    "$program" >"$work/vellmark.log" 2>&1 &
+app_pid=$!
+
+# Visible windows whose title is exactly $1, newest last.
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+found_window=""
+window_shown() {
+    found_window=$(windows_named "$1" | tail -n 1)
+    [[ -n $found_window ]]
+}
+window_gone() { [[ -z $(windows_named "$1") ]]; }
+# Without a window manager nobody gives a window the keyboard; do what a click on it would do.
+focus_window() {
+    timeout "$timeout_s" xdotool windowfocus --sync "$1" ||
+        fail "window $1 did not take the keyboard focus"
+}
+
+wait_until "main window \"Vellmark\"" window_shown Vellmark
+main=$found_window
+
+# The caption tells when a command has ended: Add Folder shows "Search Files ...", then
+# "Parse Filenames ...", Rename shows "Rename Files...", and both end with "Vellmark". xprop
+# prints a line for every change, so even changes quicker than any poll are counted.
+titles=$work/titles
+xprop -id "$main" -spy _NET_WM_NAME >"$titles" 2>&1 &
+spy_pid=$!
+title_lines() { wc -l <"$titles"; }
+caption_watched() { (($(title_lines) >= 1)); }
+wait_until "caption watch" caption_watched
+# Waits for $1 more caption changes, the last of them back to "Vellmark".
+wait_caption_changes() {
+    local target=$(($2 + $1))
+    captions_done() {
+        kill -0 "$spy_pid" 2>/dev/null || fail "the caption watch ended"
+        (($(title_lines) >= target)) && [[ $(tail -n 1 "$titles") == *'= "Vellmark"' ]]
+    }
+    wait_until "end of the command (caption back to \"Vellmark\")" captions_done
+}
+
+# A window's picture, once two shots a second apart agree: the window has finished painting.
+screenshot() {
+    local window=$1 file=$2 accept=${3:-true}
+    local previous=$work/shot-previous.xwd current=$work/shot-current.xwd
+    rm -f "$previous"
+    stable_shot() {
+        xwd -silent -id "$window" -out "$current" || return 1
+        if [[ -f $previous ]] && cmp -s "$previous" "$current" && "$accept" "$current"; then
+            return 0
+        fi
+        mv "$current" "$previous"
+        sleep 0.9
+        return 1
+    }
+    wait_until "settled picture of window $window" stable_shot
+    convert "xwd:$current" "$file"
+}
+dark_pixels() {
+    convert "xwd:$1" -colorspace gray -threshold 50% -negate \
+        -format '%[fx:floor(mean*w*h+0.5)]' info:
+}
+
+# --- settings ----------------------------------------------------------------------------------
+
+step "opening the settings (Alt+E, S)"
+focus_window "$main"
+xdotool key alt+e s
+wait_until "settings window \"Settings\"" window_shown Settings
+settings=$found_window
+focus_window "$settings"
+
+step "choosing \"First Charakter Big\" and the replacement texts"
+# A fresh window starts on "Delete Numbers". Tab reaches the case group on its first button;
+# the arrows move through the group and Space chooses. Further on: "Replace this chars by
+# Spaces", OK, "File Extensions:", "Ersetze" and "Durch:". Tab selects an edit's whole text.
+xdotool key Tab Down Down Down space
+xdotool key Tab Tab Tab Tab ctrl+a
+xdotool type --delay 30 'feat.'
+xdotool key Tab ctrl+a
+xdotool type --delay 30 'ft'
+# On to "Delete Numbers" again, so that no blinking text cursor keeps the picture changing.
+xdotool key Tab
+screenshot "$settings" "$out/settings.png"
+
+step "pressing OK (Alt+O)"
+xdotool key alt+o
+wait_until "settings window to close" window_gone Settings
+
+settings_file=$home/.config/Orbenfeld/vellmark.ini
+ini_value() { # file section key: the value, or nothing
+    [[ -f $1 ]] || return 0
+    awk -v section="$2" -v key="$3" '
+        { sub(/\r$/, "") }
+        /^\[.*\]$/ { inside = (tolower($0) == "[" tolower(section) "]"); next }
+        inside && index($0, "=") > 1 && tolower(substr($0, 1, index($0, "=") - 1)) == tolower(key) {
+            print substr($0, index($0, "=") + 1); exit
+        }' "$1"
+}
+settings_saved() {
+    [[ $(ini_value "$settings_file" settingsform choice) == 3 &&
+        $(ini_value "$settings_file" settingsform ersetze) == 'feat.' &&
+        $(ini_value "$settings_file" settingsform durch) == ft ]]
+}
+wait_until "new values in $settings_file" settings_saved
+
+# --- Add Folder --------------------------------------------------------------------------------
+
+step "choosing Add Folder (Alt+F, A)"
+empty_shot=$work/empty.xwd
+xwd -silent -id "$main" -out "$empty_shot"
+empty_dark=$(dark_pixels "$empty_shot")
+captions_before=$(title_lines)
+focus_window "$main"
+xdotool key alt+f a
+wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
+chooser=$found_window
+focus_window "$chooser"
+
+step "typing the folder into the chooser"
+# The chooser opens with its file-name edit focused. Return there confirms the typed folder, also
+# while the completion list is open, since the list hands its keys to the edit first.
+xdotool type --delay 30 "$music"
+xdotool key Return
+wait_until "folder chooser to close" window_gone "Select Dir"
+
+step "waiting for the search to fill the lists"
+wait_caption_changes 3 "$captions_before"
+lists_shown() { (($(dark_pixels "$1") > empty_dark + 1000)); }
+screenshot "$main" "$out/mainwindow.png" lists_shown
+log "screenshot: $out/mainwindow.png"
+
+# --- Rename ------------------------------------------------------------------------------------
+
+step "choosing Rename (Alt+E, R)"
+captions_before=$(title_lines)
+focus_window "$main"
+xdotool key alt+e r
+wait_caption_changes 2 "$captions_before"
+# The status bar tells how many files were renamed and why the others were not.
+screenshot "$main" "$out/renamed.png"
+
+# --- results on disk ---------------------------------------------------------------------------
+
+step "checking the renamed files"
+# Computed by hand from the chain of name rules with "feat." -> "ft", the designed spaces set
+# (which holds "_") and a capital at the start of every run of ASCII letters.
+expect_file() { # new name, the name it had before
+    [[ -f $music/$1 ]] || fail "\"$1\" is missing; it should be \"$2\" renamed"
+    [[ $(<"$music/$1") == "$2" ]] || fail "\"$1\" does not hold the file that was \"$2\""
+}
+expect_file "01 My Band - The Song.mp3" "01_my_band_-_the_song.mp3"
+expect_file "Nova Ft Guest.wma" "nova_feat._guest.wma"
+expect_file "A-BC.flac" "a-b-c.flac"
+expect_file "Loud Track.MP3" "LOUD_TRACK.MP3"
+expect_file ".Hidden Song.aac" ".hidden_song.aac"
+expect_file $'Caf\xc3\xa9 Bar.mp3' $'caf\xe9_bar.mp3'
+expect_file "sub/Deep Cut.ogg" "sub/deep_cut.ogg"
+expect_file "X Y.mp3" "X Y.mp3"
+expect_file "x_y.mp3" "x_y.mp3"
+expect_file "notes_todo.txt" "notes_todo.txt"
+# One of the two gets the shared proposal; the other keeps its name and its content.
+if [[ -e $music/SONG_ONE.mp3 ]]; then kept=SONG_ONE.mp3 moved=song_one.mp3; else
+    kept=song_one.mp3 moved=SONG_ONE.mp3
+fi
+expect_file "Song One.mp3" "$moved"
+expect_file "$kept" "$kept"
+
+expected=$work/expected
+printf '%s\n' "01 My Band - The Song.mp3" "Nova Ft Guest.wma" "A-BC.flac" "Loud Track.MP3" \
+    ".Hidden Song.aac" $'Caf\xc3\xa9 Bar.mp3' "sub/Deep Cut.ogg" "X Y.mp3" "x_y.mp3" \
+    "notes_todo.txt" "Song One.mp3" "$kept" | sort >"$expected"
+(cd "$music" && find . -type f -printf '%P\n' | sort) >"$work/actual"
+diff -u "$expected" "$work/actual" >&2 || fail "the folder holds other files than expected (diff above)"
+
+step "checking the settings file"
+settings_saved || fail "$settings_file lacks choice=3, ersetze=feat., durch=ft"
+# The keys the test did not touch keep their designed values.
+expect_setting() {
+    local value
+    value=$(ini_value "$settings_file" settingsform "$1")
+    [[ $value == "$2" ]] || fail "$1 in $settings_file is \"$value\", not \"$2\""
+}
+expect_setting delnumbers 0
+expect_setting spaces $'_@\xc2\xa7$%&{[]}~*#;<>'
+expect_setting extensions '*.mp3;*.ogg;*.wma;*.flac;*.aac;'
+
+step "checking the registry entry"
+registry_file=$home/Documents/Orbenfeld.ini
+[[ -f $registry_file ]] || fail "no registry file $registry_file"
+entry=$(ini_value "$registry_file" Orbenfeld vellmark)
+[[ $entry == "$program" ]] ||
+    fail "key vellmark in section Orbenfeld of $registry_file is \"$entry\", not \"$program\""
+
+step "checking that vellmark still runs"
+kill -0 "$app_pid" 2>/dev/null || fail "vellmark has ended"
+
+step_name="done"
+log "passed"
