@@ -177,13 +177,19 @@ propose_real_ns=$(value propose_real_ns)
 
 # --- Memory of 100,000 listed pairs, and Cancel. ------------------------------------------------
 say "memory of 100,000 pairs and Cancel File Search, $runs runs each"
-rss=() cancel=()
+rss=() cancel=() cancel_command=()
 cancel_na=""
 for ((i = 0; i < runs; i++)); do
     rss+=("$(window_once rss "$tree" rss_mb_per_100k_pairs)")
     if [ -z "$cancel_na" ]; then
-        c=$(window_once cancel "$tree" cancel_ms)
-        if is_na "$c"; then cancel_na=$c; else cancel+=("$c"); fi
+        run "$bin/vellmark_bench_window" cancel "$tree"
+        c=$(value cancel_ms)
+        if is_na "$c"; then
+            cancel_na=$c
+        else
+            cancel+=("$c")
+            cancel_command+=("$(value cancel_command_ms)")
+        fi
     fi
 done
 
@@ -211,6 +217,7 @@ figure readdir_ms "" "${readdir_ms[@]}"
 figure addfolder_ms "$addfolder_na" "${addfolder_ms[@]}"
 figure syscall_ms "" "${syscall_ms[@]}"
 figure rename_ms "$rename_na" "${rename_ms[@]}"
+figure cancel_command_ms "$cancel_na" "${cancel_command[@]}"
 echo "propose_real_ns: $propose_real_ns"
 echo "tree_matching_files: $readdir_files"
 echo "runs: $runs"

@@ -4,7 +4,7 @@
 //   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs
 //   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files
 //   vellmark_bench_window rename DIR      rename_ms, rename_renamed
-//   vellmark_bench_window cancel TREE     cancel_ms, cancel_files
+//   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
 //
 // A figure the program cannot give yet is printed as "name: n/a (needs ...)" with exit status 0.
 // Run it with HOME and the XDG folders pointing into the build tree: it starts up like the
@@ -41,11 +41,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPairs = 100'000;
 
-// Plug-in point for Add Folder and Cancel: runs the main window's Add Folder on a folder as if
-// the user had chosen it in the folder chooser, and returns when the command has ended. Set it
-// once the window offers a way past the chooser, for example
-//     [](Tvellmarkmainform &form, const QString &folder) { form.addFolder(folder); }
-constexpr void (*addFolderWithoutChooser)(Tvellmarkmainform &, const QString &) = nullptr;
+// Runs the main window's Add Folder on a folder as if the user had chosen it in the folder
+// chooser, and returns when the command has ended.
+void addFolderWithoutChooser(Tvellmarkmainform &form, const QString &folder)
+{
+    form.setFolderChooser([folder](QWidget *) { return folder; });
+    form.AddFolder1Click();
+}
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -124,10 +126,6 @@ int measureRss(Tvellmarkmainform &form, const char *tree)
 // From the chosen folder to both lists filled and painted and the caption back to "Vellmark".
 int measureAddFolder(Tvellmarkmainform &form, const char *tree)
 {
-    if (!addFolderWithoutChooser) {
-        notAvailable("addfolder_ms", "Add Folder with the chooser bypassed");
-        return 0;
-    }
     if (form.renameSettings().extensions != designedSettings().extensions) {
         notAvailable("addfolder_ms", "the settings window's designed masks");
         return 0;
@@ -205,20 +203,19 @@ int measureRename(Tvellmarkmainform &form, const char *folder)
 
 // From Cancel File Search to the scan's return: Cancel is given a short while into a scan of the
 // tree, and the scan has returned when the caption leaves "Search Files ...". The time counts
-// from the moment Cancel was due, so waiting for the scan to let the event loop run is part of
-// it. When the scan ends before that moment, the run is repeated with Cancel given sooner.
+// from the moment Cancel was given, as a key press would be, so waiting for the scan to let the
+// event loop run is part of it; cancel_command_ms counts from the moment the command ran inside
+// that event processing instead. When the scan ends before Cancel is due, the run is repeated
+// with Cancel given sooner.
 int measureCancel(Tvellmarkmainform &form, const char *tree)
 {
-    if (!addFolderWithoutChooser) {
-        notAvailable("cancel_ms", "Add Folder with the chooser bypassed, and Cancel File Search");
-        return 0;
-    }
     const QString searching = u"Search Files ..."_s;
     for (int delayMs = 50;; delayMs /= 2) {
         form.ClearList1Click();
         settle();
 
         bool cancelled = false;
+        Clock::time_point commandRan;
         std::optional<Clock::time_point> scanReturned;
         const auto titleWatch =
             QObject::connect(&form, &QWidget::windowTitleChanged, [&](const QString &title) {
@@ -230,6 +227,7 @@ int measureCancel(Tvellmarkmainform &form, const char *tree)
         cancel.setTimerType(Qt::PreciseTimer);
         QObject::connect(&cancel, &QTimer::timeout, [&] {
             cancelled = true;
+            commandRan = Clock::now();
             form.CancelFileSearch1Click();
         });
 
@@ -243,9 +241,11 @@ int measureCancel(Tvellmarkmainform &form, const char *tree)
 
         if (returned < due && delayMs > 0)
             continue;
-        std::printf("cancel_ms: %.3f\ncancel_files: %d\ncancel_given_after_ms: %d\n",
-                    msBetween(due, scanReturned.value_or(returned)), form.filePairs()->count(),
-                    delayMs);
+        const auto end = scanReturned.value_or(returned);
+        std::printf("cancel_ms: %.3f\ncancel_command_ms: %.3f\ncancel_files: %d\n"
+                    "cancel_given_after_ms: %d\n",
+                    msBetween(due, end), cancelled ? msBetween(commandRan, end) : -1.0,
+                    form.filePairs()->count(), delayMs);
         return 0;
     }
 }

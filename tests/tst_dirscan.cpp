@@ -46,6 +46,7 @@ private Q_SLOTS:
     void matchesMask();
     void firstMatchingMask();
     void preOrderInNameOrder();
+    void nonAsciiNameOrder();
     void maskByMask();
     void hiddenEntriesAndFoldersNamedLikeAMask();
     void linksAndLoops();
@@ -124,6 +125,9 @@ void TestDirScan::matchesMask_data()
     QTest::newRow("literal question mark") << u"a?c"_s << "a?c"_ba << true;
     QTest::newRow("non-ascii mask, other case") << u"été*"_s << "\xc3\x89T\xc3\x89.mp3"_ba << true;
     QTest::newRow("non-ascii name, ascii mask") << u"*.MP3"_s << "caf\xe9.mp3"_ba << true;
+    QTest::newRow("non-ascii tail") << u"*.mp3"_s << "caf\xc3\xa9.mp\xc2\xb3"_ba << false;
+    // KELVIN SIGN folds to "k".
+    QTest::newRow("non-ascii tail folds to ascii") << u"*.mkv"_s << "a.m\xe2\x84\xaav"_ba << true;
     QTest::newRow("non-ascii differs") << u"caf?.mp3"_s << "cafe\xcc\x81.mp3"_ba << false;
 }
 
@@ -157,6 +161,24 @@ void TestDirScan::preOrderInNameOrder()
     QCOMPARE(scan(tree.root(), u"*.mp3"_s), expected);
     // A folder that already ends in "/" gets no second one.
     QCOMPARE(scan(tree.root() + '/', u"*.mp3"_s), expected);
+}
+
+// Names that are not ASCII sort by the case-folded text the list shows, in UTF-16 code units;
+// names of equal text by their bytes.
+void TestDirScan::nonAsciiNameOrder()
+{
+    TestTree tree;
+    const QByteArrayList names = {
+        "eclat.mp3",     "Zebra.mp3", "Éclair.mp3", "écrit.mp3", "Été.mp3",
+        "\xc9t\xe9.mp3", // the same text in Windows-1252, so after it by the bytes
+        "𐐨a.mp3",        // a small letter outside the BMP
+        "𐐀b.mp3",        // its capital, which folds to it
+        "Ａ.mp3",        // fullwidth: after the surrogates in UTF-16
+    };
+    QByteArrayList shuffled = names;
+    std::reverse(shuffled.begin(), shuffled.end());
+    QVERIFY(tree.files(shuffled));
+    QCOMPARE(scan(tree.root(), u"*.mp3"_s), tree.paths(names));
 }
 
 void TestDirScan::maskByMask()

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void renameToProposal_data();
     void renameToProposal();
     void movesAFolder();
+    void renamerAcrossFolders();
     void secondNameOfTheSameFile();
 };
 
@@ -113,6 +114,33 @@ void TestFileMove::movesAFolder()
     QCOMPARE(tree.content("Album 1/a.mp3"), "Album_1/a.mp3"_ba);
 }
 
+// One renamer for a whole list: files of several folders in turn, failures between them, and a
+// folder renamed on the way, after which its old path fails as a full path would.
+void TestFileMove::renamerAcrossFolders()
+{
+    TestTree tree;
+    QVERIFY(tree.files(
+        {"a/1.mp3", "a/2.mp3", "a/taken.mp3", "b/1.mp3", "Album_1/x.mp3", "Album_1/y.mp3"}));
+    ProposalRenamer renamer;
+    const auto rename = [&](const QByteArray &relative, const QString &proposal) {
+        return renamer.rename(tree.path(relative), proposal);
+    };
+    QCOMPARE(rename("a/1.mp3", u"one.mp3"_s).kind, RenameOutcome::Renamed);
+    QCOMPARE(rename("b/1.mp3", u"one.mp3"_s).kind, RenameOutcome::Renamed);
+    QCOMPARE(rename("a/2.mp3", u"taken.mp3"_s).error, EEXIST);
+    QCOMPARE(rename("a/2.mp3", u"two.mp3"_s).kind, RenameOutcome::Renamed);
+    QCOMPARE(rename("gone/1.mp3", u"one.mp3"_s).error, ENOENT);
+    QCOMPARE(rename("Album_1/x.mp3", u"X.mp3"_s).kind, RenameOutcome::Renamed);
+    QCOMPARE(rename("Album_1", u"Album 1"_s).kind, RenameOutcome::Renamed);
+    QCOMPARE(rename("Album_1/y.mp3", u"Y.mp3"_s).error, ENOENT);
+
+    QCOMPARE(tree.list("a"), QByteArrayList({"one.mp3", "taken.mp3", "two.mp3"}));
+    QCOMPARE(tree.list("b"), QByteArrayList({"one.mp3"}));
+    QCOMPARE(tree.list("Album 1"), QByteArrayList({"X.mp3", "y.mp3"}));
+    QCOMPARE(tree.content("a/two.mp3"), "a/2.mp3"_ba);
+    QCOMPARE(tree.content("b/one.mp3"), "b/1.mp3"_ba);
+}
+
 // A rename that only changes the case goes through a temporary name where the new name already
 // leads to the same file. A hard link is such a name on any file system: it must get its old name
 // back, and no temporary name may stay behind.
@@ -125,6 +153,13 @@ void TestFileMove::secondNameOfTheSameFile()
     QCOMPARE(moveNoReplace(tree.path("song.mp3"), tree.path("Song.mp3")), EEXIST);
     QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
     QCOMPARE(tree.content("song.mp3"), "song.mp3"_ba);
+
+    // The same through one renamer for a list, which moves by the folder's handle.
+    ProposalRenamer renamer;
+    const RenameOutcome outcome = renamer.rename(tree.path("song.mp3"), u"Song.mp3"_s);
+    QCOMPARE(outcome.kind, RenameOutcome::Failed);
+    QCOMPARE(outcome.error, EEXIST);
+    QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
 }
 
 QTEST_APPLESS_MAIN(TestFileMove)

@@ -38,6 +38,10 @@ void TestNativePath::displayText()
     QFETCH(QByteArray, bytes);
     const QString text = ::displayText(bytes);
     QTEST(text, "expected");
+    // Appending gives the same text after what is there.
+    QString appended = u"kept"_s;
+    appendDisplayText(bytes, appended);
+    QCOMPARE(appended, u"kept"_s + text);
     // Whatever the bytes, the text survives a round trip through UTF-8.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);

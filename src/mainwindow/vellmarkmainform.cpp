@@ -208,9 +208,19 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
 {
     std::vector<FilePair> batch;
     batch.reserve(size_t(paths.size()));
-    for (QByteArray &path : paths) {
+    QString name; // one buffer for every file-name part; the proposals get strings of their own
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // The paths lie all over the heap: asking early for the end of one a few rows ahead
+        // spares part of the wait for memory on a large folder.
+        if (i + 8 < paths.size()) {
+            const QByteArray &ahead = paths.at(i + 8);
+            __builtin_prefetch(ahead.constData() + ahead.size() - 1);
+        }
+        QByteArray &path = paths[i];
         const QByteArrayView bytes(path);
-        QString proposal = proposeName(displayText(bytes.sliced(fileNameOffset(bytes))));
+        name.truncate(0);
+        appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
+        QString proposal = proposeName(name);
         batch.push_back({std::move(path), std::move(proposal)});
     }
     pairs_->appendPair(std::move(batch));
@@ -263,12 +273,13 @@ void Tvellmarkmainform::Rename1Click()
         runStart = runEnd = -1;
     };
 
+    ProposalRenamer renamer;
     for (int row = pairs_->count() - 1; row >= 0; --row) {
         const FilePair &pair = pairs_->at(row);
         QString reason;
         bool leaves = false;
         try {
-            const RenameOutcome outcome = renameToProposal(pair.path, pair.proposal);
+            const RenameOutcome outcome = renamer.rename(pair.path, pair.proposal);
             switch (outcome.kind) {
             case RenameOutcome::Renamed:
                 ++renamed;

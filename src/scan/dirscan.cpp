@@ -39,35 +39,45 @@ struct FolderIdHash
     }
 };
 
-struct DirCloser
+struct FdCloser
 {
-    void operator()(DIR *dir) const { closedir(dir); }
+    int fd;
+    ~FdCloser() { close(fd); }
 };
+
+// Room for the entries one getdents64 call returns, as much as readdir's own buffer.
+constexpr size_t entryBufferSize = 32 * 1024;
 
 // The entries of one folder that the scan needs: its subfolders and its matching files.
 struct Listing
 {
     struct Entry
     {
-        quint32 offset;  // into names
-        qint32 mask;     // first matching mask; -1 for a folder
-        qint32 foldedAt; // into folded; -1 for an ASCII name
-        quint16 length;  // NAME_MAX is 255
+        quint32 offset;    // into names
+        qint32 mask;       // first matching mask; -1 for a folder
+        qint32 foldedAt;   // into folded; -1 for an ASCII name
+        quint16 length;    // NAME_MAX is 255
+        quint16 keyLength; // in folded; at most length
     };
 
     std::string names;
     std::vector<Entry> entries;
-    std::vector<QString> folded; // sort keys of names that are not ASCII
+    QString folded; // sort keys of the names that are not ASCII, one after the other
 
+    // Keeps the buffers for the next folder.
     void clear()
     {
         names.clear();
         entries.clear();
-        folded.clear();
+        folded.truncate(0);
     }
     std::string_view name(const Entry &entry) const
     {
         return {names.data() + entry.offset, entry.length};
+    }
+    QStringView key(const Entry &entry) const
+    {
+        return QStringView(folded).sliced(entry.foldedAt, entry.keyLength);
     }
 };
 
@@ -83,6 +93,25 @@ bool isAscii(std::string_view name)
             return false;
     }
     return true;
+}
+
+// QString::toCaseFolded in place, with no string of its own: code point by code point, and the
+// folded letter of a code point outside the BMP is outside it too.
+void foldCase(QChar *text, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            text[i] = QChar(char16_t(asciiLower(char(unit))));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+            const char32_t folded =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            text[i] = QChar(QChar::highSurrogate(folded));
+            text[++i] = QChar(QChar::lowSurrogate(folded));
+        } else {
+            text[i] = QChar(QChar::toCaseFolded(unit));
+        }
+    }
 }
 
 // Name order without regard to case, as a file manager shows a folder. Every name has one sort
@@ -119,15 +148,13 @@ private:
 
     char16_t keyUnit(const Listing::Entry &entry, std::string_view name, size_t i) const
     {
-        return entry.foldedAt < 0
-                   ? char16_t(asciiLower(name[i]))
-                   : listing_.folded[size_t(entry.foldedAt)].at(qsizetype(i)).unicode();
+        return entry.foldedAt < 0 ? char16_t(asciiLower(name[i]))
+                                  : listing_.key(entry).at(qsizetype(i)).unicode();
     }
 
-    size_t keySize(const Listing::Entry &entry, std::string_view name) const
+    static size_t keySize(const Listing::Entry &entry, std::string_view name)
     {
-        return entry.foldedAt < 0 ? name.size()
-                                  : size_t(listing_.folded[size_t(entry.foldedAt)].size());
+        return entry.foldedAt < 0 ? name.size() : entry.keyLength;
     }
 
     int compareKeys(const Listing::Entry &a, std::string_view nameA, const Listing::Entry &b,
@@ -167,25 +194,12 @@ public:
         if (scanCancelled || path.size() >= PATH_MAX)
             return;
 
-        const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return;
-        struct stat folder;
-        if (fstat(fd, &folder) != 0 || !visited_.insert({folder.st_dev, folder.st_ino}).second) {
-            close(fd);
-            return;
-        }
-        const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-        if (!dir) {
-            close(fd);
-            return;
-        }
-
         if (levels_.size() <= depth)
             levels_.push_back(std::make_unique<Listing>());
         Listing &listing = *levels_[depth];
         listing.clear();
-        read(dir.get(), listing);
+        if (!read(path, listing))
+            return;
 
         std::sort(listing.entries.begin(), listing.entries.end(), NameOrder(listing));
 
@@ -236,51 +250,81 @@ private:
         lastYield_ = std::chrono::steady_clock::now();
     }
 
-    // Keeps the subfolders and the files that match a mask. d_type spares a stat for nearly
-    // every entry; links and file systems that give no type are asked where they lead.
-    void read(DIR *dir, Listing &listing)
+    // Keeps the folder's subfolders and the files that match a mask; false when the folder
+    // cannot be opened or was read before in this scan. d_type spares a stat for nearly every
+    // entry; links and file systems that give no type are asked where they lead. The entries
+    // come from getdents64 into one buffer for the whole scan: fdopendir and readdir would cost
+    // three more system calls and a fresh buffer for every folder.
+    bool read(const QByteArray &path, Listing &listing)
     {
-        const int fd = dirfd(dir);
+        const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        const FdCloser closer{fd};
+        struct stat folder;
+        if (fstat(fd, &folder) != 0 || !visited_.insert({folder.st_dev, folder.st_ino}).second)
+            return false;
+
+        if (!entryBuffer_)
+            entryBuffer_ = std::make_unique<char[]>(entryBufferSize);
+        char *const buffer = entryBuffer_.get();
         int sinceClockCheck = 0;
-        while (const dirent *entry = readdir(dir)) {
-            if (++sinceClockCheck == entriesPerClockCheck) {
-                sinceClockCheck = 0;
-                letEventsRunWhenDue();
-                if (scanCancelled)
-                    return;
-            }
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            const size_t length = std::strlen(name);
-            bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat target;
-                isFolder = fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
-            }
-            qsizetype mask = -1;
-            if (!isFolder) {
-                mask = masks_.firstMatch(QByteArrayView(name, qsizetype(length)));
-                if (mask < 0)
+        for (;;) {
+            const ssize_t filled = getdents64(fd, buffer, entryBufferSize);
+            if (filled <= 0)
+                return true;
+            for (ssize_t at = 0; at < filled;) {
+                const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
+                at += entry->d_reclen;
+                if (entry->d_ino == 0) // a deleted entry, which readdir passes over too
                     continue;
+                if (++sinceClockCheck == entriesPerClockCheck) {
+                    sinceClockCheck = 0;
+                    letEventsRunWhenDue();
+                    if (scanCancelled)
+                        return true;
+                }
+                keep(fd, *entry, listing);
             }
-            const std::string_view bytes(name, length);
-            qint32 foldedAt = -1;
-            if (!isAscii(bytes)) {
-                foldedAt = qint32(listing.folded.size());
-                listing.folded.push_back(
-                    displayText(QByteArrayView(name, qsizetype(length))).toCaseFolded());
-            }
-            listing.entries.push_back(
-                {quint32(listing.names.size()), qint32(mask), foldedAt, quint16(length)});
-            listing.names.append(bytes);
         }
+    }
+
+    void keep(int fd, const dirent64 &entry, Listing &listing)
+    {
+        const char *name = entry.d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            return;
+        const size_t length = std::strlen(name);
+        bool isFolder = entry.d_type == DT_DIR;
+        if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+            struct stat target;
+            isFolder = fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        qsizetype mask = -1;
+        if (!isFolder) {
+            mask = masks_.firstMatch(QByteArrayView(name, qsizetype(length)));
+            if (mask < 0)
+                return;
+        }
+        const std::string_view bytes(name, length);
+        qint32 foldedAt = -1;
+        quint16 keyLength = 0;
+        if (!isAscii(bytes)) {
+            foldedAt = qint32(listing.folded.size());
+            appendDisplayText(QByteArrayView(name, qsizetype(length)), listing.folded);
+            keyLength = quint16(listing.folded.size() - foldedAt);
+            foldCase(listing.folded.data() + foldedAt, keyLength);
+        }
+        listing.entries.push_back(
+            {quint32(listing.names.size()), qint32(mask), foldedAt, quint16(length), keyLength});
+        listing.names.append(bytes);
     }
 
     const FileMaskList &masks_;
     std::vector<QByteArrayList> found_; // one list per mask
     std::unordered_set<FolderId, FolderIdHash> visited_;
     std::vector<std::unique_ptr<Listing>> levels_; // reused from folder to folder, one per depth
+    std::unique_ptr<char[]> entryBuffer_;          // a folder is read whole before the next
     const std::function<void()> &letEventsRun_;
     const std::chrono::milliseconds yieldInterval_;
     std::chrono::steady_clock::time_point lastYield_;

@@ -71,20 +71,28 @@ bool wildcardMatch(std::basic_string_view<Char> pattern, std::basic_string_view<
 }
 
 // "*.mp3" and its like, the masks nearly every user has, come down to a comparison of the tail.
+bool isTailMask(std::string_view pattern)
+{
+    return pattern.size() > 1 && pattern[0] == '*' &&
+           pattern.find_first_of("*?", 1) == std::string_view::npos;
+}
+
+bool endsWithAscii(std::string_view name, std::string_view tail)
+{
+    if (name.size() < tail.size())
+        return false;
+    const std::string_view end = name.substr(name.size() - tail.size());
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (asciiLower(end[i]) != tail[i])
+            return false;
+    }
+    return true;
+}
+
 bool asciiMatch(std::string_view pattern, std::string_view name)
 {
-    if (pattern.size() > 1 && pattern[0] == '*' &&
-        pattern.find_first_of("*?", 1) == std::string_view::npos) {
-        const std::string_view tail = pattern.substr(1);
-        if (name.size() < tail.size())
-            return false;
-        const std::string_view end = name.substr(name.size() - tail.size());
-        for (size_t i = 0; i < tail.size(); ++i) {
-            if (asciiLower(end[i]) != tail[i])
-                return false;
-        }
-        return true;
-    }
+    if (isTailMask(pattern))
+        return endsWithAscii(name, pattern.substr(1));
     return wildcardMatch(pattern, name, asciiLower);
 }
 
@@ -132,9 +140,17 @@ qsizetype FileMaskList::firstMatch(QByteArrayView name) const
             continue;
         if (mask.kind == Mask::Everything)
             return qsizetype(i);
+        const std::string_view pattern(mask.bytes.constData(), size_t(mask.bytes.size()));
         if (asciiName && mask.ascii) {
-            if (asciiMatch(std::string_view(mask.bytes.constData(), size_t(mask.bytes.size())),
-                           nameBytes))
+            if (asciiMatch(pattern, nameBytes))
+                return qsizetype(i);
+            continue;
+        }
+        // An ASCII byte is one character in UTF-8 and in Windows-1252 alike, so when the name
+        // ends in as many ASCII bytes as the tail has, its text ends in those very characters.
+        if (mask.ascii && isTailMask(pattern) && nameBytes.size() >= pattern.size() - 1 &&
+            isAscii(QByteArrayView(name).last(pattern.size() - 1))) {
+            if (endsWithAscii(nameBytes, pattern.substr(1)))
                 return qsizetype(i);
             continue;
         }

@@ -31,3 +31,23 @@ struct RenameOutcome
 
 // Gives the file at path (native bytes) the proposed name in its own folder, as UTF-8.
 RenameOutcome renameToProposal(const QByteArray &path, const QString &proposal);
+
+// renameToProposal for many files in a row. Files of one folder, as a list holds them, share one
+// handle on that folder, so the kernel does not look up the folder's path twice for every file.
+class ProposalRenamer final
+{
+    Q_DISABLE_COPY_MOVE(ProposalRenamer)
+
+public:
+    ProposalRenamer() = default;
+    ~ProposalRenamer();
+
+    RenameOutcome rename(const QByteArray &path, const QString &proposal);
+
+private:
+    // A handle on the folder, or -1 when it cannot be opened.
+    int openFolder(QByteArrayView folder);
+
+    QByteArray folder_;
+    int folderFd_ = -1;
+};

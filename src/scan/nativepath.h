@@ -8,6 +8,8 @@
 // and for the name rules it is read as UTF-8, or as Windows-1252 when the bytes are not valid
 // UTF-8, so that every name can be shown and its proposal is valid UTF-8.
 QString displayText(QByteArrayView nativePath);
+// Appends displayText(nativePath) to text, in text's own buffer where it has room.
+void appendDisplayText(QByteArrayView nativePath, QString &text);
 
 // Offset of the file-name part: the text after the last "/" (0 when there is none).
 qsizetype fileNameOffset(QByteArrayView nativePath);
