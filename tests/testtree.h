@@ -11,6 +11,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,17 @@
 class TestTree final
 {
 public:
+    // QTemporaryDir cannot remove names that are not UTF-8, so the tree goes by its bytes.
+    ~TestTree()
+    {
+        if (isValid()) {
+            nftw(
+                root().constData(),
+                [](const char *path, const struct stat *, int, FTW *) { return ::remove(path); },
+                16, FTW_DEPTH | FTW_PHYS);
+        }
+    }
+
     bool isValid() const { return dir_.isValid(); }
     QByteArray root() const { return QFile::encodeName(dir_.path()); }
     QByteArray path(const QByteArray &relative) const { return root() + '/' + relative; }

@@ -82,6 +82,8 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     createMenu();
     // Rename tells here how many files it renamed and how many it could not.
     statusBar()->setObjectName(u"StatusBar1"_s);
+    // A long message is cut at the window's edge; the tool tip shows it whole.
+    connect(statusBar(), &QStatusBar::messageChanged, statusBar(), &QWidget::setToolTip);
     resize(643, 343 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
@@ -209,14 +211,7 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
     std::vector<FilePair> batch;
     batch.reserve(size_t(paths.size()));
     QString name; // one buffer for every file-name part; the proposals get strings of their own
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        // The paths lie all over the heap: asking early for the end of one a few rows ahead
-        // spares part of the wait for memory on a large folder.
-        if (i + 8 < paths.size()) {
-            const QByteArray &ahead = paths.at(i + 8);
-            __builtin_prefetch(ahead.constData() + ahead.size() - 1);
-        }
-        QByteArray &path = paths[i];
+    for (QByteArray &path : paths) {
         const QByteArrayView bytes(path);
         name.truncate(0);
         appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
