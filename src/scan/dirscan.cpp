@@ -81,20 +81,6 @@ struct Listing
     }
 };
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-}
-
-bool isAscii(std::string_view name)
-{
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // QString::toCaseFolded in place, with no string of its own: code point by code point, and the
 // folded letter of a code point outside the BMP is outside it too.
 void foldCase(QChar *text, qsizetype length)

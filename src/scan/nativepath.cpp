@@ -4,19 +4,6 @@
 
 #include <QStringDecoder>
 
-namespace {
-
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QString displayText(QByteArrayView nativePath)
 {
     if (isAscii(nativePath))

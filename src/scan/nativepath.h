@@ -14,3 +14,18 @@ void appendDisplayText(QByteArrayView nativePath, QString &text);
 // Offset of the file-name part: the text after the last "/" (0 when there is none).
 qsizetype fileNameOffset(QByteArrayView nativePath);
 qsizetype fileNameOffset(QStringView path);
+
+// Byte helpers shared by everything that reads file names.
+inline bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+inline char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
