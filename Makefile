@@ -6,7 +6,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What building, testing (offscreen and on a virtual display) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
-	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
+	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
+	fd-find desktop-file-utils appstream
 
 .PHONY: all deps build run test bench format clean
 

@@ -17,7 +17,7 @@
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rules/namerules.h"
-#include "settings/settingsform.h"
+#include "settingswindow/settingsform.h"
 #include "startup/locations.h"
 
 #include <QDialog>

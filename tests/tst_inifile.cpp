@@ -1,4 +1,4 @@
-#include "settings/inifile.h"
+#include "settingsfile/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rules/namerules.h"
-#include "settings/labelededit.h"
-#include "settings/radiogroup.h"
-#include "settings/settingsform.h"
+#include "settingswindow/labelededit.h"
+#include "settingswindow/radiogroup.h"
+#include "settingswindow/settingsform.h"
 #include "startupfixture.h"
 
 #include <QCheckBox>

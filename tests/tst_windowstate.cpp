@@ -1,8 +1,8 @@
-#include "settings/inifile.h"
-#include "settings/labelededit.h"
-#include "settings/numberedit.h"
-#include "settings/radiogroup.h"
-#include "settings/windowstate.h"
+#include "settingsfile/inifile.h"
+#include "settingswindow/labelededit.h"
+#include "settingswindow/numberedit.h"
+#include "settingswindow/radiogroup.h"
+#include "settingswindow/windowstate.h"
 
 #include <QAction>
 #include <QCheckBox>

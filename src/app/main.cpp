@@ -1,6 +1,6 @@
 #include "app/application.h"
 #include "mainwindow/vellmarkmainform.h"
-#include "settings/settingsform.h"
+#include "settingswindow/settingsform.h"
 #include "startup/locations.h"
 
 using namespace Qt::StringLiterals;

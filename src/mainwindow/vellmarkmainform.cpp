@@ -6,7 +6,7 @@
 #include "scan/dirscan.h"
 #include "scan/filemove.h"
 #include "scan/nativepath.h"
-#include "settings/settingsform.h"
+#include "settingswindow/settingsform.h"
 
 #include <QAction>
 #include <QCloseEvent>

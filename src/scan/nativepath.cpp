@@ -1,6 +1,6 @@
 #include "scan/nativepath.h"
 
-#include "settings/windows1252.h"
+#include "settingsfile/windows1252.h"
 
 #include <QStringDecoder>
 

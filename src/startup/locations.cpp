@@ -1,6 +1,6 @@
 #include "startup/locations.h"
 
-#include "settings/inifile.h"
+#include "settingsfile/inifile.h"
 #include "startup/programregistry.h"
 
 #include <QDir>

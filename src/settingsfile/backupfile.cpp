@@ -1,4 +1,4 @@
-#include "settings/backupfile.h"
+#include "settingsfile/backupfile.h"
 
 #include <QFile>
 #include <QFileInfo>

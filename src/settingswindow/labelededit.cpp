@@ -1,4 +1,4 @@
-#include "settings/labelededit.h"
+#include "settingswindow/labelededit.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "settings/windows1252.h"
+#include "settingsfile/windows1252.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/radiogroup.h"
+#include "settingswindow/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

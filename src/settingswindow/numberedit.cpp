@@ -1,6 +1,6 @@
-#include "settings/numberedit.h"
+#include "settingswindow/numberedit.h"
 
-#include "settings/inifile.h"
+#include "settingsfile/inifile.h"
 
 NumberEdit::NumberEdit(QWidget *parent)
     : QLineEdit(parent)

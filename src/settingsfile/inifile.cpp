@@ -1,6 +1,6 @@
-#include "settings/inifile.h"
+#include "settingsfile/inifile.h"
 
-#include "settings/windows1252.h"
+#include "settingsfile/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "settings/settingsform.h"
+#include "settingswindow/settingsform.h"
 
 #include "mainwindow/vellmarkmainform.h"
-#include "settings/labelededit.h"
-#include "settings/radiogroup.h"
-#include "settings/windowstate.h"
+#include "settingswindow/labelededit.h"
+#include "settingswindow/radiogroup.h"
+#include "settingswindow/windowstate.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "settings/windowstate.h"
+#include "settingswindow/windowstate.h"
 
-#include "settings/backupfile.h"
-#include "settings/inifile.h"
-#include "settings/labelededit.h"
-#include "settings/numberedit.h"
-#include "settings/radiogroup.h"
+#include "settingsfile/backupfile.h"
+#include "settingsfile/inifile.h"
+#include "settingswindow/labelededit.h"
+#include "settingswindow/numberedit.h"
+#include "settingswindow/radiogroup.h"
 #include "startup/locations.h"
 
 #include <QAction>
