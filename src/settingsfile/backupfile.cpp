@@ -35,5 +35,6 @@ bool copyFileReplacing(const QString &from, const QString &to)
         if (target.write(buffer, got) != got)
             return false;
     }
-    return target.commit();
+    // commit() would rename the file into place even where writing out its buffer fails.
+    return target.flush() && target.commit();
 }
