@@ -4,10 +4,11 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# What building, testing (offscreen and on a virtual display) and benchmarking need.
+# What building, testing (offscreen, on a virtual display, on an exFAT FUSE mount) and
+# benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream
+	fd-find desktop-file-utils appstream exfat-fuse exfatprogs
 
 .PHONY: all deps build run test bench format clean
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -23,6 +24,42 @@ bool sameFile(int dir, const QByteArray &a, const QByteArray &b)
     return fstatat(dir, a.constData(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
            fstatat(dir, b.constData(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Whether the folder lists an entry of exactly this name.
+bool listed(int dir, const QByteArray &path)
+{
+    const qsizetype nameStart = fileNameOffset(QByteArrayView(path));
+    const QByteArray folder = nameStart > 0 ? path.first(nameStart) : QByteArray(".");
+    const QByteArrayView name = QByteArrayView(path).sliced(nameStart);
+    const int fd = openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!entries) {
+        if (fd >= 0)
+            close(fd);
+        return true; // unknown: taken as a file of its own, which is never replaced
+    }
+    bool found = false;
+    while (const dirent *entry = readdir(entries)) {
+        if (name == QByteArrayView(entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(entries);
+    return found;
+}
+
+// Whether to is only another spelling of from on a file system that ignores letter case. Where
+// the file system numbers its files by name (FUSE without numbers of its own), the two spellings
+// look like two files; they are still one where the folder lists no entry of the new spelling.
+bool otherSpelling(int dir, const QByteArray &from, const QByteArray &to)
+{
+    if (sameFile(dir, from, to))
+        return true;
+    const QString fromName = displayText(QByteArrayView(from).sliced(fileNameOffset(from)));
+    const QString toName = displayText(QByteArrayView(to).sliced(fileNameOffset(to)));
+    return fromName.compare(toName, Qt::CaseInsensitive) == 0 && !listed(dir, to);
 }
 
 // A file system that lacks a feature says so with one of these, depending on its driver (FUSE,
@@ -109,7 +146,7 @@ int moveThroughTemporaryName(int dir, const QByteArray &from, const QByteArray &
 int moveNoReplaceAt(int dir, const QByteArray &from, const QByteArray &to)
 {
     const int error = moveChain(dir, from.constData(), to.constData());
-    if (error == EEXIST && sameFile(dir, from, to))
+    if (error == EEXIST && otherSpelling(dir, from, to))
         return moveThroughTemporaryName(dir, from, to);
     return error;
 }
