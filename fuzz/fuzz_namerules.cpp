@@ -1,0 +1,37 @@
+#include "fuzzinput.h"
+#include "rules/namerules.h"
+
+namespace {
+
+qsizetype extensionStart(const QString &name)
+{
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        const char16_t c = name.at(i).unicode();
+        if (c == u'.')
+            return i;
+        if (c == u'\\' || c == u':')
+            break;
+    }
+    return name.size();
+}
+
+} // namespace
+
+// The name and the settings from NUL-separated fields: whatever they are, the proposal ends in
+// the name's own extension.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const QByteArrayView flags = input.field();
+    RenameSettings settings;
+    settings.choice = flags.isEmpty() ? 0 : qint32(static_cast<signed char>(flags[0]));
+    settings.delnumbers = flags.size() > 1 && (flags[1] & 1);
+    settings.spaces = QString::fromUtf8(input.field());
+    settings.ersetze = QString::fromUtf8(input.field());
+    settings.durch = QString::fromUtf8(input.field());
+    const QString name = QString::fromUtf8(input.rest());
+
+    const QString proposal = proposeName(name, settings);
+    FUZZ_CHECK(proposal.endsWith(QStringView(name).sliced(extensionStart(name))));
+    return 0;
+}
