@@ -3,16 +3,14 @@
 
 namespace {
 
-qsizetype extensionStart(const QString &name)
+// The extension, said another way than the rules say it: the text from the last dot, where no
+// backslash or colon follows that dot.
+QStringView extension(const QString &name)
 {
-    for (qsizetype i = name.size() - 1; i >= 0; --i) {
-        const char16_t c = name.at(i).unicode();
-        if (c == u'.')
-            return i;
-        if (c == u'\\' || c == u':')
-            break;
-    }
-    return name.size();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || name.indexOf(u'\\', dot) >= 0 || name.indexOf(u':', dot) >= 0)
+        return {};
+    return QStringView(name).sliced(dot);
 }
 
 } // namespace
@@ -32,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString name = QString::fromUtf8(input.rest());
 
     const QString proposal = proposeName(name, settings);
-    FUZZ_CHECK(proposal.endsWith(QStringView(name).sliced(extensionStart(name))));
+    FUZZ_CHECK(proposal.endsWith(extension(name)));
     return 0;
 }
