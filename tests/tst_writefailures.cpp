@@ -114,7 +114,7 @@ void TestWriteFailures::failedWriteKeepsOldFile()
     } else {
         // The registry passes every failure over; what counts is that the file is intact.
         fixture.environment.programFile = fixture.path(u"bin/"_s) + QString(200, u'v');
-        StartupFixture::write(target, kOld + "[Orbenfeld]\r\nother="_ba + kLong.toUtf8());
+        QVERIFY(StartupFixture::write(target, kOld + "[Orbenfeld]\r\nother="_ba + kLong.toUtf8()));
         const QByteArray old = StartupFixture::read(target);
         {
             const FileSizeLimit limit(old.size() + 16);
