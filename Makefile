@@ -4,12 +4,13 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# What building, testing (offscreen and on a virtual display) and benchmarking need.
+# What building, testing (offscreen, on a virtual display, on an exFAT FUSE mount) and
+# benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream
+	fd-find desktop-file-utils appstream exfat-fuse exfatprogs
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test bench fuzz format clean
 
 all: build
 
@@ -43,6 +44,18 @@ bench: deps
 		-DVELLMARK_BUILD_BENCH=ON -DVELLMARK_BUILD_TESTS=OFF
 	@cmake --build $(BENCH_DIR) -j$(JOBS)
 	@bench/run.sh $(BENCH_DIR) $(BUILD_DIR)/bench-tree
+
+# A clang build of the fuzz targets of its own; each runs FUZZ_SECONDS and adds what reaches new
+# code to fuzz/corpus, which `make test` replays. Never part of `make test`.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := $(BUILD_DIR)/fuzz-clang
+FUZZ_PACKAGES := clang
+fuzz: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	@[ -f $(FUZZ_DIR)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_FUZZ=ON -DVELLMARK_BUILD_TESTS=OFF
+	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_inifile fuzz_urilist fuzz_filemask fuzz_namerules
+	@fuzz/run.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,12 +1,72 @@
 #include "scan/filemove.h"
+#include "scan/filemovecalls.h"
 
 #include "testtree.h"
 
 #include <QTest>
 
+#include <QScopeGuard>
+
 #include <cerrno>
+#include <map>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file system that lacks features: each named call fails with its errno, the others work.
+std::map<QByteArray, int> g_failing;
+
+int failure(const char *call)
+{
+    const auto found = g_failing.find(call);
+    if (found == g_failing.end())
+        return 0;
+    errno = found->second;
+    return -1;
+}
+
+FileMoveCalls lackingCalls()
+{
+    return {
+        [](int a, const char *b, int c, const char *d, unsigned int e) {
+            return failure("renameat2") ? -1 : ::renameat2(a, b, c, d, e);
+        },
+        [](int a, const char *b, int c, const char *d) {
+            return failure("renameat") ? -1 : ::renameat(a, b, c, d);
+        },
+        [](int a, const char *b, int c, const char *d, int e) {
+            return failure("linkat") ? -1 : ::linkat(a, b, c, d, e);
+        },
+        [](int a, const char *b, int c) { return failure("unlinkat") ? -1 : ::unlinkat(a, b, c); },
+        [](int a, const char *b, int c, mode_t d) {
+            return failure("openat") ? -1 : ::openat(a, b, c, d);
+        },
+        [](int a, const char *b, mode_t c) {
+            return failure("mkdirat") ? -1 : ::mkdirat(a, b, c);
+        }};
+}
+
+// Plays the file system described by failing ("call=errno,...") until it goes out of scope.
+auto lackingFileSystem(const QString &failing)
+{
+    g_failing.clear();
+    for (const QString &item : failing.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(u'=');
+        const int error = parts.at(1) == u"EINVAL"  ? EINVAL
+                          : parts.at(1) == u"EPERM" ? EPERM
+                          : parts.at(1) == u"EIO"   ? EIO
+                                                    : EACCES;
+        g_failing[parts.at(0).toLatin1()] = error;
+    }
+    fileMoveCalls() = lackingCalls();
+    return qScopeGuard([] {
+        fileMoveCalls() = FileMoveCalls::system();
+        g_failing.clear();
+    });
+}
+
+} // namespace
 
 class TestFileMove final : public QObject
 {
@@ -20,6 +80,9 @@ private Q_SLOTS:
     void movesAFolder();
     void renamerAcrossFolders();
     void secondNameOfTheSameFile();
+    void fallbackChain_data();
+    void fallbackChain();
+    void folderOverPlaceholder();
 };
 
 void TestFileMove::isUsableFileName_data()
@@ -160,6 +223,70 @@ void TestFileMove::secondNameOfTheSameFile()
     QCOMPARE(outcome.kind, RenameOutcome::Failed);
     QCOMPARE(outcome.error, EEXIST);
     QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
+}
+
+void TestFileMove::fallbackChain_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArrayList>("after");
+
+    const QByteArrayList untouched{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("no no-replace rename") << u"renameat2=EINVAL"_s << "a.mp3"_ba << u"c.mp3"_s << 0
+                                          << QByteArrayList{"b.mp3", "c.mp3", "song.mp3"};
+    QTest::newRow("no no-replace rename, no links")
+        << u"renameat2=EINVAL,linkat=EPERM"_s << "a.mp3"_ba << u"c.mp3"_s << 0
+        << QByteArrayList{"b.mp3", "c.mp3", "song.mp3"};
+    QTest::newRow("everything refused with EPERM")
+        << u"renameat2=EPERM,linkat=EPERM"_s << "a.mp3"_ba << u"c.mp3"_s << 0
+        << QByteArrayList{"b.mp3", "c.mp3", "song.mp3"};
+    QTest::newRow("case only, no links")
+        << u"renameat2=EINVAL,linkat=EINVAL"_s << "song.mp3"_ba << u"Song.mp3"_s << 0
+        << QByteArrayList{"Song.mp3", "a.mp3", "b.mp3"};
+    QTest::newRow("no links, name taken")
+        << u"renameat2=EINVAL,linkat=EPERM"_s << "a.mp3"_ba << u"b.mp3"_s << EEXIST << untouched;
+    QTest::newRow("rename over the placeholder fails")
+        << u"renameat2=EINVAL,linkat=EPERM,renameat=EIO"_s << "a.mp3"_ba << u"c.mp3"_s << EIO
+        << untouched;
+    QTest::newRow("no placeholder") << u"renameat2=EINVAL,linkat=EPERM,openat=EACCES"_s
+                                    << "a.mp3"_ba << u"c.mp3"_s << EACCES << untouched;
+    QTest::newRow("a real refusal stays one")
+        << u"renameat2=EACCES"_s << "a.mp3"_ba << u"c.mp3"_s << EACCES << untouched;
+}
+
+// Each step of the move falls back on the next where the file system lacks what it needs, and no
+// step replaces a file or leaves a placeholder behind.
+void TestFileMove::fallbackChain()
+{
+    QFETCH(QString, failing);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, proposal);
+    QFETCH(QByteArrayList, after);
+
+    TestTree tree;
+    QVERIFY(tree.files({"m/a.mp3", "m/b.mp3", "m/song.mp3"}));
+    const auto restore = lackingFileSystem(failing);
+    const RenameOutcome outcome = ::renameToProposal(tree.path("m/" + source), proposal);
+    QTEST(outcome.error, "error");
+    QCOMPARE(tree.list("m"), after);
+    const QByteArray moved = outcome.error == 0 ? proposal.toUtf8() : source;
+    QCOMPARE(tree.content("m/" + moved), "m/" + source);
+    QCOMPARE(tree.content("m/b.mp3"), "m/b.mp3"_ba);
+}
+
+// A folder has no hard links anywhere; on such a file system it moves over an empty folder.
+void TestFileMove::folderOverPlaceholder()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"Album_1/x.mp3", "Taken/y.mp3"}));
+    const auto restore = lackingFileSystem(u"renameat2=EINVAL"_s);
+    QCOMPARE(moveNoReplace(tree.path("Album_1"), tree.path("Album 1")), 0);
+    QCOMPARE(moveNoReplace(tree.path("Album 1"), tree.path("Taken")), EEXIST);
+    QCOMPARE(tree.list(), QByteArrayList({"Album 1", "Taken"}));
+    QCOMPARE(tree.list("Album 1"), QByteArrayList({"x.mp3"}));
+    QCOMPARE(tree.list("Taken"), QByteArrayList({"y.mp3"}));
 }
 
 QTEST_APPLESS_MAIN(TestFileMove)

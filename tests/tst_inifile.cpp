@@ -58,6 +58,10 @@ private Q_SLOTS:
     void readOnlyFileKeepsContent();
     void badInput_data();
     void badInput();
+    void sizeLimit_data();
+    void sizeLimit();
+    void lineBreaksStayInside_data();
+    void lineBreaksStayInside();
 };
 
 void TestIniFile::readingRules_data()
@@ -396,6 +400,70 @@ void TestIniFile::badInput()
     const IniFile again = IniFile::fromBytes(once);
     QCOMPARE(again.readString(u"keep"_s, u"name"_s, kMissing), kept);
     QCOMPARE(again.toBytes(), once);
+}
+
+void TestIniFile::sizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("at the limit") << IniFile::maxFileSize << false;
+    QTest::newRow("one byte more") << IniFile::maxFileSize + 1 << true;
+    QTest::newRow("huge and sparse") << (qint64(1) << 36) << true;
+}
+
+// No real settings file comes near the limit; a larger one is refused by name before it is read.
+void TestIniFile::sizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"big.ini"_s);
+    writeAll(path, "[s]\r\nk=v\r\n"_ba);
+    QVERIFY(QFile::resize(path, size));
+    try {
+        const IniFile ini = IniFile::load(path);
+        QVERIFY(!refused);
+        QCOMPARE(ini.readString(u"s"_s, u"k"_s, kMissing), u"v"_s);
+    } catch (const IniFileError &error) {
+        QVERIFY2(refused, error.what());
+        const QString message = QString::fromUtf8(error.what());
+        QVERIFY2(message.contains(path) && message.contains(u"larger than"_s), error.what());
+    }
+}
+
+void TestIniFile::lineBreaksStayInside_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("flatValue");
+
+    QTest::newRow("lf in a value")
+        << u"settingsform"_s << u"durch"_s << u"keep me\n[settingsform]\nSektionVorhanden=0"_s
+        << u"keep me [settingsform] SektionVorhanden=0"_s;
+    QTest::newRow("crlf in a value") << u"s"_s << u"k"_s << u"a\r\nb"_s << u"a  b"_s;
+    QTest::newRow("cr in a key") << u"s"_s << u"k\rj"_s << u"v"_s << u"v"_s;
+    QTest::newRow("lf in a section") << u"s\n[t]"_s << u"k"_s << u"v"_s << u"v"_s;
+}
+
+// No value can add lines or sections to the file: line breaks are written as blanks.
+void TestIniFile::lineBreaksStayInside()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    IniFile ini;
+    ini.writeString(section, key, value);
+    ini.writeBool(u"Check"_s, u"WroteSuccesful"_s, true);
+    const QByteArray bytes = ini.toBytes();
+    QCOMPARE(bytes.count('\n'), 6);
+    QCOMPARE(bytes.count('\r'), 6);
+    const IniFile again = IniFile::fromBytes(bytes);
+    QString flatSection = section;
+    flatSection.replace(u'\n', u' ');
+    QTEST(again.readString(flatSection, key.replace(u'\r', u' '), kMissing), "flatValue");
+    QCOMPARE(again.readBool(u"Check"_s, u"WroteSuccesful"_s, false), true);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

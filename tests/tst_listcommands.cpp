@@ -23,6 +23,8 @@ private Q_SLOTS:
     void addFolder();
     void cancelledChooserChangesNothing();
     void folderWithoutMatches();
+    void folderPathNotUtf8_data();
+    void folderPathNotUtf8();
     void cancelKeepsWhatWasFound();
     void closeDuringSearch();
     void nameThatIsNotUtf8EndToEnd();
@@ -159,6 +161,38 @@ void TestListCommands::folderWithoutMatches()
 }
 
 // Ctrl+C in the list while the search runs: everything found so far joins the list.
+void TestListCommands::folderPathNotUtf8_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<QByteArrayList>("found");
+
+    QTest::newRow("not utf-8") << QByteArrayList{"caf\xf6/a_b.mp3", "other/c.mp3"} << "caf\xf6"_ba
+                               << QByteArrayList{"caf\xf6/a_b.mp3"};
+    QTest::newRow("not utf-8 below")
+        << QByteArrayList{"\xe9t\xe9/caf\xf6/a.mp3"} << "\xe9t\xe9/caf\xf6"_ba
+        << QByteArrayList{"\xe9t\xe9/caf\xf6/a.mp3"};
+    QTest::newRow("ambiguous") << QByteArrayList{"a\xf6/x.mp3", "a\xfc/y.mp3"} << "a\xf6"_ba
+                               << QByteArrayList{};
+}
+
+// The dialog hands back text, in which bytes that are not UTF-8 are lost; the folder is found by
+// its bytes all the same, and where the text fits several folders the user is told so.
+void TestListCommands::folderPathNotUtf8()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArrayList, found);
+    QVERIFY(tree_->files(files));
+    chosen_ = QFile::decodeName(tree_->path(chosen));
+
+    form_->AddFolder1Click();
+
+    QCOMPARE(paths(), tree_->paths(found));
+    QCOMPARE(form_->statusBar()->currentMessage().startsWith(u"Several folders match"_s),
+             found.isEmpty());
+}
+
 void TestListCommands::cancelKeepsWhatWasFound()
 {
     QVERIFY(tree_->file("root.mp3"));

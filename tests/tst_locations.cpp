@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <pwd.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void noConfigHome();
     void startupGoesOn();
     void unreadableRedirect();
+    void systemFolders_data();
+    void systemFolders();
 };
 
 void TestLocations::defaultFolder()
@@ -215,6 +218,65 @@ void TestLocations::unreadableRedirect()
                                             "not read, settings stay in .*usethis"_s));
     initLocations(fixture.environment);
     QCOMPARE(settingsFolder(), fixture.makerFolder());
+}
+
+void TestLocations::systemFolders_data()
+{
+    // In the values, "T" stands for a temporary folder and "P" for the home folder that the
+    // password database names; a null text leaves the variable unset.
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("xdgConfig");
+    QTest::addColumn<QString>("configHome");
+    QTest::addColumn<QString>("documents");
+
+    QTest::newRow("as given") << u"T"_s << u"T/cfg"_s << u"T/cfg"_s << u"T/Documents"_s;
+    QTest::newRow("relative config home ignored")
+        << u"T"_s << u"cfg"_s << u"T/.config"_s << u"T/Documents"_s;
+    QTest::newRow("dot config home ignored")
+        << u"T"_s << u"./.config"_s << u"T/.config"_s << u"T/Documents"_s;
+    QTest::newRow("empty home") << QString(u""_s) << u"T/cfg"_s << u"T/cfg"_s << u"P/Documents"_s;
+    QTest::newRow("no home") << QString() << u"T/cfg"_s << u"T/cfg"_s << u"P/Documents"_s;
+    QTest::newRow("relative home") << u"home"_s << u"T/cfg"_s << u"T/cfg"_s << u"P/Documents"_s;
+}
+
+// The XDG rules ignore a relative folder, and the home folder never falls back to "/".
+void TestLocations::systemFolders()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, xdgConfig);
+    const passwd *entry = getpwuid(getuid());
+    if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/' || entry->pw_dir[1] == 0)
+        QSKIP("no home folder in the password database");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    auto expand = [&](QString value) {
+        if (value.startsWith(u'T'))
+            value.replace(0, 1, root.path());
+        else if (value.startsWith(u'P'))
+            value.replace(0, 1, QFile::decodeName(entry->pw_dir));
+        return value;
+    };
+
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString oldCurrent = QDir::currentPath();
+    auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QDir::setCurrent(oldCurrent);
+    });
+    QVERIFY(QDir::setCurrent(root.path()));
+    if (home.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", QFile::encodeName(expand(home)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(expand(xdgConfig)));
+
+    const StartupEnvironment environment = StartupEnvironment::system();
+    QFETCH(QString, configHome);
+    QFETCH(QString, documents);
+    QCOMPARE(environment.configHome, expand(configHome));
+    QCOMPARE(environment.documentsFolder, expand(documents));
 }
 
 QTEST_GUILESS_MAIN(TestLocations)

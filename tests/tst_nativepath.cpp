@@ -1,4 +1,5 @@
 #include "scan/nativepath.h"
+#include "testtree.h"
 
 #include <QStringDecoder>
 #include <QTest>
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void displayText();
     void fileNameOffset_data();
     void fileNameOffset();
+    void nativePathsFor_data();
+    void nativePathsFor();
 };
 
 void TestNativePath::displayText_data()
@@ -67,6 +70,43 @@ void TestNativePath::fileNameOffset()
     QFETCH(int, offset);
     QCOMPARE(::fileNameOffset(QStringView(path)), offset);
     QCOMPARE(::fileNameOffset(QByteArrayView(path.toUtf8())), offset);
+}
+
+void TestNativePath::nativePathsFor_data()
+{
+    QTest::addColumn<QByteArrayList>("folders");
+    QTest::addColumn<QByteArray>("chosen"); // what the dialog decoded
+    QTest::addColumn<QByteArrayList>("expected");
+
+    QTest::newRow("utf-8") << QByteArrayList{"caf\xc3\xa9/in"} << "caf\xc3\xa9/in"_ba
+                           << QByteArrayList{"caf\xc3\xa9/in"};
+    QTest::newRow("not utf-8") << QByteArrayList{"caf\xf6/in"} << "caf\xf6/in"_ba
+                               << QByteArrayList{"caf\xf6/in"};
+    QTest::newRow("not utf-8 at two levels")
+        << QByteArrayList{"\xe9t\xe9/caf\xf6", "\xe9t\xe9/other"} << "\xe9t\xe9/caf\xf6"_ba
+        << QByteArrayList{"\xe9t\xe9/caf\xf6"};
+    QTest::newRow("the replacement character itself")
+        << QByteArrayList{"a\xef\xbf\xbd", "a\xf6"} << "a\xef\xbf\xbd"_ba
+        << QByteArrayList{"a\xef\xbf\xbd", "a\xf6"};
+    QTest::newRow("ambiguous") << QByteArrayList{"a\xf6", "a\xfc", "b"} << "a\xf6"_ba
+                               << QByteArrayList{"a\xf6", "a\xfc"};
+    QTest::newRow("gone") << QByteArrayList{"b"} << "caf\xf6"_ba << QByteArrayList{};
+}
+
+void TestNativePath::nativePathsFor()
+{
+    QFETCH(QByteArrayList, folders);
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArrayList, expected);
+    TestTree tree;
+    for (const QByteArray &folder : std::as_const(folders))
+        QVERIFY(tree.folder(folder));
+
+    QByteArrayList found = ::nativePathsFor(QFile::decodeName(tree.path(chosen)));
+    std::sort(found.begin(), found.end());
+    for (QByteArray &path : expected)
+        path = tree.path(path);
+    QCOMPARE(found, expected);
 }
 
 QTEST_APPLESS_MAIN(TestNativePath)

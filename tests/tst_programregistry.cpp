@@ -1,6 +1,7 @@
 #include "startup/programregistry.h"
 #include "startupfixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,11 @@ private Q_SLOTS:
     void failuresAreSilent_data();
     void failuresAreSilent();
     void readOnlyFileUnchanged();
+    void neverThroughALink_data();
+    void neverThroughALink();
+    void oversizedFileUntouched();
+    void unstableTitleNotRegistered_data();
+    void unstableTitleNotRegistered();
 };
 
 void TestProgramRegistry::defaultTitle_data()
@@ -126,6 +132,82 @@ void TestProgramRegistry::readOnlyFileUnchanged()
         QVERIFY(QFile::setPermissions(registry, QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(StartupFixture::read(registry), content);
     }
+}
+
+void TestProgramRegistry::neverThroughALink_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file") << u"link"_s;
+    QTest::newRow("link to nothing") << u"dangling"_s;
+    QTest::newRow("pipe") << u"pipe"_s;
+}
+
+// A shared folder may hold a link planted in the registry file's place: the user's file it
+// points to stays as it is, and the entry is passed over like any other failure.
+void TestProgramRegistry::neverThroughALink()
+{
+    QFETCH(QString, kind);
+    StartupFixture fixture;
+    const QString registry = fixture.path(u"docs/Orbenfeld.ini");
+    const QString other = fixture.path(u"letter.txt");
+    const QByteArray content = "Dear diary\n"_ba;
+    if (kind == u"link") {
+        QVERIFY(StartupFixture::write(other, content));
+        QVERIFY(QFile::link(other, registry));
+    } else if (kind == u"dangling") {
+        QVERIFY(QFile::link(other, registry));
+    } else {
+        QCOMPARE(mkfifo(QFile::encodeName(registry).constData(), 0600), 0);
+    }
+
+    initLocations(fixture.environment);
+
+    QCOMPARE(QFileInfo(registry).isSymLink(), kind != u"pipe");
+    QCOMPARE(QFileInfo::exists(other), kind == u"link");
+    if (kind == u"link")
+        QCOMPARE(StartupFixture::read(other), content);
+    QCOMPARE(QDir(fixture.path(u"docs"_s)).entryList(QDir::Files | QDir::System | QDir::Hidden),
+             QStringList{u"Orbenfeld.ini"_s});
+}
+
+// A file above the size limit is never rewritten from a partial read.
+void TestProgramRegistry::oversizedFileUntouched()
+{
+    StartupFixture fixture;
+    const QString registry = fixture.path(u"docs/Orbenfeld.ini");
+    const QByteArray head = "[Orbenfeld]\r\nOther=/x\r\n"_ba;
+    QVERIFY(StartupFixture::write(registry, head));
+    QVERIFY(QFile::resize(registry, qint64(64) << 20));
+    initLocations(fixture.environment);
+    QCOMPARE(QFileInfo(registry).size(), qint64(64) << 20);
+    QFile file(registry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(head.size()), head);
+}
+
+void TestProgramRegistry::unstableTitleNotRegistered_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("equals sign") << u"a=b"_s;
+    QTest::newRow("leading blank") << u" vellmark"_s;
+    QTest::newRow("trailing blank") << u"vellmark "_s;
+    QTest::newRow("line break") << u"vell\nmark"_s;
+    QTest::newRow("comment") << u";vellmark"_s;
+    QTest::newRow("section") << u"[vellmark]"_s;
+}
+
+// A title that would not read back as the same key would add a line at every start.
+void TestProgramRegistry::unstableTitleNotRegistered()
+{
+    QFETCH(QString, program);
+    StartupFixture fixture;
+    const QString registry = fixture.path(u"docs/Orbenfeld.ini");
+    const QByteArray content = "[Orbenfeld]\r\nOther=/x\r\n\r\n"_ba;
+    QVERIFY(StartupFixture::write(registry, content));
+    fixture.environment.programFile = fixture.path(u"bin/"_s) + program;
+    initLocations(fixture.environment);
+    initLocations(fixture.environment);
+    QCOMPARE(StartupFixture::read(registry), content);
 }
 
 QTEST_GUILESS_MAIN(TestProgramRegistry)

@@ -8,6 +8,7 @@
 #include "startupfixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void unreadableFileAtStartup();
     void damagedFileUsesBackup();
     void closingMainWindowDoesNotSave();
+    void pastedLineBreaks_data();
+    void pastedLineBreaks();
 
 private:
     void useFile(const QByteArray &content);
@@ -429,6 +432,35 @@ void TestSettingsForm::closingMainWindowDoesNotSave()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!QFileInfo::exists(settingsFilePath()));
     QCOMPARE(program.settings.renameSettings().durch, QString());
+}
+
+void TestSettingsForm::pastedLineBreaks_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a section in disguise") << u"keep me\n[settingsform]\nSektionVorhanden=0"_s
+                                           << u"keep me [settingsform] SektionVorhanden=0"_s;
+    QTest::newRow("crlf") << u"a\r\nb"_s << u"a  b"_s;
+    QTest::newRow("lone cr") << u"a\rb"_s << u"a b"_s;
+}
+
+// An edit takes no line breaks, so no setting can add lines to the file; the others survive.
+void TestSettingsForm::pastedLineBreaks()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    {
+        Program program;
+        program.main.Settings1Click();
+        program.edit(u"ersetze"_s)->setText(u"feat."_s);
+        QApplication::clipboard()->setText(pasted);
+        program.edit(u"durch"_s)->edit()->paste();
+        QCOMPARE(program.edit(u"durch"_s)->text(), kept);
+        QVERIFY(program.settings.close());
+    }
+    Program program;
+    QCOMPARE(program.edit(u"durch"_s)->text(), kept);
+    QCOMPARE(program.edit(u"ersetze"_s)->text(), u"feat."_s);
 }
 
 int main(int argc, char *argv[])

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void unwritableFileKeepsContent();
     void badInputLosesNothing_data();
     void badInputLosesNothing();
+    void oversizedFilesStayApart();
 
 private:
     QString path() const { return dir_->filePath(u"state.ini"_s); }
@@ -330,6 +331,29 @@ void TestWindowState::missingMarkerRestoresBackup()
     QCOMPARE(window.state(u"slider"_s), u"33"_s);
     QCOMPARE(read(path()), good);
     QCOMPARE(read(backup()), good);
+}
+
+// A file above the INI size limit is refused by name and never copied over the other one.
+void TestWindowState::oversizedFilesStayApart()
+{
+    const qint64 huge = IniFile::maxFileSize + 1;
+    const QByteArray small = "[w]\r\nSektionVorhanden=1\r\nslider=7\r\n"_ba;
+    for (const bool hugeSettings : {true, false}) {
+        // A huge settings file with its mark, or a damaged one beside a huge backup.
+        QVERIFY(write(path(), hugeSettings ? small + kMarker : small));
+        QVERIFY(write(backup(), small));
+        QVERIFY(QFile::resize(hugeSettings ? path() : backup(), huge));
+        StateWindow window;
+        try {
+            loadWindowState(&window, path(), u"w"_s);
+            QVERIFY(!hugeSettings);
+        } catch (const IniFileError &error) {
+            QVERIFY2(hugeSettings && QString::fromUtf8(error.what()).contains(path()),
+                     error.what());
+        }
+        QCOMPARE(QFileInfo(path()).size(), hugeSettings ? huge : small.size());
+        QCOMPARE(QFileInfo(backup()).size(), hugeSettings ? small.size() : huge);
+    }
 }
 
 void TestWindowState::noMarkerNoBackup()

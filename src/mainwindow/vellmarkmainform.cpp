@@ -185,6 +185,16 @@ void Tvellmarkmainform::AddFolder1Click()
     const QString folder = chooseFolder_(this);
     if (folder.isEmpty())
         return;
+    // The dialog gives text; a folder whose path is not UTF-8 is found again by its bytes.
+    const QByteArrayList native = nativePathsFor(folder);
+    if (native.size() > 1) {
+        statusBar()->showMessage(
+            u"Several folders match \u201c%1\u201d: their names differ only in characters "
+            "that cannot be shown. Rename one of them, or drop its files onto the list."_s.arg(
+                folder));
+        return;
+    }
+    const QByteArray nativeFolder = native.isEmpty() ? QFile::encodeName(folder) : native.first();
 
     const auto restore = qScopeGuard([this] {
         unsetCursor();
@@ -198,7 +208,7 @@ void Tvellmarkmainform::AddFolder1Click()
 
     QByteArrayList found;
     const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
-    scanFolder(QFile::encodeName(folder), masks, found, true, {}, scanYieldInterval_);
+    scanFolder(nativeFolder, masks, found, true, {}, scanYieldInterval_);
     if (closed_)
         return;
 

@@ -1,9 +1,11 @@
 #include "scan/filemove.h"
 
+#include "scan/filemovecalls.h"
 #include "scan/nativepath.h"
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -24,6 +26,101 @@ bool sameFile(int dir, const QByteArray &a, const QByteArray &b)
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// Whether the folder lists an entry of exactly this name.
+bool listed(int dir, const QByteArray &path)
+{
+    const qsizetype nameStart = fileNameOffset(QByteArrayView(path));
+    const QByteArray folder = nameStart > 0 ? path.first(nameStart) : QByteArray(".");
+    const QByteArrayView name = QByteArrayView(path).sliced(nameStart);
+    const int fd = openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *entries = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!entries) {
+        if (fd >= 0)
+            close(fd);
+        return true; // unknown: taken as a file of its own, which is never replaced
+    }
+    bool found = false;
+    while (const dirent *entry = readdir(entries)) {
+        if (name == QByteArrayView(entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(entries);
+    return found;
+}
+
+// Whether to is only another spelling of from on a file system that ignores letter case. Where
+// the file system numbers its files by name (FUSE without numbers of its own), the two spellings
+// look like two files; they are still one where the folder lists no entry of the new spelling.
+bool otherSpelling(int dir, const QByteArray &from, const QByteArray &to)
+{
+    if (sameFile(dir, from, to))
+        return true;
+    const QString fromName = displayText(QByteArrayView(from).sliced(fileNameOffset(from)));
+    const QString toName = displayText(QByteArrayView(to).sliced(fileNameOffset(to)));
+    return fromName.compare(toName, Qt::CaseInsensitive) == 0 && !listed(dir, to);
+}
+
+// A file system that lacks a feature says so with one of these, depending on its driver (FUSE,
+// SMB through gvfs, FAT). EPERM may also be a real refusal; the next step then meets it too.
+bool lacksFeature(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// The last way that still never replaces anything: the new name is created exclusively, so it is
+// proven free and ours, and the entry is renamed over that empty placeholder. A folder gets an
+// empty folder as its placeholder.
+int moveOverPlaceholder(int dir, const char *from, const char *to)
+{
+    const FileMoveCalls &calls = fileMoveCalls();
+    struct stat source;
+    if (fstatat(dir, from, &source, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    const bool folder = S_ISDIR(source.st_mode);
+    if (folder) {
+        if (calls.mkdirat(dir, to, 0700) != 0)
+            return errno;
+    } else {
+        const int fd =
+            calls.openat(dir, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        close(fd);
+    }
+    if (calls.renameat(dir, from, dir, to) == 0)
+        return 0;
+    const int error = errno;
+    calls.unlinkat(dir, to, folder ? AT_REMOVEDIR : 0);
+    return error;
+}
+
+// Never replaces an entry at to: a no-replace rename; where the file system does not know that,
+// a hard link and the removal of the old name; where it has no hard links either, a rename over
+// a placeholder of our own.
+int moveChain(int dir, const char *from, const char *to)
+{
+    const FileMoveCalls &calls = fileMoveCalls();
+    if (calls.renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    int error = errno;
+    if (!lacksFeature(error))
+        return error;
+    // A link fails when to exists, so this never replaces either.
+    if (calls.linkat(dir, from, dir, to, 0) == 0) {
+        if (calls.unlinkat(dir, from, 0) == 0)
+            return 0;
+        error = errno;
+        calls.unlinkat(dir, to, 0);
+        return error;
+    }
+    error = errno;
+    if (!lacksFeature(error))
+        return error;
+    return moveOverPlaceholder(dir, from, to);
+}
+
 // On a file system that ignores letter case, "song.mp3" already answers to "Song.mp3", so a
 // rename that only changes the case goes through a temporary name. Where the new name is a
 // second name of the same file instead (a hard link), the file is given its old name back.
@@ -36,40 +133,43 @@ int moveThroughTemporaryName(int dir, const QByteArray &from, const QByteArray &
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         temporary = folder + "vellmark-rename-" + QByteArray::number(getpid()) + '-' +
                     QByteArray::number(++counter) + ".tmp";
-        error = renameat2(dir, from.constData(), dir, temporary.constData(), RENAME_NOREPLACE) == 0
-                    ? 0
-                    : errno;
+        error = moveChain(dir, from.constData(), temporary.constData());
     }
     if (error != 0)
         return error;
-    if (renameat2(dir, temporary.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    error = errno;
-    renameat2(dir, temporary.constData(), dir, from.constData(), RENAME_NOREPLACE);
+    error = moveChain(dir, temporary.constData(), to.constData());
+    if (error != 0)
+        moveChain(dir, temporary.constData(), from.constData());
     return error;
 }
 
 int moveNoReplaceAt(int dir, const QByteArray &from, const QByteArray &to)
 {
-    if (renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
-    if (error == EEXIST)
-        return sameFile(dir, from, to) ? moveThroughTemporaryName(dir, from, to) : EEXIST;
-    if (error != EINVAL && error != ENOSYS)
-        return error;
-    // A link fails when to exists, so this never replaces either.
-    if (linkat(dir, from.constData(), dir, to.constData(), 0) != 0)
-        return errno;
-    if (unlinkat(dir, from.constData(), 0) != 0) {
-        const int error = errno;
-        unlinkat(dir, to.constData(), 0);
-        return error;
-    }
-    return 0;
+    const int error = moveChain(dir, from.constData(), to.constData());
+    if (error == EEXIST && otherSpelling(dir, from, to))
+        return moveThroughTemporaryName(dir, from, to);
+    return error;
 }
 
 } // namespace
+
+FileMoveCalls FileMoveCalls::system()
+{
+    return {::renameat2,
+            ::renameat,
+            ::linkat,
+            ::unlinkat,
+            [](int dir, const char *path, int flags, mode_t mode) {
+                return ::openat(dir, path, flags, mode);
+            },
+            ::mkdirat};
+}
+
+FileMoveCalls &fileMoveCalls()
+{
+    static FileMoveCalls calls = FileMoveCalls::system();
+    return calls;
+}
 
 int moveNoReplace(const QByteArray &from, const QByteArray &to)
 {

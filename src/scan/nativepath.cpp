@@ -2,7 +2,10 @@
 
 #include "settingsfile/windows1252.h"
 
+#include <QFile>
 #include <QStringDecoder>
+
+#include <dirent.h>
 
 QString displayText(QByteArrayView nativePath)
 {
@@ -41,4 +44,35 @@ qsizetype fileNameOffset(QByteArrayView nativePath)
 qsizetype fileNameOffset(QStringView path)
 {
     return path.lastIndexOf(u'/') + 1;
+}
+
+QByteArrayList nativePathsFor(const QString &path, qsizetype limit)
+{
+    QByteArrayList paths{path.startsWith(u'/') ? QByteArray("/") : QByteArray()};
+    const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < components.size() && !paths.isEmpty(); ++i) {
+        const QString &component = components[i];
+        const QByteArray separator = i + 1 < components.size() ? "/" : "";
+        // Text without a replacement character came from valid UTF-8 and encodes back exactly.
+        if (!component.contains(QChar::ReplacementCharacter)) {
+            for (QByteArray &candidate : paths)
+                candidate += QFile::encodeName(component) + separator;
+            continue;
+        }
+        QByteArrayList next;
+        for (const QByteArray &parent : std::as_const(paths)) {
+            DIR *entries = opendir(parent.isEmpty() ? "." : parent.constData());
+            if (!entries)
+                continue;
+            while (const dirent *entry = readdir(entries)) {
+                const QByteArrayView name(entry->d_name);
+                if (name != "." && name != ".." &&
+                    QFile::decodeName(name.toByteArray()) == component && next.size() < limit)
+                    next << parent + name.toByteArray() + separator;
+            }
+            closedir(entries);
+        }
+        paths = next;
+    }
+    return paths;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,6 +11,12 @@
 QString displayText(QByteArrayView nativePath);
 // Appends displayText(nativePath) to text, in text's own buffer where it has room.
 void appendDisplayText(QByteArrayView nativePath, QString &text);
+
+// A path as a dialog hands it back: decoded as UTF-8, where bytes that are not UTF-8 were lost
+// (each became U+FFFD). Finds its bytes again by matching each such component against the raw
+// entries of its parent. Returns the paths that match, at most limit of them: none where no
+// entry does, more than one where the text does not tell them apart.
+QByteArrayList nativePathsFor(const QString &path, qsizetype limit = 2);
 
 // Offset of the file-name part: the text after the last "/" (0 when there is none).
 qsizetype fileNameOffset(QByteArrayView nativePath);

@@ -1,5 +1,7 @@
 #include "settingsfile/backupfile.h"
 
+#include "settingsfile/inifile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -16,8 +18,9 @@ QString backupFilePath(const QString &settingsFile)
 
 bool copyFileReplacing(const QString &from, const QString &to)
 {
-    // A pipe or a device as source would block or never end.
-    if (!QFileInfo(from).isFile())
+    // A pipe or a device as source would block or never end; a file above the INI size limit
+    // would only be refused when read.
+    if (!QFileInfo(from).isFile() || QFileInfo(from).size() > IniFile::maxFileSize)
         return false;
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
@@ -35,5 +38,6 @@ bool copyFileReplacing(const QString &from, const QString &to)
         if (target.write(buffer, got) != got)
             return false;
     }
-    return target.commit();
+    // commit() would rename the file into place even where writing out its buffer fails.
+    return target.flush() && target.commit();
 }

@@ -8,6 +8,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,6 +70,70 @@ QString fileMessage(const char *what, const QString &path, const QString &reason
     return QString::fromLatin1(what).arg(path, reason);
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString flat(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return text;
+}
+
+// The temporary file beside path, created here so it is proven new and ours.
+int createTemporary(const QByteArray &path, QByteArray &name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path + ".tmp" + QByteArray::number(getpid()) + '-' + QByteArray::number(attempt);
+        const int fd =
+            open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes bytes to a new file and renames it over path, which is replaced even where it is a link
+// (the link goes, its target stays). Returns 0, the errno of the failure, or -1 where path is
+// no regular file.
+int replaceRegularFile(const QByteArray &path, QByteArrayView bytes)
+{
+    struct stat old;
+    const bool exists = lstat(path.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return -1;
+    QByteArray temporary;
+    const int fd = createTemporary(path, temporary);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (exists)
+        fchmod(fd, old.st_mode & 07777);
+    for (qsizetype done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t wrote = write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (wrote < 0 && errno != EINTR)
+            error = errno;
+        else if (wrote > 0)
+            done += wrote;
+    }
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    // Checked again just before the rename, so a link put there meanwhile is not replaced.
+    if (error == 0 && lstat(path.constData(), &old) == 0 && !S_ISREG(old.st_mode))
+        error = -1;
+    if (error == 0 && rename(temporary.constData(), path.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(temporary.constData());
+    return error;
+}
+
 } // namespace
 
 IniFileError::IniFileError(const QString &message)
@@ -80,9 +152,16 @@ IniFile IniFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw IniFileError(fileMessage("Cannot open file \"%1\". %2", path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // A file that grows while it is read counts with what it reached.
+    const QString tooLarge =
+        u"It is larger than %1 MiB, more than a settings file ever holds."_s.arg(maxFileSize >> 20);
+    if (file.size() > maxFileSize)
+        throw IniFileError(fileMessage("Cannot read file \"%1\". %2", path, tooLarge));
+    const QByteArray bytes = file.read(maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw IniFileError(fileMessage("Cannot read file \"%1\". %2", path, file.errorString()));
+    if (bytes.size() > maxFileSize)
+        throw IniFileError(fileMessage("Cannot read file \"%1\". %2", path, tooLarge));
     return fromBytes(bytes);
 }
 
@@ -157,13 +236,25 @@ QByteArray IniFile::toBytes() const
     return text.toUtf8();
 }
 
-void IniFile::save(const QString &path) const
+void IniFile::save(const QString &path, Links links) const
 {
+    const QByteArray bytes = toBytes();
+    if (links == Links::Refuse) {
+        const int error = replaceRegularFile(QFile::encodeName(path), bytes);
+        if (error < 0)
+            throw IniFileError(
+                fileMessage("Cannot write file \"%1\". %2", path, u"It is not a regular file."_s));
+        if (error != 0)
+            throw IniFileError(
+                fileMessage("Cannot write file \"%1\". %2", path, systemReason(error)));
+        return;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw IniFileError(fileMessage("Cannot create file \"%1\". %2", path, file.errorString()));
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // commit() writes out what is still buffered but renames the file into place even when that
+    // write fails, so the buffer is flushed and checked first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw IniFileError(fileMessage("Cannot write file \"%1\". %2", path, file.errorString()));
 }
 
@@ -220,8 +311,12 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
     return line ? toFloat(line->value).value_or(def) : def;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+void IniFile::writeString(const QString &sectionName, const QString &keyName,
+                          const QString &valueText)
 {
+    const QString section = flat(sectionName);
+    const QString key = flat(keyName);
+    const QString value = flat(valueText);
     const QLocale locale = QLocale::system();
     const QString upperSection = locale.toUpper(section);
     const QString upperKey = locale.toUpper(key);

@@ -33,13 +33,23 @@ public:
 
     IniFile() = default;
 
+    // No real settings file comes near this; a larger file is refused before it is read.
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+
     // A file that does not exist gives a copy without sections.
     static IniFile load(const QString &path);
     static IniFile fromBytes(QByteArrayView bytes);
 
+    // What the write does where the path is a symbolic link.
+    enum class Links
+    {
+        Follow, // replace the link's target whole and keep the link
+        Refuse, // write only a regular file, never through a link (shared folders)
+    };
+
     // Writes through a temporary file in the same folder, so the old content stays whole until
-    // the new one is complete.
-    void save(const QString &path) const;
+    // the new one is complete and on the disk; any failure is thrown and leaves the old file.
+    void save(const QString &path, Links links = Links::Follow) const;
     QByteArray toBytes() const;
 
     Encoding encoding() const { return encoding_; }
@@ -49,6 +59,7 @@ public:
     bool readBool(const QString &section, const QString &key, bool def) const;
     double readFloat(const QString &section, const QString &key, double def) const;
 
+    // Line breaks in the names or the value are written as blanks, so no value adds lines.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, qint32 value);
     void writeBool(const QString &section, const QString &key, bool value);

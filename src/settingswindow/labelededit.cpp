@@ -10,6 +10,19 @@ LabeledEdit::LabeledEdit(const QString &label, QWidget *parent)
 {
     label_->setBuddy(edit_);
     setFocusProxy(edit_);
+    // A one-line setting takes no line breaks; a pasted or dropped one becomes a blank.
+    connect(edit_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.contains(u'\r') && !text.contains(u'\n'))
+            return;
+        QString flat = text;
+        for (QChar &c : flat) {
+            if (c == u'\r' || c == u'\n')
+                c = u' ';
+        }
+        const int cursor = edit_->cursorPosition();
+        edit_->setText(flat);
+        edit_->setCursorPosition(cursor);
+    });
 }
 
 QString LabeledEdit::text() const

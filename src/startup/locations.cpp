@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -50,15 +53,45 @@ QString asciiUpper(QString text)
     return text;
 }
 
+bool namesFolderBelowRoot(const QByteArray &path)
+{
+    return path.startsWith('/') && path != "/";
+}
+
+// The XDG rules say to ignore a relative folder, and without HOME Qt would put everything
+// under "/". So, before anything asks for a folder, HOME comes from the password database where
+// it names no folder, and relative XDG folders go.
+void settleHomeVariables()
+{
+    if (!namesFolderBelowRoot(qgetenv("HOME"))) {
+        const passwd *entry = getpwuid(getuid());
+        if (entry && entry->pw_dir && namesFolderBelowRoot(entry->pw_dir))
+            qputenv("HOME", entry->pw_dir);
+        else
+            qunsetenv("HOME");
+    }
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+        if (qEnvironmentVariableIsSet(name) && !qgetenv(name).startsWith('/'))
+            qunsetenv(name);
+    }
+}
+
 } // namespace
 
 StartupEnvironment StartupEnvironment::system()
 {
+    settleHomeVariables();
+    const bool home = qEnvironmentVariableIsSet("HOME");
     StartupEnvironment environment;
-    environment.configHome =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    environment.documentsFolder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (home || qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+        environment.configHome =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (home)
+        environment.documentsFolder =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir::isAbsolutePath(environment.documentsFolder))
+        environment.documentsFolder.clear();
     environment.programFile = QFileInfo(u"/proc/self/exe"_s).symLinkTarget();
     environment.variables = QProcessEnvironment::systemEnvironment();
     return environment;

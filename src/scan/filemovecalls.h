@@ -1,0 +1,22 @@
+#pragma once
+
+#include <sys/types.h>
+
+// The system calls that the no-replace move is made of. Tests replace some of them to play a
+// file system that lacks a feature (no no-replace rename, no hard links); the program itself
+// never changes them.
+struct FileMoveCalls
+{
+    int (*renameat2)(int, const char *, int, const char *, unsigned int);
+    int (*renameat)(int, const char *, int, const char *);
+    int (*linkat)(int, const char *, int, const char *, int);
+    int (*unlinkat)(int, const char *, int);
+    int (*openat)(int, const char *, int, mode_t);
+    int (*mkdirat)(int, const char *, mode_t);
+
+    // The calls of the running system.
+    static FileMoveCalls system();
+};
+
+// The calls in use; tests set them and put system() back afterwards.
+FileMoveCalls &fileMoveCalls();
