@@ -7,9 +7,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # What building, testing (offscreen and on a virtual display) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream
+	fd-find desktop-file-utils appstream libqt6svg6
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test install bench format clean
 
 all: build
 
@@ -35,6 +35,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# make install [PREFIX=/usr] [DESTDIR=/tmp/stage]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 # Release build of its own, the generated tree cached beside it; never part of `make test`.
 BENCH_DIR := $(BUILD_DIR)/bench-release

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/windowlinks.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rules/namerules.h"
@@ -30,7 +31,7 @@ struct Program
 
     Program()
     {
-        main.setSettingsForm(&settings);
+        connectWindows(main, settings);
         Application::guarded([this] { settings.FormCreate(); });
     }
 

@@ -5,19 +5,22 @@
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
 #include "scan/filemove.h"
+#include "scan/namedpath.h"
 #include "scan/nativepath.h"
-#include "settingswindow/settingsform.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include <exception>
@@ -40,9 +43,9 @@ QListView *createList(const QString &name, FilePairList *model, int column, QWid
     return view;
 }
 
-QString chooseFolder(QWidget *parent)
+QString chooseFolder(QWidget *parent, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(parent, u"Select Dir"_s, QString(),
+    return QFileDialog::getExistingDirectory(parent, u"Select Dir"_s, start,
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
 }
 
@@ -56,7 +59,7 @@ QString files(int count)
 Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     : QMainWindow(parent)
     , pairs_(new FilePairList(this))
-    , chooseFolder_(chooseFolder)
+    , chooseFolder_([this](QWidget *parent) { return chooseFolder(parent, chooserStartFolder()); })
     , scanYieldInterval_(scanYieldInterval)
 {
     setObjectName(u"vellmarkmainform"_s);
@@ -111,12 +114,6 @@ void Tvellmarkmainform::createMenu()
     edit->setObjectName(u"Edit1"_s);
     addItem(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
     addItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
-}
-
-void Tvellmarkmainform::setSettingsForm(Tsettingsform *settingsform)
-{
-    settingsform_ = settingsform;
-    settingsSource_ = settingsform ? &settingsform->renameSettings() : nullptr;
 }
 
 const RenameSettings &Tvellmarkmainform::renameSettings() const
@@ -180,12 +177,25 @@ void Tvellmarkmainform::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+QString Tvellmarkmainform::chooserStartFolder() const
+{
+    if (!lastFolder_.isEmpty())
+        return lastFolder_;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
+}
+
 void Tvellmarkmainform::AddFolder1Click()
 {
     const QString folder = chooseFolder_(this);
     if (folder.isEmpty())
         return;
+    lastFolder_ = folder;
+    searchFolder(QFile::encodeName(folder));
+}
 
+void Tvellmarkmainform::searchFolder(const QByteArray &folder)
+{
     const auto restore = qScopeGuard([this] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
@@ -198,7 +208,7 @@ void Tvellmarkmainform::AddFolder1Click()
 
     QByteArrayList found;
     const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
-    scanFolder(QFile::encodeName(folder), masks, found, true, {}, scanYieldInterval_);
+    scanFolder(folder, masks, found, true, {}, scanYieldInterval_);
     if (closed_)
         return;
 
@@ -237,13 +247,35 @@ void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)
     appendWithProposals(paths);
 }
 
+void Tvellmarkmainform::openPaths(const QByteArrayList &paths)
+{
+    QByteArrayList files;
+    QStringList missing;
+    for (const QByteArray &argument : paths) {
+        const NamedPath named = NamedPath::look(argument);
+        if (named.kind == NamedPath::File) {
+            files << named.path;
+            continue;
+        }
+        // Files named before a folder come before its files, as on the command line.
+        if (!files.isEmpty())
+            DropFileTarget1Drop(std::exchange(files, {}));
+        if (named.kind == NamedPath::Folder)
+            searchFolder(named.path);
+        else
+            missing << displayText(argument);
+        if (closed_)
+            return;
+    }
+    if (!files.isEmpty())
+        DropFileTarget1Drop(files);
+    if (!missing.isEmpty())
+        statusBar()->showMessage(u"Not found: %1"_s.arg(missing.join(u", "_s)));
+}
+
 void Tvellmarkmainform::Settings1Click()
 {
-    if (!settingsform_)
-        return;
-    settingsform_->show();
-    settingsform_->raise();
-    settingsform_->activateWindow();
+    Q_EMIT settingsRequested();
 }
 
 // From the last pair to the first. A pair whose file got its new name, or had it already, leaves
