@@ -89,11 +89,11 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
     Options options;
     QCommandLineParser &parser = options.parser;
     CommandLine command;
-    const auto badUsage = [&](const QString &error) {
-        command.mode = BadUsage;
-        command.error = error;
-        command.paths.clear();
-        return command;
+    const auto badUsage = [](const QString &error) {
+        CommandLine bad;
+        bad.mode = BadUsage;
+        bad.error = error;
+        return bad;
     };
     if (!parser.parse(arguments))
         return badUsage(parser.errorText());

@@ -54,7 +54,8 @@ IniFile loadWithoutWriting(const QString &filePath)
         // With no backup to restore, the window reads this very copy again.
         if (!QFileInfo::exists(backupFilePath(filePath)))
             return ini;
-        fileProblem = u"%1 was not completely written"_s.arg(filePath);
+        fileProblem = QFileInfo::exists(filePath) ? u"%1 was not completely written"_s.arg(filePath)
+                                                  : u"there is no %1"_s.arg(filePath);
     } catch (const IniFileError &error) {
         fileProblem = QString::fromUtf8(error.what());
     }
