@@ -2,6 +2,8 @@
 
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/hintlistview.h"
+#include "mainwindow/scrolllink.h"
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
 #include "scan/filemove.h"
@@ -29,9 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QListView *createList(const QString &name, FilePairList *model, int column, QWidget *parent)
+QListView *createList(QListView *view, const QString &name, FilePairList *model, int column)
 {
-    auto *view = new QListView(parent);
     view->setObjectName(name);
     view->setModel(model);
     view->setModelColumn(column);
@@ -68,10 +69,24 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     // No layout: the lists are placed by the width rule, which a layout's minimum sizes would
     // fight when the window shrinks.
     auto *central = new QWidget(this);
-    links_ = createList(u"links"_s, pairs_, FilePairList::PathColumn, central);
-    rechts_ = createList(u"rechts"_s, pairs_, FilePairList::ProposalColumn, central);
+    auto *links = new HintListView(central);
+    links->setHint(u"Drop music files here, or choose File \u2192 Add Folder."_s);
+    links_ = createList(links, u"links"_s, pairs_, FilePairList::PathColumn);
+    rechts_ = createList(new QListView(central), u"rechts"_s, pairs_, FilePairList::ProposalColumn);
+    // A long path loses its middle, not the file name at its end.
+    links_->setTextElideMode(Qt::ElideMiddle);
     setCentralWidget(central);
     setTabOrder(links_, rechts_);
+    // With thousands of rows the two sides must not drift apart on screen.
+    linkVerticalScrolling(links_, rechts_);
+
+    // Takes the selected pair off the list; the file stays as it is.
+    auto *deleteFromList = new QAction(u"Delete from List"_s, central);
+    deleteFromList->setObjectName(u"DeleteFromList"_s);
+    deleteFromList->setShortcut(QKeySequence::Delete);
+    deleteFromList->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    central->addAction(deleteFromList);
+    connect(deleteFromList, &QAction::triggered, this, &Tvellmarkmainform::deleteSelectedPair);
 
     connect(links_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Tvellmarkmainform::linksClick);
@@ -271,6 +286,19 @@ void Tvellmarkmainform::openPaths(const QByteArrayList &paths)
         DropFileTarget1Drop(files);
     if (!missing.isEmpty())
         statusBar()->showMessage(u"Not found: %1"_s.arg(missing.join(u", "_s)));
+}
+
+void Tvellmarkmainform::deleteSelectedPair()
+{
+    const QModelIndex current = links_->currentIndex();
+    if (!current.isValid() || !links_->selectionModel()->isSelected(current))
+        return;
+    const int row = current.row();
+    pairs_->removePair(row);
+    // The next pair is selected, so Delete can go on down the list.
+    if (pairs_->count() > 0)
+        links_->setCurrentIndex(
+            pairs_->index(qMin(row, pairs_->count() - 1), FilePairList::PathColumn));
 }
 
 void Tvellmarkmainform::Settings1Click()

@@ -62,6 +62,8 @@ public Q_SLOTS:
     void Settings1Click();
     void Rename1Click();
     void DropFileTarget1Drop(const QByteArrayList &paths);
+    // Delete: takes the selected pair off the list; nothing on disk changes.
+    void deleteSelectedPair();
 
 Q_SIGNALS:
     // The Settings command: start-up connects it to the settings window.
