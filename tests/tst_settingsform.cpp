@@ -181,9 +181,8 @@ void TestSettingsForm::design()
 void TestSettingsForm::tabOrder()
 {
     Program program;
-    QList<QWidget *> expected{program.delnumbers()};
-    for (int i = 0; i < program.choice()->count(); ++i)
-        expected << program.choice()->button(i);
+    // The radio group is one stop: its first button while none is checked.
+    QList<QWidget *> expected{program.delnumbers(), program.choice()->button(0)};
     for (const QString &name :
          {u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s}) {
         QWidget *widget = program.settings.findChild<QWidget *>(name);

@@ -1,6 +1,7 @@
 #include "settingswindow/settingsform.h"
 
 #include "settingsfile/renamesettingsfile.h"
+#include "settingswindow/designedplacement.h"
 #include "settingswindow/labelededit.h"
 #include "settingswindow/radiogroup.h"
 #include "settingswindow/windowstate.h"
@@ -74,9 +75,27 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // The places above are the design at the default font; a bigger font grows them.
+    placement_ = std::make_unique<DesignedPlacement>(this, size());
+    for (QWidget *control : {static_cast<QWidget *>(delnumbers_), static_cast<QWidget *>(choice_),
+                             static_cast<QWidget *>(Button1_)})
+        placement_->add(control, control->geometry());
+    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_})
+        placement_->add(edit, edit->edit()->geometry().translated(edit->pos()));
+    placement_->apply();
+
     // Qt closes every window when the program ends; that close must not save.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
+}
+
+Tsettingsform::~Tsettingsform() = default;
+
+void Tsettingsform::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange && placement_)
+        placement_->apply();
+    QWidget::changeEvent(event);
 }
 
 void Tsettingsform::applySettings()

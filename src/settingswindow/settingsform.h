@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class DesignedPlacement;
 class LabeledEdit;
 class QCheckBox;
 class QPushButton;
@@ -19,6 +22,7 @@ class Tsettingsform final : public QWidget
 
 public:
     explicit Tsettingsform(QWidget *parent = nullptr);
+    ~Tsettingsform() override;
 
     const RenameSettings &renameSettings() const { return settings_; }
 
@@ -39,6 +43,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -52,4 +57,5 @@ private:
     LabeledEdit *extensions_;
     LabeledEdit *ersetze_;
     LabeledEdit *durch_;
+    std::unique_ptr<DesignedPlacement> placement_;
 };
