@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr double kDesignPointSize = 9.0;
+// The default font, 9 pt at 96 pixels per inch. Taken in pixels, so that a desktop that grows
+// its fonts through their resolution grows this window too.
+constexpr int kDesignPixelSize = 12;
 
 } // namespace
 
@@ -33,7 +35,7 @@ void DesignedPlacement::add(LabeledEdit *control, const QRect &designedEdit)
 double DesignedPlacement::scale() const
 {
     QFont designFont = window_->font();
-    designFont.setPointSizeF(kDesignPointSize);
+    designFont.setPixelSize(kDesignPixelSize);
     const double height = QFontMetricsF(window_->font()).height();
     return qMax(1.0, height / QFontMetricsF(designFont).height());
 }
