@@ -172,6 +172,8 @@ void TestSettingsWindowLayout::belongsToMainWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
     QVERIFY(settings.isWindow());
     QCOMPARE(settings.windowHandle()->transientParent(), mainform.windowHandle());
+    // X11 marks only dialog-like windows transient (WM_TRANSIENT_FOR).
+    QCOMPARE(settings.windowHandle()->type(), Qt::Dialog);
 }
 
 void TestSettingsWindowLayout::firstShownBesideMainWindow_data()

@@ -31,7 +31,7 @@ LabeledEdit *createEdit(const QString &name, const QString &label, const QString
 
 // The creation order below is the order of the keys in the settings file.
 Tsettingsform::Tsettingsform(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Dialog)
 {
     // The object names are the keys in the settings file, which is also read without this window.
     namespace Keys = RenameSettingsKeys;

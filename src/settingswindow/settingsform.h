@@ -14,7 +14,8 @@ class RadioGroup;
 
 // Edits the rename settings and holds the active copy of them for the whole program. Its controls
 // are saved to the settings file each time it is closed and restored when it is created. Given a
-// parent, it is a window of that window's own: above it, without a task-bar entry of its own.
+// parent, it is a window of that window's own (a dialog to the window system, which is what marks
+// it transient on X11): above it, without a task-bar entry of its own.
 class Tsettingsform final : public QWidget
 {
     Q_OBJECT
