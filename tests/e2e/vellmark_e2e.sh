@@ -399,6 +399,8 @@ command_line_paths() {
     step "starting vellmark with a folder and a file on its command line"
     launch "$long_folder" "$given/single_file.ogg"
     local window=$found_window
+    # The window carries the program's own icon.
+    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the main window has no icon"
     more_than_hint() { (($(dark_pixels "$1") > hint_dark + 300)); }
     screenshot "$window" "$out/commandline.png" more_than_hint
     log "screenshot: $out/commandline.png"
