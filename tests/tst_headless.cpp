@@ -59,8 +59,11 @@ void TestHeadless::cleanup()
 SpawnResult TestHeadless::run(const QByteArrayList &arguments) const
 {
     const QByteArray home = QFile::encodeName(home_);
-    // Neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM: a window could not open here.
+    // Neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM, and no platform plugin to be found:
+    // a window could not open here.
     const QByteArrayList environment{"PATH=/usr/bin:/bin",
+                                     "QT_QPA_PLATFORM_PLUGIN_PATH=" + home + "/no-plugins",
+                                     "QT_PLUGIN_PATH=" + home + "/no-plugins",
                                      "LANG=C.UTF-8",
                                      "HOME=" + home,
                                      "XDG_CONFIG_HOME=" + home + "/.config",
@@ -90,8 +93,7 @@ void TestHeadless::preview_data()
         // Mask by mask, as Add Folder lists them.
         << QByteArrayList{"rename\tROOT/m/01 A_b.mp3\t01 A b.mp3",
                           "rename\tROOT/m/sub/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3",
-                          "unchanged\tROOT/m/zz.ogg\tzz.ogg",
-                          "rename\tROOT/x/d_e.flac\td e.flac"}
+                          "unchanged\tROOT/m/zz.ogg\tzz.ogg", "rename\tROOT/x/d_e.flac\td e.flac"}
         << 0;
     QTest::newRow("a name that is not UTF-8, named itself")
         << QByteArrayList{"--preview", "ROOT/m/sub/caf\xe9_x.mp3"}
