@@ -8,9 +8,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream exfat-fuse exfatprogs
+	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs
 
-.PHONY: all deps build run test bench fuzz format clean
+.PHONY: all deps build run test install bench fuzz format clean
 
 all: build
 
@@ -36,6 +36,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# make install [PREFIX=/usr] [DESTDIR=/tmp/stage]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 # Release build of its own, the generated tree cached beside it; never part of `make test`.
 BENCH_DIR := $(BUILD_DIR)/bench-release

@@ -14,6 +14,7 @@
 #include "treewalk.h"
 
 #include "app/application.h"
+#include "app/windowlinks.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rules/namerules.h"
@@ -267,7 +268,7 @@ int main(int argc, char *argv[])
     Application::setApplicationName(u"Vellmark"_s);
     Tvellmarkmainform vellmarkmainform;
     Tsettingsform settingsform(&vellmarkmainform);
-    vellmarkmainform.setSettingsForm(&settingsform);
+    connectWindows(vellmarkmainform, settingsform);
     Application::guarded([&] { settingsform.FormCreate(); });
     vellmarkmainform.show();
     if (!QTest::qWaitForWindowExposed(&vellmarkmainform))

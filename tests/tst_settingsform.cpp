@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/windowlinks.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rules/namerules.h"
@@ -31,7 +32,7 @@ struct Program
 
     Program()
     {
-        main.setSettingsForm(&settings);
+        connectWindows(main, settings);
         Application::guarded([this] { settings.FormCreate(); });
     }
 
@@ -183,9 +184,8 @@ void TestSettingsForm::design()
 void TestSettingsForm::tabOrder()
 {
     Program program;
-    QList<QWidget *> expected{program.delnumbers()};
-    for (int i = 0; i < program.choice()->count(); ++i)
-        expected << program.choice()->button(i);
+    // The radio group is one stop: its first button while none is checked.
+    QList<QWidget *> expected{program.delnumbers(), program.choice()->button(0)};
     for (const QString &name :
          {u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s}) {
         QWidget *widget = program.settings.findChild<QWidget *>(name);

@@ -1,7 +1,11 @@
-#include "app/application.h"
-#include "mainwindow/vellmarkmainform.h"
-#include "settingswindow/settingsform.h"
+#include "app/windowprogram.h"
+#include "cli/commandline.h"
+#include "cli/headlessrun.h"
 #include "startup/locations.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -11,15 +15,12 @@ int main(int argc, char *argv[])
     // one formed from the program file's name.
     initLocations();
 
-    Application app(argc, argv);
-    // Every top-level window already gets a task-bar entry of its own on Linux desktops.
-    Application::setApplicationName(u"Vellmark"_s);
-
-    Tvellmarkmainform vellmarkmainform;
-    Tsettingsform settingsform(&vellmarkmainform);
-    vellmarkmainform.setSettingsForm(&settingsform);
-    Application::guarded([&] { settingsform.FormCreate(); });
-
-    vellmarkmainform.show();
-    return app.exec();
+    // The modes run over ssh too: no display, no platform plugin.
+    const CommandLine command = CommandLine::parse(argc, argv);
+    if (command.headless()) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral(VELLMARK_VERSION));
+        return runHeadless(command, stdout, stderr);
+    }
+    return runWindows(argc, argv, command.paths);
 }

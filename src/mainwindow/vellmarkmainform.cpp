@@ -2,22 +2,27 @@
 
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/hintlistview.h"
+#include "mainwindow/scrolllink.h"
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
 #include "scan/filemove.h"
+#include "scan/namedpath.h"
 #include "scan/nativepath.h"
-#include "settingswindow/settingsform.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include <exception>
@@ -26,9 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QListView *createList(const QString &name, FilePairList *model, int column, QWidget *parent)
+QListView *createList(QListView *view, const QString &name, FilePairList *model, int column)
 {
-    auto *view = new QListView(parent);
     view->setObjectName(name);
     view->setModel(model);
     view->setModelColumn(column);
@@ -40,9 +44,9 @@ QListView *createList(const QString &name, FilePairList *model, int column, QWid
     return view;
 }
 
-QString chooseFolder(QWidget *parent)
+QString chooseFolder(QWidget *parent, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(parent, u"Select Dir"_s, QString(),
+    return QFileDialog::getExistingDirectory(parent, u"Select Dir"_s, start,
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
 }
 
@@ -56,7 +60,7 @@ QString files(int count)
 Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     : QMainWindow(parent)
     , pairs_(new FilePairList(this))
-    , chooseFolder_(chooseFolder)
+    , chooseFolder_([this](QWidget *parent) { return chooseFolder(parent, chooserStartFolder()); })
     , scanYieldInterval_(scanYieldInterval)
 {
     setObjectName(u"vellmarkmainform"_s);
@@ -65,10 +69,24 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     // No layout: the lists are placed by the width rule, which a layout's minimum sizes would
     // fight when the window shrinks.
     auto *central = new QWidget(this);
-    links_ = createList(u"links"_s, pairs_, FilePairList::PathColumn, central);
-    rechts_ = createList(u"rechts"_s, pairs_, FilePairList::ProposalColumn, central);
+    auto *links = new HintListView(central);
+    links->setHint(u"Drop music files here, or choose File \u2192 Add Folder."_s);
+    links_ = createList(links, u"links"_s, pairs_, FilePairList::PathColumn);
+    rechts_ = createList(new QListView(central), u"rechts"_s, pairs_, FilePairList::ProposalColumn);
+    // A long path loses its middle, not the file name at its end.
+    links_->setTextElideMode(Qt::ElideMiddle);
     setCentralWidget(central);
     setTabOrder(links_, rechts_);
+    // With thousands of rows the two sides must not drift apart on screen.
+    linkVerticalScrolling(links_, rechts_);
+
+    // Takes the selected pair off the list; the file stays as it is.
+    auto *deleteFromList = new QAction(u"Delete from List"_s, central);
+    deleteFromList->setObjectName(u"DeleteFromList"_s);
+    deleteFromList->setShortcut(QKeySequence::Delete);
+    deleteFromList->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    central->addAction(deleteFromList);
+    connect(deleteFromList, &QAction::triggered, this, &Tvellmarkmainform::deleteSelectedPair);
 
     connect(links_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &Tvellmarkmainform::linksClick);
@@ -111,12 +129,6 @@ void Tvellmarkmainform::createMenu()
     edit->setObjectName(u"Edit1"_s);
     addItem(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
     addItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
-}
-
-void Tvellmarkmainform::setSettingsForm(Tsettingsform *settingsform)
-{
-    settingsform_ = settingsform;
-    settingsSource_ = settingsform ? &settingsform->renameSettings() : nullptr;
 }
 
 const RenameSettings &Tvellmarkmainform::renameSettings() const
@@ -180,6 +192,14 @@ void Tvellmarkmainform::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+QString Tvellmarkmainform::chooserStartFolder() const
+{
+    if (!lastFolder_.isEmpty())
+        return lastFolder_;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
+}
+
 void Tvellmarkmainform::AddFolder1Click()
 {
     const QString folder = chooseFolder_(this);
@@ -194,8 +214,12 @@ void Tvellmarkmainform::AddFolder1Click()
                 folder));
         return;
     }
-    const QByteArray nativeFolder = native.isEmpty() ? QFile::encodeName(folder) : native.first();
+    lastFolder_ = folder;
+    searchFolder(native.isEmpty() ? QFile::encodeName(folder) : native.first());
+}
 
+void Tvellmarkmainform::searchFolder(const QByteArray &folder)
+{
     const auto restore = qScopeGuard([this] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
@@ -208,7 +232,7 @@ void Tvellmarkmainform::AddFolder1Click()
 
     QByteArrayList found;
     const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
-    scanFolder(nativeFolder, masks, found, true, {}, scanYieldInterval_);
+    scanFolder(folder, masks, found, true, {}, scanYieldInterval_);
     if (closed_)
         return;
 
@@ -247,13 +271,48 @@ void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)
     appendWithProposals(paths);
 }
 
+void Tvellmarkmainform::openPaths(const QByteArrayList &paths)
+{
+    QByteArrayList files;
+    QStringList missing;
+    for (const QByteArray &argument : paths) {
+        const NamedPath named = NamedPath::look(argument);
+        if (named.kind == NamedPath::File) {
+            files << named.path;
+            continue;
+        }
+        // Files named before a folder come before its files, as on the command line.
+        if (!files.isEmpty())
+            DropFileTarget1Drop(std::exchange(files, {}));
+        if (named.kind == NamedPath::Folder)
+            searchFolder(named.path);
+        else
+            missing << displayText(argument);
+        if (closed_)
+            return;
+    }
+    if (!files.isEmpty())
+        DropFileTarget1Drop(files);
+    if (!missing.isEmpty())
+        statusBar()->showMessage(u"Not found: %1"_s.arg(missing.join(u", "_s)));
+}
+
+void Tvellmarkmainform::deleteSelectedPair()
+{
+    const QModelIndex current = links_->currentIndex();
+    if (!current.isValid() || !links_->selectionModel()->isSelected(current))
+        return;
+    const int row = current.row();
+    pairs_->removePair(row);
+    // The next pair is selected, so Delete can go on down the list.
+    if (pairs_->count() > 0)
+        links_->setCurrentIndex(
+            pairs_->index(qMin(row, pairs_->count() - 1), FilePairList::PathColumn));
+}
+
 void Tvellmarkmainform::Settings1Click()
 {
-    if (!settingsform_)
-        return;
-    settingsform_->show();
-    settingsform_->raise();
-    settingsform_->activateWindow();
+    Q_EMIT settingsRequested();
 }
 
 // From the last pair to the first. A pair whose file got its new name, or had it already, leaves

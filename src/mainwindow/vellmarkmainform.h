@@ -14,7 +14,6 @@ class FilePairList;
 class QAction;
 class QListView;
 class QModelIndex;
-class Tsettingsform;
 
 // The window the user works in: the paths on the left, their proposed names on the right.
 class Tvellmarkmainform final : public QMainWindow
@@ -26,10 +25,7 @@ public:
     explicit Tvellmarkmainform(QWidget *parent = nullptr);
     ~Tvellmarkmainform() override;
 
-    // Start-up creates the settings window after this one and hands it over here; from then on
-    // the active settings are the settings window's.
-    void setSettingsForm(Tsettingsform *settingsform);
-    // Where the active settings live. Only a window without a settings window needs this.
+    // Where the active settings live: start-up hands over the settings window's.
     void setSettingsSource(const RenameSettings *settings) { settingsSource_ = settings; }
 
     // The active settings, or the empty record before there are any.
@@ -45,10 +41,19 @@ public:
     static int linksWidth(int outerWidth) { return outerWidth * 2 / 3; }
 
     // Asks the user for the folder that Add Folder searches; an empty result means cancelled.
+    // The chooser opens at chooserStartFolder().
     using FolderChooser = std::function<QString(QWidget *parent)>;
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
     // How long a running folder search goes on at most before the window takes events again.
     void setScanYieldInterval(std::chrono::milliseconds interval) { scanYieldInterval_ = interval; }
+    // The folder last chosen in this run, else the XDG music folder, else the home folder.
+    QString chooserStartFolder() const;
+
+    // Searches folder (native bytes) for the masks as Add Folder does, without asking.
+    void searchFolder(const QByteArray &folder);
+    // Paths named on the command line: files join the list as dropped ones do, folders are
+    // searched; a path that is not there is named in the status bar.
+    void openPaths(const QByteArrayList &paths);
 
 public Q_SLOTS:
     void AddFolder1Click();
@@ -57,6 +62,12 @@ public Q_SLOTS:
     void Settings1Click();
     void Rename1Click();
     void DropFileTarget1Drop(const QByteArrayList &paths);
+    // Delete: takes the selected pair off the list; nothing on disk changes.
+    void deleteSelectedPair();
+
+Q_SIGNALS:
+    // The Settings command: start-up connects it to the settings window.
+    void settingsRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -74,9 +85,9 @@ private:
     QListView *links_;
     QListView *rechts_;
     DropFileTarget *dropFileTarget_;
-    Tsettingsform *settingsform_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;
+    QString lastFolder_;
     std::chrono::milliseconds scanYieldInterval_;
     bool syncingSelection_ = false;
     bool closed_ = false; // closed while a folder search may still be running

@@ -37,10 +37,10 @@ void LabeledEdit::setText(const QString &text)
     edit_->setCursorPosition(0);
 }
 
-void LabeledEdit::setEditGeometry(int left, int top, int width, int height)
+void LabeledEdit::setEditGeometry(int left, int top, int width, int height, int labelRows)
 {
-    const int above = labelHeight + labelSpacing;
+    const int above = labelRows + labelSpacing;
     setGeometry(left, top - above, width, height + above);
-    label_->setGeometry(0, 0, width, labelHeight);
+    label_->setGeometry(0, 0, width, labelRows);
     edit_->setGeometry(0, above, width, height);
 }

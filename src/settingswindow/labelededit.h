@@ -21,7 +21,7 @@ public:
     QLineEdit *edit() const { return edit_; }
 
     // Places the edit at this rectangle of the parent, the label above it.
-    void setEditGeometry(int left, int top, int width, int height);
+    void setEditGeometry(int left, int top, int width, int height, int labelRows = labelHeight);
 
     static constexpr int labelHeight = 16;
     static constexpr int labelSpacing = 3;

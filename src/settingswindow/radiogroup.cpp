@@ -14,9 +14,18 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *
         buttons_->addButton(button, buttons_->buttons().size());
         column->addWidget(button);
     }
-    // Tabbing into the group lands on its first button.
-    if (!items.isEmpty())
-        setFocusProxy(button(0));
+    connect(buttons_, &QButtonGroup::buttonToggled, this, &RadioGroup::updateTabStop);
+    updateTabStop();
+}
+
+void RadioGroup::updateTabStop()
+{
+    QAbstractButton *stop = buttons_->checkedButton();
+    if (!stop)
+        stop = button(0);
+    for (QAbstractButton *each : buttons_->buttons())
+        each->setFocusPolicy(each == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(stop);
 }
 
 int RadioGroup::count() const

@@ -6,7 +6,8 @@ class QButtonGroup;
 class QRadioButton;
 
 // A framed group of radio buttons in one column, read and set by the index of the selected
-// button; -1 stands for none.
+// button; -1 stands for none. The group is one stop of the tab chain: Tab lands on the checked
+// button (on the first while none is), and the arrow keys move between the buttons.
 class RadioGroup final : public QGroupBox
 {
     Q_OBJECT
@@ -23,5 +24,7 @@ public:
     void setItemIndex(int index);
 
 private:
+    void updateTabStop();
+
     QButtonGroup *buttons_;
 };

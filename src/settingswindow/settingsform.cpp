@@ -1,6 +1,7 @@
 #include "settingswindow/settingsform.h"
 
-#include "mainwindow/vellmarkmainform.h"
+#include "settingsfile/renamesettingsfile.h"
+#include "settingswindow/designedplacement.h"
 #include "settingswindow/labelededit.h"
 #include "settingswindow/radiogroup.h"
 #include "settingswindow/windowstate.h"
@@ -29,28 +30,30 @@ LabeledEdit *createEdit(const QString &name, const QString &label, const QString
 } // namespace
 
 // The creation order below is the order of the keys in the settings file.
-Tsettingsform::Tsettingsform(Tvellmarkmainform *mainform, QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , mainform_(mainform)
+Tsettingsform::Tsettingsform(QWidget *parent)
+    : QWidget(parent, Qt::Dialog)
 {
-    setObjectName(u"settingsform"_s);
+    // The object names are the keys in the settings file, which is also read without this window.
+    namespace Keys = RenameSettingsKeys;
+    const RenameSettings designed = designedRenameSettings();
+    setObjectName(Keys::section.toString());
     setWindowTitle(u"Settings"_s);
     // Only the main window keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(222, 426);
 
     delnumbers_ = new QCheckBox(u"Delete Numbers"_s, this);
-    delnumbers_->setObjectName(u"delnumbers"_s);
+    delnumbers_->setObjectName(Keys::delnumbers.toString());
     delnumbers_->setGeometry(16, 136, 129, 17);
 
     choice_ = new RadioGroup(
         u"Low/Uppercase"_s,
         {u"No Change"_s, u"lowercase"_s, u"UPPERCASE"_s, u"First Charakter Big"_s}, this);
-    choice_->setObjectName(u"choice"_s);
+    choice_->setObjectName(Keys::choice.toString());
     choice_->setGeometry(16, 8, 185, 113);
 
-    spaces_ = createEdit(u"spaces"_s, u"Replace this chars by Spaces"_s, u"_@§$%&{[]}~*#;<>"_s, 192,
-                         this);
+    spaces_ = createEdit(Keys::spaces.toString(), u"Replace this chars by Spaces"_s,
+                         designed.spaces, 192, this);
 
     Button1_ = new QPushButton(u"&OK"_s, this);
     Button1_->setObjectName(u"Button1"_s);
@@ -58,10 +61,12 @@ Tsettingsform::Tsettingsform(Tvellmarkmainform *mainform, QWidget *parent)
     Button1_->setAutoDefault(false);
     connect(Button1_, &QPushButton::clicked, this, &Tsettingsform::Button1Click);
 
-    extensions_ = createEdit(u"extensions"_s, u"File Extensions:"_s,
-                             u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, 248, this);
-    ersetze_ = createEdit(u"ersetze"_s, u"Ersetze"_s, u"va"_s, 296, this);
-    durch_ = createEdit(u"durch"_s, u"Durch:"_s, QString(), 352, this);
+    extensions_ = createEdit(Keys::extensions.toString(), u"File Extensions:"_s,
+                             designed.extensions, 248, this);
+    ersetze_ = createEdit(Keys::ersetze.toString(), u"Ersetze"_s, designed.ersetze, 296, this);
+    durch_ = createEdit(Keys::durch.toString(), u"Durch:"_s, designed.durch, 352, this);
+    delnumbers_->setChecked(designed.delnumbers);
+    choice_->setItemIndex(designed.choice);
 
     QList<QWidget *> tabOrder{delnumbers_};
     for (int i = 0; i < choice_->count(); ++i)
@@ -70,9 +75,27 @@ Tsettingsform::Tsettingsform(Tvellmarkmainform *mainform, QWidget *parent)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // The places above are the design at the default font; a bigger font grows them.
+    placement_ = std::make_unique<DesignedPlacement>(this, size());
+    for (QWidget *control : {static_cast<QWidget *>(delnumbers_), static_cast<QWidget *>(choice_),
+                             static_cast<QWidget *>(Button1_)})
+        placement_->add(control, control->geometry());
+    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_})
+        placement_->add(edit, edit->edit()->geometry().translated(edit->pos()));
+    placement_->apply();
+
     // Qt closes every window when the program ends; that close must not save.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
+}
+
+Tsettingsform::~Tsettingsform() = default;
+
+void Tsettingsform::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange && placement_)
+        placement_->apply();
+    QWidget::changeEvent(event);
 }
 
 void Tsettingsform::applySettings()
@@ -106,8 +129,7 @@ void Tsettingsform::FormClose()
 void Tsettingsform::Button1Click()
 {
     applySettings();
-    if (mainform_)
-        mainform_->rebuildProposals();
+    Q_EMIT accepted();
     close();
 }
 

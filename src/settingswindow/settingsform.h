@@ -4,21 +4,26 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class DesignedPlacement;
 class LabeledEdit;
 class QCheckBox;
 class QPushButton;
 class RadioGroup;
-class Tvellmarkmainform;
 
 // Edits the rename settings and holds the active copy of them for the whole program. Its controls
-// are saved to the settings file each time it is closed and restored when it is created.
+// are saved to the settings file each time it is closed and restored when it is created. Given a
+// parent, it is a window of that window's own (a dialog to the window system, which is what marks
+// it transient on X11): above it, without a task-bar entry of its own.
 class Tsettingsform final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tsettingsform)
 
 public:
-    explicit Tsettingsform(Tvellmarkmainform *mainform, QWidget *parent = nullptr);
+    explicit Tsettingsform(QWidget *parent = nullptr);
+    ~Tsettingsform() override;
 
     const RenameSettings &renameSettings() const { return settings_; }
 
@@ -32,13 +37,17 @@ public:
 public Q_SLOTS:
     void Button1Click();
 
+Q_SIGNALS:
+    // OK applied the settings: proposals made under the former ones are out of date.
+    void accepted();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Tvellmarkmainform *mainform_;
     RenameSettings settings_;
     bool programEnding_ = false;
 
@@ -49,4 +58,5 @@ private:
     LabeledEdit *extensions_;
     LabeledEdit *ersetze_;
     LabeledEdit *durch_;
+    std::unique_ptr<DesignedPlacement> placement_;
 };

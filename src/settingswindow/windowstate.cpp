@@ -1,6 +1,6 @@
 #include "settingswindow/windowstate.h"
 
-#include "settingsfile/backupfile.h"
+#include "settingsfile/guardedsettingsfile.h"
 #include "settingsfile/inifile.h"
 #include "settingswindow/labelededit.h"
 #include "settingswindow/numberedit.h"
@@ -19,10 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kPresentKey = u"SektionVorhanden"_s;
-const QString kCheckSection = u"Check"_s;
-const QString kMarkerKey = u"WroteSuccesful"_s;
 
 // Date and time as days since 30 December 1899, the time of day as the fraction. Before that
 // day the whole days count backwards while the fraction still counts forwards from midnight.
@@ -143,8 +139,7 @@ void loadControl(const IniFile &ini, const QString &section, QObject *control, c
 void saveWindowState(QWidget *window, const QString &filePath, const QString &section)
 {
     IniFile ini = IniFile::load(filePath);
-    ini.writeBool(section, kPresentKey, true);
-    ini.writeInteger(kCheckSection, kMarkerKey, 1);
+    markWritten(ini, section);
     forEachControl(window, [&](QObject *control, const QString &key) {
         saveControl(ini, section, control, key);
     });
@@ -158,18 +153,8 @@ void saveWindowState(QWidget *window)
 
 bool loadWindowState(QWidget *window, const QString &filePath, const QString &section)
 {
-    IniFile ini = IniFile::load(filePath);
-    bool present = ini.readBool(section, kPresentKey, false);
-    const QString backup = backupFilePath(filePath);
-    // The mark stands after the window's section, so a file cut short has lost it. Either copy
-    // may fail (no backup yet, a folder that is gone); the load goes on with what is there.
-    if (ini.readInteger(kCheckSection, kMarkerKey, 0) != 0) {
-        copyFileReplacing(filePath, backup);
-    } else {
-        copyFileReplacing(backup, filePath);
-        ini = IniFile::load(filePath);
-        present = ini.readBool(section, kPresentKey, false);
-    }
+    const IniFile ini = loadRestoring(filePath);
+    const bool present = sectionWritten(ini, section);
     if (present) {
         forEachControl(window, [&](QObject *control, const QString &key) {
             loadControl(ini, section, control, key);

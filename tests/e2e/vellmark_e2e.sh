@@ -106,7 +106,7 @@ program=$(readlink -f "$program")
     fail "$(dirname "$program")/usethis.ini exists and would redirect the settings; remove it"
 
 mkdir -p "$out"
-rm -f "$out"/{mainwindow,settings,renamed,failure}.png "$out"/{vellmark,xvfb}.log
+rm -f "$out"/{mainwindow,settings,renamed,failure,hint,commandline}.png "$out"/{vellmark,xvfb}.log
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
 home=$work/home
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/Documents" "$work/runtime"
@@ -356,6 +356,65 @@ entry=$(ini_value "$registry_file" Orbenfeld vellmark)
 
 step "checking that vellmark still runs"
 kill -0 "$app_pid" 2>/dev/null || fail "vellmark has ended"
+
+# --- paths on the command line -----------------------------------------------------------------
+
+# The program started as the file manager's "Open with" starts it: a folder and a file on its
+# command line. First a short start without paths, whose empty list shows the hint; then the
+# start with paths, whose picture shows the long paths elided in the middle. Rename then proves
+# that both the folder's file and the single file reached the list.
+command_line_paths() {
+    local given=$work/commandline
+    local long_folder=$given/a_folder_with_a_rather_long_name_that_does_not_fit_into_the_left_list
+    mkdir -p "$long_folder"
+    printf 'one' >"$long_folder/cli_one_track.mp3"
+    printf 'notes' >"$long_folder/cli_notes.txt"
+    printf 'single' >"$given/single_file.ogg"
+
+    launch() {
+        env -i PATH="$PATH" LANG=C.UTF-8 DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
+            HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+            XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$work/runtime" \
+            QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= \
+            "$program" "$@" >>"$work/vellmark.log" 2>&1 &
+        app_pid=$!
+        wait_until "main window \"Vellmark\"" window_shown Vellmark
+    }
+
+    step "ending vellmark"
+    stop_process "$spy_pid"
+    spy_pid=""
+    stop_process "$app_pid"
+    app_pid=""
+    wait_until "main window to close" window_gone Vellmark
+
+    step "starting vellmark without paths: the empty list shows the hint"
+    launch
+    screenshot "$found_window" "$out/hint.png"
+    hint_dark=$(dark_pixels "$work/shot-current.xwd")
+    stop_process "$app_pid"
+    app_pid=""
+    wait_until "main window to close" window_gone Vellmark
+
+    step "starting vellmark with a folder and a file on its command line"
+    launch "$long_folder" "$given/single_file.ogg"
+    local window=$found_window
+    # The window carries the program's own icon.
+    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the main window has no icon"
+    more_than_hint() { (($(dark_pixels "$1") > hint_dark + 300)); }
+    screenshot "$window" "$out/commandline.png" more_than_hint
+    log "screenshot: $out/commandline.png"
+
+    step "renaming what the command line listed (Alt+E, R)"
+    focus_window "$window"
+    xdotool key alt+e r
+    both_renamed() { [[ -f "$long_folder/Cli One Track.mp3" && -f "$given/Single File.ogg" ]]; }
+    wait_until "the folder's file and the single file renamed" both_renamed
+    [[ $(<"$long_folder/Cli One Track.mp3") == one && $(<"$given/Single File.ogg") == single ]] ||
+        fail "the renamed files do not hold what they held"
+    [[ -f $long_folder/cli_notes.txt ]] || fail "a file that matches no mask was renamed"
+}
+command_line_paths
 
 step_name="done"
 log "passed"

@@ -1,0 +1,33 @@
+#include "app/windowprogram.h"
+
+#include "app/application.h"
+#include "app/windowlinks.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "settingswindow/settingsform.h"
+
+#include <QIcon>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+int runWindows(int &argc, char **argv, const QByteArrayList &paths)
+{
+    Application app(argc, argv);
+    // Every top-level window already gets a task-bar entry of its own on Linux desktops.
+    Application::setApplicationName(u"Vellmark"_s);
+    Application::setWindowIcon(QIcon(u":/icons/vellmark.svg"_s));
+    Application::setDesktopFileName(u"vellmark"_s);
+
+    Tvellmarkmainform vellmarkmainform;
+    Tsettingsform settingsform(&vellmarkmainform);
+    connectWindows(vellmarkmainform, settingsform);
+    Application::guarded([&] { settingsform.FormCreate(); });
+
+    vellmarkmainform.show();
+    if (!paths.isEmpty()) {
+        // Once the window is up, so that a long search shows its progress.
+        QTimer::singleShot(0, &vellmarkmainform,
+                           [&vellmarkmainform, paths] { vellmarkmainform.openPaths(paths); });
+    }
+    return app.exec();
+}

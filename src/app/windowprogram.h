@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArrayList>
+
+// The program with its two windows, as it has always started; the paths of the command line
+// join the list once the settings window has loaded its settings.
+int runWindows(int &argc, char **argv, const QByteArrayList &paths);

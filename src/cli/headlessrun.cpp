@@ -1,0 +1,150 @@
+#include "cli/headlessrun.h"
+
+#include "cli/batchcommands.h"
+#include "cli/commandline.h"
+#include "rules/namerules.h"
+#include "scan/dirscan.h"
+#include "scan/namedpath.h"
+#include "scan/nativepath.h"
+#include "settingsfile/inifile.h"
+#include "settingsfile/renamesettingsfile.h"
+#include "startup/locations.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+
+#include <chrono>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void say(std::FILE *err, const QString &message)
+{
+    std::fprintf(err, "%s\n", message.toLocal8Bit().constData());
+}
+
+void sayError(std::FILE *err, const QString &message)
+{
+    say(err, QCoreApplication::applicationName() + u": "_s + message);
+}
+
+// The window's settings (read, never written), or the named file in the same format.
+std::optional<RenameSettings> settingsFor(const CommandLine &command, std::FILE *err)
+{
+    const QString file = command.settingsFile.isEmpty() ? settingsFilePath() : command.settingsFile;
+    if (!command.settingsFile.isEmpty() && !QFileInfo(file).isFile()) {
+        sayError(err, u"No settings file %1."_s.arg(file));
+        return std::nullopt;
+    }
+    try {
+        return readRenameSettings(file);
+    } catch (const IniFileError &error) {
+        sayError(err, QString::fromUtf8(error.what()) + u" Nothing was renamed."_s);
+        return std::nullopt;
+    }
+}
+
+// Every path is looked at before anything is searched, so a mistyped one renames nothing.
+std::optional<std::vector<NamedPath>> lookAtPaths(const QByteArrayList &arguments, std::FILE *err)
+{
+    std::vector<NamedPath> named;
+    bool allThere = true;
+    for (const QByteArray &argument : arguments) {
+        NamedPath path = NamedPath::look(argument);
+        if (path.kind == NamedPath::Missing) {
+            sayError(err, u"%1: %2"_s.arg(displayText(argument), qt_error_string(path.error)));
+            allThere = false;
+        }
+        named.push_back(std::move(path));
+    }
+    if (!allThere) {
+        sayError(err, u"Nothing was renamed."_s);
+        return std::nullopt;
+    }
+    return named;
+}
+
+// Folders are searched as Add Folder searches, files join as they are; a file named twice is
+// listed once.
+std::vector<CommandPair> listPairs(const std::vector<NamedPath> &named,
+                                   const RenameSettings &settings)
+{
+    QByteArrayList files;
+    for (const NamedPath &path : named) {
+        if (path.kind == NamedPath::Folder)
+            scanFolder(
+                path.path, settings.extensions, files, false, [] {}, std::chrono::hours(24));
+        else
+            files << path.path;
+    }
+    std::vector<CommandPair> pairs;
+    pairs.reserve(size_t(files.size()));
+    QSet<QByteArray> listed;
+    for (QByteArray &file : files) {
+        if (listed.contains(file))
+            continue;
+        listed.insert(file);
+        const QByteArrayView bytes(file);
+        const QString name = displayText(bytes.sliced(fileNameOffset(bytes)));
+        pairs.push_back({std::move(file), proposeName(name, settings)});
+    }
+    return pairs;
+}
+
+int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err)
+{
+    const char end = nullTerminated ? '\0' : '\n';
+    bool problems = !result.allWell;
+    for (const CommandRow &row : result.rows) {
+        QByteArray record = row.state;
+        record.append('\t').append(row.path).append('\t').append(row.proposal).append(end);
+        std::fwrite(record.constData(), 1, size_t(record.size()), out);
+        problems = problems || row.problem;
+    }
+    std::fflush(out);
+    say(err, result.summary);
+    if (std::ferror(out)) {
+        sayError(err, u"The records could not be written."_s);
+        return 1;
+    }
+    return problems ? 1 : 0;
+}
+
+} // namespace
+
+int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
+{
+    switch (command.mode) {
+    case CommandLine::Help:
+        std::fputs(CommandLine::helpText().toLocal8Bit().constData(), out);
+        return 0;
+    case CommandLine::Version:
+        std::fprintf(out, "%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    case CommandLine::BadUsage:
+    case CommandLine::Window:
+        sayError(err, command.error);
+        say(err, u"Try \u201c%1 --help\u201d."_s.arg(QCoreApplication::applicationName()));
+        return 2;
+    case CommandLine::Undo:
+        return report(undoLastBatch(), command.nullTerminated, out, err);
+    case CommandLine::Preview:
+    case CommandLine::Rename:
+        break;
+    }
+
+    const std::optional<RenameSettings> settings = settingsFor(command, err);
+    if (!settings)
+        return 2;
+    const std::optional<std::vector<NamedPath>> named = lookAtPaths(command.paths, err);
+    if (!named)
+        return 2;
+    const std::vector<CommandPair> pairs = listPairs(*named, *settings);
+    const CommandResult result =
+        command.mode == CommandLine::Preview ? previewPairs(pairs) : renamePairs(pairs);
+    return report(result, command.nullTerminated, out, err);
+}

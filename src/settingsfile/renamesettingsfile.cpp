@@ -1,0 +1,35 @@
+#include "settingsfile/renamesettingsfile.h"
+
+#include "settingsfile/guardedsettingsfile.h"
+#include "settingsfile/inifile.h"
+
+using namespace Qt::StringLiterals;
+
+RenameSettings designedRenameSettings()
+{
+    return {
+        u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, u"va"_s, QString()};
+}
+
+RenameSettings readRenameSettings(const QString &filePath)
+{
+    namespace Keys = RenameSettingsKeys;
+    RenameSettings settings = designedRenameSettings();
+    const IniFile ini = loadWithoutWriting(filePath);
+    const QString section = Keys::section.toString();
+    if (!sectionWritten(ini, section))
+        return settings;
+
+    // Each value falls back on the designed one, as each control keeps its value.
+    const auto text = [&](QStringView key, const QString &def) {
+        return ini.readString(section, key.toString(), def);
+    };
+    settings.delnumbers = ini.readBool(section, Keys::delnumbers.toString(), settings.delnumbers);
+    settings.choice = qBound(-1, ini.readInteger(section, Keys::choice.toString(), settings.choice),
+                             caseModeCount - 1);
+    settings.spaces = text(Keys::spaces, settings.spaces);
+    settings.extensions = text(Keys::extensions, settings.extensions);
+    settings.ersetze = text(Keys::ersetze, settings.ersetze);
+    settings.durch = text(Keys::durch, settings.durch);
+    return settings;
+}

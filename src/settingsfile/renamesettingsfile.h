@@ -1,0 +1,29 @@
+#pragma once
+
+#include "rules/renamesettings.h"
+
+#include <QString>
+#include <QStringView>
+
+// Where the settings window keeps the rename settings: its section and its controls' keys.
+namespace RenameSettingsKeys {
+inline constexpr QStringView section = u"settingsform";
+inline constexpr QStringView delnumbers = u"delnumbers";
+inline constexpr QStringView choice = u"choice";
+inline constexpr QStringView spaces = u"spaces";
+inline constexpr QStringView extensions = u"extensions";
+inline constexpr QStringView ersetze = u"ersetze";
+inline constexpr QStringView durch = u"durch";
+} // namespace RenameSettingsKeys
+
+// The number of case modes the window offers; a stored mode is kept within -1 and the last one.
+inline constexpr int caseModeCount = 4;
+
+// The settings window's designed values, in force until a settings file says otherwise.
+RenameSettings designedRenameSettings();
+
+// The rename settings as the settings window would restore them from the settings file at
+// filePath, read without writing anything (loadWithoutWriting). A file without the window's
+// section gives the designed values, as does a missing file. Throws IniFileError when neither the
+// file nor its backup can be read.
+RenameSettings readRenameSettings(const QString &filePath);

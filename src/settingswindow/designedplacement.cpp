@@ -1,0 +1,93 @@
+#include "settingswindow/designedplacement.h"
+
+#include "settingswindow/labelededit.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The default font, 9 pt at 96 pixels per inch. Taken in pixels, so that a desktop that grows
+// its fonts through their resolution grows this window too.
+constexpr int kDesignPixelSize = 12;
+
+} // namespace
+
+DesignedPlacement::DesignedPlacement(QWidget *window, QSize designedSize)
+    : window_(window)
+    , designedSize_(designedSize)
+{}
+
+void DesignedPlacement::add(QWidget *control, const QRect &designed)
+{
+    controls_.append({control, nullptr, designed});
+}
+
+void DesignedPlacement::add(LabeledEdit *control, const QRect &designedEdit)
+{
+    controls_.append({control, control, designedEdit});
+}
+
+double DesignedPlacement::scale() const
+{
+    QFont designFont = window_->font();
+    designFont.setPixelSize(kDesignPixelSize);
+    const double height = QFontMetricsF(window_->font()).height();
+    return qMax(1.0, height / QFontMetricsF(designFont).height());
+}
+
+void DesignedPlacement::apply()
+{
+    const double factor = scale();
+    const auto scaled = [factor](int value) { return qRound(value * factor); };
+    const bool grown = factor > 1.0;
+    const int gap = scaled(4);
+
+    QList<Control> byTop = controls_;
+    std::stable_sort(byTop.begin(), byTop.end(), [](const Control &a, const Control &b) {
+        return a.designed.top() < b.designed.top();
+    });
+
+    int bottom = 0; // of the lowest control placed so far
+    int right = 0;
+    for (const Control &control : byTop) {
+        const QRect &d = control.designed;
+        QRect rect(scaled(d.left()), scaled(d.top()), scaled(d.width()), scaled(d.height()));
+        int above = 0; // the label's rows above the edit
+        int labelHeight = LabeledEdit::labelHeight;
+        if (control.labeled) {
+            labelHeight = scaled(LabeledEdit::labelHeight);
+            if (grown) {
+                const QSize label = control.labeled->label()->sizeHint();
+                const QSize edit = control.labeled->edit()->sizeHint();
+                labelHeight = qMax(labelHeight, label.height());
+                rect.setWidth(std::max({rect.width(), label.width(), edit.width()}));
+                rect.setHeight(qMax(rect.height(), edit.height()));
+            }
+            above = labelHeight + LabeledEdit::labelSpacing;
+        } else if (grown) {
+            rect.setSize(rect.size().expandedTo(control.widget->sizeHint()));
+        }
+        // A control that grew must not run into the next one down.
+        if (grown && rect.top() - above < bottom + gap)
+            rect.moveTop(bottom + gap + above);
+
+        if (control.labeled) {
+            control.labeled->setEditGeometry(rect.left(), rect.top(), rect.width(), rect.height(),
+                                             labelHeight);
+        } else {
+            control.widget->setGeometry(rect);
+        }
+        bottom = qMax(bottom, rect.bottom() + 1);
+        right = qMax(right, rect.right() + 1);
+    }
+
+    QSize size(scaled(designedSize_.width()), scaled(designedSize_.height()));
+    if (grown)
+        size = size.expandedTo(QSize(right + scaled(13), bottom + scaled(8)));
+    window_->resize(size);
+}

@@ -1,0 +1,235 @@
+#include "spawnprocess.h"
+#include "startupfixture.h"
+#include "testtree.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Settings in the window's format: "b" becomes "x/y", which is no usable name.
+const QByteArray kSlashSettings = "[settingsform]\nSektionVorhanden=1\nersetze=b\ndurch=x/y\n"
+                                  "[Check]\nWroteSuccesful=1\n";
+const QByteArray kCutShort = "[settingsform]\nSektionVorhanden=1\nersetze=b\ndurch=x";
+
+} // namespace
+
+// The built program in a child process, as a shell runs it: arguments as bytes, no display and
+// no platform plugin named, HOME and the XDG folders in a temporary folder.
+class TestHeadless final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void preview_data();
+    void preview();
+    void renameThenUndo();
+    void renameFailureExitsOne();
+    void badUsage_data();
+    void badUsage();
+    void damagedSettingsStop();
+    void windowSettingsAreUsed();
+
+private:
+    SpawnResult run(const QByteArrayList &arguments) const;
+    QByteArray records(const QByteArrayList &lines, char end = '\n') const;
+    QString settingsFile() const { return home_ + u"/.config/Orbenfeld/vellmark.ini"_s; }
+
+    std::unique_ptr<TestTree> tree_;
+    QString home_;
+};
+
+void TestHeadless::init()
+{
+    tree_ = std::make_unique<TestTree>();
+    QVERIFY(tree_->isValid());
+    QVERIFY(tree_->folder("home"));
+    home_ = QFile::decodeName(tree_->path("home"));
+}
+
+void TestHeadless::cleanup()
+{
+    tree_.reset();
+}
+
+SpawnResult TestHeadless::run(const QByteArrayList &arguments) const
+{
+    const QByteArray home = QFile::encodeName(home_);
+    // Neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM, and no platform plugin to be found:
+    // a window could not open here.
+    const QByteArrayList environment{"PATH=/usr/bin:/bin",
+                                     "QT_QPA_PLATFORM_PLUGIN_PATH=" + home + "/no-plugins",
+                                     "QT_PLUGIN_PATH=" + home + "/no-plugins",
+                                     "LANG=C.UTF-8",
+                                     "HOME=" + home,
+                                     "XDG_CONFIG_HOME=" + home + "/.config",
+                                     "XDG_STATE_HOME=" + home + "/.local/state",
+                                     "XDG_DATA_HOME=" + home + "/.local/share",
+                                     "XDG_CACHE_HOME=" + home + "/.cache"};
+    return spawnProcess(VELLMARK_PROGRAM, arguments, environment);
+}
+
+// "ROOT" in a line stands for the tree's folder.
+QByteArray TestHeadless::records(const QByteArrayList &lines, char end) const
+{
+    QByteArray all;
+    for (QByteArray line : lines)
+        all += line.replace("ROOT", tree_->root()) + end;
+    return all;
+}
+
+void TestHeadless::preview_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArrayList>("expected");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("folder and file")
+        << QByteArrayList{"--preview", "ROOT/m", "ROOT/x/d_e.flac"}
+        // Mask by mask, as Add Folder lists them.
+        << QByteArrayList{"rename\tROOT/m/01 A_b.mp3\t01 A b.mp3",
+                          "rename\tROOT/m/sub/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3",
+                          "unchanged\tROOT/m/zz.ogg\tzz.ogg", "rename\tROOT/x/d_e.flac\td e.flac"}
+        << 0;
+    QTest::newRow("a name that is not UTF-8, named itself")
+        << QByteArrayList{"--preview", "ROOT/m/sub/caf\xe9_x.mp3"}
+        << QByteArrayList{"rename\tROOT/m/sub/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3"} << 0;
+    QTest::newRow("relative path, named twice")
+        << QByteArrayList{"--preview", "m/zz.ogg", "./m//zz.ogg"}
+        << QByteArrayList{"unchanged\tROOT/m/zz.ogg\tzz.ogg"} << 0;
+    QTest::newRow("a proposal that is no name")
+        << QByteArrayList{"--preview", "--settings", "ROOT/slash.ini", "ROOT/m/01 A_b.mp3",
+                          "ROOT/m/zz.ogg"}
+        << QByteArrayList{"unusable\tROOT/m/01 A_b.mp3\t01 A x/y.mp3",
+                          "unchanged\tROOT/m/zz.ogg\tzz.ogg"}
+        << 1;
+}
+
+void TestHeadless::preview()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArrayList, expected);
+    QFETCH(int, exitCode);
+
+    for (const char *file :
+         {"m/01 A_b.mp3", "m/zz.ogg", "m/notes.txt", "m/sub/caf\xe9_x.mp3", "x/d_e.flac"})
+        QVERIFY(tree_->file(file));
+    QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("slash.ini")), kSlashSettings));
+    for (QByteArray &argument : arguments)
+        argument.replace("ROOT", tree_->root());
+    QVERIFY(QDir::setCurrent(QFile::decodeName(tree_->root())));
+
+    const SpawnResult result = run(arguments);
+    QCOMPARE(result.out, records(expected));
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains("with problems"), result.err.constData());
+    // A preview changes nothing.
+    QVERIFY(QFile::exists(QFile::decodeName(tree_->path("m/01 A_b.mp3"))));
+
+    // The same records, each ended by NUL.
+    arguments.insert(1, "--null");
+    QCOMPARE(run(arguments).out, records(expected, '\0'));
+}
+
+void TestHeadless::renameThenUndo()
+{
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    QVERIFY(tree_->file("m/caf\xe9_x.ogg"));
+    QVERIFY(tree_->file("m/c d.mp3"));
+    const SpawnResult renamed = run({"--rename", tree_->path("m")});
+    QCOMPARE(renamed.out,
+             records({"renamed\tROOT/m/a_b.mp3\ta b.mp3", "unchanged\tROOT/m/c d.mp3\tc d.mp3",
+                      "renamed\tROOT/m/caf\xe9_x.ogg\tcaf\xc3\xa9 x.ogg"}));
+    QCOMPARE(renamed.exitCode, 0);
+    QVERIFY2(renamed.err.startsWith("Renamed 2 files"), renamed.err.constData());
+    QVERIFY(tree_->exists("m/a b.mp3"));
+    QVERIFY(tree_->exists("m/caf\xc3\xa9 x.ogg"));
+    QVERIFY(!tree_->exists("m/a_b.mp3"));
+
+    // Nothing is journaled yet, so there is nothing to undo; it says so.
+    const SpawnResult undone = run({"--undo"});
+    QCOMPARE(undone.out, QByteArray());
+    QCOMPARE(undone.exitCode, 1);
+    QVERIFY2(undone.err.contains("undo"), undone.err.constData());
+}
+
+void TestHeadless::renameFailureExitsOne()
+{
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    QVERIFY(tree_->file("m/a b.mp3")); // the proposal is taken: never replaced
+    const SpawnResult result = run({"--rename", tree_->path("m/a_b.mp3")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.out.startsWith(records({"failed: "}).chopped(1)), result.out.constData());
+    QVERIFY(result.out.endsWith(records({"\tROOT/m/a_b.mp3\ta b.mp3"})));
+    QCOMPARE(tree_->content("m/a b.mp3"), QByteArray("m/a b.mp3"));
+    QCOMPARE(tree_->content("m/a_b.mp3"), QByteArray("m/a_b.mp3"));
+}
+
+void TestHeadless::badUsage_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("unknown option") << QByteArrayList{"--bogus", "ROOT/m"} << QByteArray("bogus");
+    QTest::newRow("no PATH") << QByteArrayList{"--rename"} << QByteArray("PATH");
+    QTest::newRow("a path that is not there")
+        << QByteArrayList{"--rename", "ROOT/m", "ROOT/gone\xe9"} << QByteArray("ROOT/gone\xc3\xa9");
+    QTest::newRow("a settings file that is not there")
+        << QByteArrayList{"--rename", "--settings", "ROOT/none.ini", "ROOT/m"}
+        << QByteArray("ROOT/none.ini");
+}
+
+void TestHeadless::badUsage()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, message);
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    for (QByteArray &argument : arguments)
+        argument.replace("ROOT", tree_->root());
+
+    const SpawnResult result = run(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.contains(message.replace("ROOT", tree_->root())), result.err.constData());
+    QVERIFY(tree_->exists("m/a_b.mp3"));
+}
+
+void TestHeadless::damagedSettingsStop()
+{
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    QVERIFY(QDir().mkpath(home_ + u"/.config/Orbenfeld"_s));
+    const QString backup = home_ + u"/.config/Orbenfeld/vellmark.bak"_s;
+    QVERIFY(StartupFixture::write(settingsFile(), kCutShort));
+    QVERIFY(StartupFixture::write(backup, kCutShort + "y"));
+
+    for (const char *mode : {"--preview", "--rename"}) {
+        const SpawnResult result = run({mode, tree_->path("m")});
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY2(result.err.contains(settingsFile().toUtf8()), result.err.constData());
+        QVERIFY2(result.err.contains(backup.toUtf8()), result.err.constData());
+    }
+    QCOMPARE(StartupFixture::read(settingsFile()), kCutShort);
+    QCOMPARE(StartupFixture::read(backup), kCutShort + "y");
+    QVERIFY(tree_->exists("m/a_b.mp3"));
+}
+
+// The window's settings file, read and never written: no backup appears beside it.
+void TestHeadless::windowSettingsAreUsed()
+{
+    QVERIFY(tree_->file("m/ab.mp3"));
+    QVERIFY(QDir().mkpath(home_ + u"/.config/Orbenfeld"_s));
+    QVERIFY(StartupFixture::write(settingsFile(), kSlashSettings));
+    const SpawnResult result = run({"--preview", tree_->path("m")});
+    QCOMPARE(result.out, records({"unusable\tROOT/m/ab.mp3\tax/y.mp3"}));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(StartupFixture::read(settingsFile()), kSlashSettings);
+    QVERIFY(!QFile::exists(home_ + u"/.config/Orbenfeld/vellmark.bak"_s));
+}
+
+QTEST_GUILESS_MAIN(TestHeadless)
+#include "tst_headless.moc"

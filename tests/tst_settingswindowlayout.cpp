@@ -1,0 +1,217 @@
+#include "app/windowlinks.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "settingswindow/radiogroup.h"
+#include "settingswindow/settingsform.h"
+#include "startupfixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The settings window as the user meets it: readable at bigger fonts, Tab into the case modes,
+// and its place beside the main window.
+class TestSettingsWindowLayout final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void nothingCutAtBiggerFonts_data();
+    void nothingCutAtBiggerFonts();
+    void tabLandsOnCheckedButton_data();
+    void tabLandsOnCheckedButton();
+    void arrowsMoveWithinGroup();
+    void belongsToMainWindow();
+    void firstShownBesideMainWindow_data();
+    void firstShownBesideMainWindow();
+
+private:
+    std::unique_ptr<StartupFixture> fixture_;
+    QFont defaultFont_;
+};
+
+void TestSettingsWindowLayout::init()
+{
+    fixture_ = std::make_unique<StartupFixture>();
+    initLocations(fixture_->environment);
+    defaultFont_ = QApplication::font();
+}
+
+void TestSettingsWindowLayout::cleanup()
+{
+    QApplication::setFont(defaultFont_);
+    fixture_.reset();
+}
+
+void TestSettingsWindowLayout::nothingCutAtBiggerFonts_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("changedWhileOpen");
+    for (const int size : {11, 14}) {
+        QTest::addRow("%d pt from the start", size) << size << false;
+        QTest::addRow("%d pt while open", size) << size << true;
+    }
+}
+
+void TestSettingsWindowLayout::nothingCutAtBiggerFonts()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, changedWhileOpen);
+    QFont bigger = defaultFont_;
+    bigger.setPointSize(pointSize);
+    if (!changedWhileOpen)
+        QApplication::setFont(bigger);
+    Tsettingsform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (changedWhileOpen)
+        QApplication::setFont(bigger);
+    QTRY_COMPARE(form.font().pointSize(), pointSize);
+
+    const QList<QWidget *> texts = form.findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *widget : texts) {
+        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget) &&
+            !qobject_cast<QGroupBox *>(widget) && !qobject_cast<QLineEdit *>(widget))
+            continue;
+        ++checked;
+        const QString name = widget->objectName().isEmpty()
+                                 ? QString::fromLatin1(widget->metaObject()->className()) + u" "_s +
+                                       widget->property("text").toString()
+                                 : widget->objectName();
+        const QSize hint = widget->sizeHint();
+        QVERIFY2(widget->width() >= hint.width() && widget->height() >= hint.height(),
+                 qPrintable(u"%1: %2x%3 for %4x%5"_s.arg(name)
+                                .arg(widget->width())
+                                .arg(widget->height())
+                                .arg(hint.width())
+                                .arg(hint.height())));
+        const QRect inWindow(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+        QVERIFY2(form.rect().contains(inWindow), qPrintable(name));
+    }
+    QCOMPARE(checked, 15); // 4 labels, 4 edits, check box, group, 4 radio buttons, OK
+
+    // The controls of the window stand apart.
+    const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *a : controls) {
+        for (QWidget *b : controls) {
+            QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                     qPrintable(a->objectName() + u" overlaps "_s + b->objectName()));
+        }
+    }
+}
+
+void TestSettingsWindowLayout::tabLandsOnCheckedButton_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addRow("none checked") << -1;
+    QTest::addRow("No Change") << 0;
+    QTest::addRow("UPPERCASE") << 2;
+    QTest::addRow("First Charakter Big") << 3;
+}
+
+void TestSettingsWindowLayout::tabLandsOnCheckedButton()
+{
+    QFETCH(int, choice);
+    Tsettingsform form;
+    auto *group = form.findChild<RadioGroup *>(u"choice"_s);
+    group->setItemIndex(choice);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QRadioButton *expected = group->button(qMax(0, choice));
+
+    auto *delnumbers = form.findChild<QCheckBox *>(u"delnumbers"_s);
+    delnumbers->setFocus();
+    QTest::keyClick(delnumbers, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), expected);
+    // One more Tab leaves the group; Shift+Tab comes back to the same button.
+    QTest::keyClick(expected, Qt::Key_Tab);
+    QVERIFY(!qobject_cast<QRadioButton *>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), expected);
+}
+
+void TestSettingsWindowLayout::arrowsMoveWithinGroup()
+{
+    Tsettingsform form;
+    auto *group = form.findChild<RadioGroup *>(u"choice"_s);
+    group->setItemIndex(1);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    group->button(1)->setFocus();
+    QTest::keyClick(group->button(1), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), group->button(2));
+    QCOMPARE(group->itemIndex(), 2);
+    // The tab stop moved with the check.
+    auto *delnumbers = form.findChild<QCheckBox *>(u"delnumbers"_s);
+    delnumbers->setFocus();
+    QTest::keyClick(delnumbers, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), group->button(2));
+}
+
+// Transient for the main window: no task-bar entry of its own, kept above the main window.
+void TestSettingsWindowLayout::belongsToMainWindow()
+{
+    Tvellmarkmainform mainform;
+    Tsettingsform settings(&mainform);
+    connectWindows(mainform, settings);
+    mainform.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainform));
+    mainform.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QVERIFY(settings.isWindow());
+    QCOMPARE(settings.windowHandle()->transientParent(), mainform.windowHandle());
+    // X11 marks only dialog-like windows transient (WM_TRANSIENT_FOR).
+    QCOMPARE(settings.windowHandle()->type(), Qt::Dialog);
+}
+
+void TestSettingsWindowLayout::firstShownBesideMainWindow_data()
+{
+    QTest::addColumn<QRect>("mainGeometry");
+    QTest::addColumn<bool>("onTheRight");
+    QTest::addRow("room on the right") << QRect(20, 40, 300, 250) << true;
+    QTest::addRow("room on the left only") << QRect(420, 40, 300, 250) << false;
+}
+
+void TestSettingsWindowLayout::firstShownBesideMainWindow()
+{
+    QFETCH(QRect, mainGeometry);
+    QFETCH(bool, onTheRight);
+    Tvellmarkmainform mainform;
+    Tsettingsform settings(&mainform);
+    connectWindows(mainform, settings);
+    mainform.setGeometry(mainGeometry);
+    mainform.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainform));
+    const QRect screen = mainform.screen()->availableGeometry();
+    QVERIFY2(screen.width() >= 800, "the test needs a screen of 800 pixels at least");
+
+    mainform.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    const QRect placed = settings.frameGeometry();
+    QVERIFY2(!placed.intersects(mainform.frameGeometry()), "stands on top of the main window");
+    QVERIFY(screen.contains(placed));
+    QCOMPARE(placed.left() > mainform.frameGeometry().left(), onTheRight);
+    QCOMPARE(placed.top(), mainform.frameGeometry().top());
+
+    // Later it stays where the user put it.
+    settings.close();
+    settings.move(5, 5);
+    mainform.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QCOMPARE(settings.pos(), QPoint(5, 5));
+}
+
+QTEST_MAIN(TestSettingsWindowLayout)
+#include "tst_settingswindowlayout.moc"
