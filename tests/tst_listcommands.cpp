@@ -25,6 +25,7 @@ private Q_SLOTS:
     void folderWithoutMatches();
     void cancelKeepsWhatWasFound();
     void closeDuringSearch();
+    void searchCount();
     void nameThatIsNotUtf8EndToEnd();
     void renameOutcomes();
     void renameEmptyList();
@@ -158,60 +159,87 @@ void TestListCommands::folderWithoutMatches()
     QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
 }
 
-// Ctrl+C in the list while the search runs: everything found so far joins the list.
+// Ctrl+C in the list while the search runs: the files of the folders read so far join the list,
+// in the order of the full search, each with its proposal.
 void TestListCommands::cancelKeepsWhatWasFound()
 {
     QVERIFY(tree_->file("root.mp3"));
-    for (int i = 0; i < 10; ++i)
-        QVERIFY(tree_->file("d" + QByteArray::number(i) + "/x_" + QByteArray::number(i) + ".mp3"));
-    const QByteArrayList all = tree_->paths({"root.mp3", "d0/x_0.mp3", "d1/x_1.mp3"});
-    form_->setScanYieldInterval(std::chrono::milliseconds(0));
+    QByteArrayList relative{"root.mp3"};
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray name = "d" + QByteArray::number(1000 + i) + "/x_" + QByteArray::number(i);
+        QVERIFY(tree_->files({name + ".mp3", name + "/deeper/y.mp3"}));
+        relative << name + ".mp3" << name + "/deeper/y.mp3";
+    }
+    const QByteArrayList all = tree_->paths(relative);
     form_->activateWindow();
     form_->links()->setFocus();
     QTRY_VERIFY(form_->links()->hasFocus());
 
-    // Yield 1 comes before the search, 2 at the starting folder, 3 at d0 and so on.
-    onEachYield([&](int yield) {
-        if (yield < 5)
-            return true;
+    // The first round of events after the search has started.
+    QString title;
+    onEachYield([&](int) {
+        title = form_->windowTitle();
         QTest::keyClick(form_->links(), Qt::Key_C, Qt::ControlModifier);
         return false;
     });
     form_->AddFolder1Click();
 
+    QCOMPARE(title, u"Search Files ..."_s);
     QVERIFY(scanCancelled);
-    QCOMPARE(paths(), all);
-    QCOMPARE(proposals(), QStringList({u"root.mp3"_s, u"x 0.mp3"_s, u"x 1.mp3"_s}));
+    const QByteArrayList listed = paths();
+    QVERIFY(listed.size() < all.size());
+    QCOMPARE(listed, all.first(listed.size()));
+    const QStringList proposed = proposals();
+    for (qsizetype row = 0; row < listed.size(); ++row)
+        QCOMPARE(proposed.at(row), form_->proposeName(QFile::decodeName(listed.at(row).sliced(
+                                       listed.at(row).lastIndexOf('/') + 1))));
     QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
     QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
 
     // The next search starts afresh.
+    form_->ClearList1Click();
     form_->AddFolder1Click();
-    QCOMPARE(form_->filePairs()->count(), 3 + 11);
+    QCOMPARE(paths(), all);
 }
 
 // The search stops, nothing more happens, and the window is ready to go.
 void TestListCommands::closeDuringSearch()
 {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 100; ++i)
         QVERIFY(tree_->file("d" + QByteArray::number(i) + "/x.mp3"));
-    form_->setScanYieldInterval(std::chrono::milliseconds(0));
     int yields = 0;
     onEachYield([&](int yield) {
         yields = yield;
-        if (yield == 3)
+        if (yield == 1)
             form_->close();
         return yield < 30;
     });
 
     form_->AddFolder1Click();
 
-    QCOMPARE(yields, 3);
+    QCOMPARE(yields, 1);
     QVERIFY(!form_->isVisible());
     QVERIFY(scanCancelled);
     QCOMPARE(form_->filePairs()->count(), 0);
     QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
     QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+}
+
+// While the search runs, the status bar tells how much it has found; afterwards it is empty.
+void TestListCommands::searchCount()
+{
+    QVERIFY(tree_->files({"a.mp3", "b.ogg", "c.txt", "sub/d.mp3", "sub/deeper/e.txt"}));
+    QString message;
+    onEachYield([&](int) {
+        const QString expected = u"Searching... 3 files in 3 folders"_s;
+        if (QTest::qWaitFor([&] { return form_->statusBar()->currentMessage() == expected; }))
+            message = expected;
+        return false;
+    });
+    form_->AddFolder1Click();
+    QCOMPARE(message, u"Searching... 3 files in 3 folders"_s);
+    QCOMPARE(form_->filePairs()->count(), 3);
+    QVERIFY(form_->statusBar()->currentMessage().isEmpty());
 }
 
 void TestListCommands::nameThatIsNotUtf8EndToEnd()

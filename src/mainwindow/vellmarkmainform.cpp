@@ -6,19 +6,23 @@
 #include "scan/dirscan.h"
 #include "scan/filemove.h"
 #include "scan/nativepath.h"
+#include "scan/parallelscan.h"
 #include "settingswindow/settingsform.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QLocale>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <exception>
 
@@ -46,6 +50,9 @@ QString chooseFolder(QWidget *parent)
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
 }
 
+// How often the status bar shows the count of what the search has found so far.
+constexpr std::chrono::milliseconds searchCountInterval{50};
+
 QString files(int count)
 {
     return count == 1 ? u"1 file"_s : u"%1 files"_s.arg(count);
@@ -57,7 +64,7 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     : QMainWindow(parent)
     , pairs_(new FilePairList(this))
     , chooseFolder_(chooseFolder)
-    , scanYieldInterval_(scanYieldInterval)
+    , searchThreads_(ParallelScan::defaultThreads())
 {
     setObjectName(u"vellmarkmainform"_s);
     setWindowTitle(u"Vellmark"_s);
@@ -170,7 +177,7 @@ void Tvellmarkmainform::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         closed_ = true;
-        scanCancelled = true;
+        CancelFileSearch1Click();
     }
 }
 
@@ -180,6 +187,8 @@ void Tvellmarkmainform::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+// The folders are read by worker threads while the window runs its own event loop, so every
+// command, a drop or the settings window works during the search without delay.
 void Tvellmarkmainform::AddFolder1Click()
 {
     const QString folder = chooseFolder_(this);
@@ -189,16 +198,38 @@ void Tvellmarkmainform::AddFolder1Click()
     const auto restore = qScopeGuard([this] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
+        statusBar()->clearMessage();
     });
-    statusBar()->clearMessage();
     setCursor(Qt::WaitCursor);
     setWindowTitle(u"Search Files ..."_s);
-    // Repaints where the dialog was and shows the caption before the search begins.
-    QCoreApplication::processEvents();
 
+    scanCancelled = false;
     QByteArrayList found;
-    const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
-    scanFolder(QFile::encodeName(folder), masks, found, true, {}, scanYieldInterval_);
+    {
+        QEventLoop searching;
+        const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
+        ParallelScan search(QFile::encodeName(folder), masks, searchThreads_, [&searching] {
+            QMetaObject::invokeMethod(&searching, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        runningSearches_.append(&search);
+        const auto forget = qScopeGuard([&] { runningSearches_.removeOne(&search); });
+
+        const auto showCount = [&] {
+            const ParallelScan::Progress progress = search.progress();
+            const QLocale locale;
+            statusBar()->showMessage(u"Searching... %1 files in %2 folders"_s.arg(
+                locale.toString(progress.files), locale.toString(progress.folders)));
+        };
+        QTimer counter;
+        connect(&counter, &QTimer::timeout, this, showCount);
+        counter.start(searchCountInterval);
+        showCount();
+        // Also ends when the program quits; the search then stops here.
+        searching.exec();
+        if (!search.isFinished())
+            search.cancel();
+        search.takeResult(found);
+    }
     if (closed_)
         return;
 
@@ -230,6 +261,8 @@ void Tvellmarkmainform::ClearList1Click()
 void Tvellmarkmainform::CancelFileSearch1Click()
 {
     scanCancelled = true;
+    for (ParallelScan *search : std::as_const(runningSearches_))
+        search->cancel();
 }
 
 void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)

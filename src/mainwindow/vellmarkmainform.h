@@ -5,12 +5,12 @@
 #include <QByteArrayList>
 #include <QMainWindow>
 
-#include <chrono>
 #include <functional>
 #include <utility>
 
 class DropFileTarget;
 class FilePairList;
+class ParallelScan;
 class QAction;
 class QListView;
 class QModelIndex;
@@ -47,8 +47,8 @@ public:
     // Asks the user for the folder that Add Folder searches; an empty result means cancelled.
     using FolderChooser = std::function<QString(QWidget *parent)>;
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
-    // How long a running folder search goes on at most before the window takes events again.
-    void setScanYieldInterval(std::chrono::milliseconds interval) { scanYieldInterval_ = interval; }
+    // Worker threads of a folder search.
+    void setSearchThreads(int threads) { searchThreads_ = threads; }
 
 public Q_SLOTS:
     void AddFolder1Click();
@@ -77,7 +77,8 @@ private:
     Tsettingsform *settingsform_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;
-    std::chrono::milliseconds scanYieldInterval_;
+    int searchThreads_;
+    QList<ParallelScan *> runningSearches_; // the innermost last
     bool syncingSelection_ = false;
     bool closed_ = false; // closed while a folder search may still be running
 };
