@@ -2,6 +2,7 @@
 
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/offguithread.h"
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
 #include "scan/filemove.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,28 @@ QString chooseFolder(QWidget *parent)
 
 // How often the status bar shows the count of what the search has found so far.
 constexpr std::chrono::milliseconds searchCountInterval{50};
+
+// One buffer for every file-name part; the proposals get strings of their own.
+std::vector<FilePair> pairsWithProposals(QByteArrayList paths, const RenameSettings &settings)
+{
+    std::vector<FilePair> batch;
+    batch.reserve(size_t(paths.size()));
+    QString name;
+    for (QByteArray &path : paths) {
+        const QByteArrayView bytes(path);
+        name.truncate(0);
+        appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
+        QString proposal = ::proposeName(name, settings);
+        batch.push_back({std::move(path), std::move(proposal)});
+    }
+    return batch;
+}
+
+bool sameRules(const RenameSettings &a, const RenameSettings &b)
+{
+    return a.spaces == b.spaces && a.delnumbers == b.delnumbers && a.choice == b.choice &&
+           a.ersetze == b.ersetze && a.durch == b.durch;
+}
 
 QString files(int count)
 {
@@ -187,8 +211,9 @@ void Tvellmarkmainform::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
-// The folders are read by worker threads while the window runs its own event loop, so every
-// command, a drop or the settings window works during the search without delay.
+// The folders are read by worker threads, and the proposals made by another, while the window
+// runs its own event loop, so every command, a drop or the settings window works during the
+// search without delay. Only this thread touches the list.
 void Tvellmarkmainform::AddFolder1Click()
 {
     const QString folder = chooseFolder_(this);
@@ -204,18 +229,17 @@ void Tvellmarkmainform::AddFolder1Click()
     setWindowTitle(u"Search Files ..."_s);
 
     scanCancelled = false;
-    QByteArrayList found;
-    {
-        QEventLoop searching;
-        const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
-        ParallelScan search(QFile::encodeName(folder), masks, searchThreads_, [&searching] {
+    QEventLoop searching;
+    const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
+    auto search = std::make_unique<ParallelScan>(
+        QFile::encodeName(folder), masks, searchThreads_, [&searching] {
             QMetaObject::invokeMethod(&searching, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        runningSearches_.append(&search);
-        const auto forget = qScopeGuard([&] { runningSearches_.removeOne(&search); });
-
+    {
+        runningSearches_.append(search.get());
+        const auto forget = qScopeGuard([&] { runningSearches_.removeOne(search.get()); });
         const auto showCount = [&] {
-            const ParallelScan::Progress progress = search.progress();
+            const ParallelScan::Progress progress = search->progress();
             const QLocale locale;
             statusBar()->showMessage(u"Searching... %1 files in %2 folders"_s.arg(
                 locale.toString(progress.files), locale.toString(progress.folders)));
@@ -226,30 +250,36 @@ void Tvellmarkmainform::AddFolder1Click()
         showCount();
         // Also ends when the program quits; the search then stops here.
         searching.exec();
-        if (!search.isFinished())
-            search.cancel();
-        search.takeResult(found);
+        if (!search->isFinished())
+            search->cancel();
     }
     if (closed_)
         return;
 
     setWindowTitle(u"Parse Filenames ..."_s);
-    appendWithProposals(std::move(found));
+    const RenameSettings settings = renameSettings();
+    std::vector<FilePair> batch;
+    runOffGuiThread([&] {
+        QByteArrayList found;
+        search->takeResult(found);
+        search.reset();
+        batch = pairsWithProposals(std::move(found), settings);
+    });
+    if (closed_)
+        return;
+    // Settings applied meanwhile count for these pairs too.
+    if (!sameRules(settings, renameSettings())) {
+        for (FilePair &pair : batch) {
+            const QByteArrayView path(pair.path);
+            pair.proposal = proposeName(displayText(path.sliced(fileNameOffset(path))));
+        }
+    }
+    pairs_->appendPair(std::move(batch));
 }
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
 {
-    std::vector<FilePair> batch;
-    batch.reserve(size_t(paths.size()));
-    QString name; // one buffer for every file-name part; the proposals get strings of their own
-    for (QByteArray &path : paths) {
-        const QByteArrayView bytes(path);
-        name.truncate(0);
-        appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
-        QString proposal = proposeName(name);
-        batch.push_back({std::move(path), std::move(proposal)});
-    }
-    pairs_->appendPair(std::move(batch));
+    pairs_->appendPair(pairsWithProposals(std::move(paths), renameSettings()));
 }
 
 void Tvellmarkmainform::ClearList1Click()
