@@ -231,9 +231,19 @@ void Tvellmarkmainform::AddFolder1Click()
     scanCancelled = false;
     QEventLoop searching;
     const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
+    // The workers make the proposals as they find the files; settings applied meanwhile are
+    // caught up with below.
+    const RenameSettings settings = renameSettings();
     auto search = std::make_unique<ParallelScan>(
-        QFile::encodeName(folder), masks, searchThreads_, [&searching] {
+        QFile::encodeName(folder), masks, searchThreads_,
+        [&searching] {
             QMetaObject::invokeMethod(&searching, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        [settings](QByteArrayView fileName) {
+            thread_local QString name; // one buffer per worker for the file-name parts
+            name.truncate(0);
+            appendDisplayText(fileName, name);
+            return ::proposeName(name, settings);
         });
     {
         runningSearches_.append(search.get());
@@ -257,13 +267,15 @@ void Tvellmarkmainform::AddFolder1Click()
         return;
 
     setWindowTitle(u"Parse Filenames ..."_s);
-    const RenameSettings settings = renameSettings();
     std::vector<FilePair> batch;
     runOffGuiThread([&] {
-        QByteArrayList found;
-        search->takeResult(found);
+        QByteArrayList paths;
+        QStringList proposals;
+        search->takeResult(paths, &proposals);
         search.reset();
-        batch = pairsWithProposals(std::move(found), settings);
+        batch.reserve(size_t(paths.size()));
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            batch.push_back({std::move(paths[i]), std::move(proposals[i])});
     });
     if (closed_)
         return;

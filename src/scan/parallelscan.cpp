@@ -41,6 +41,7 @@ struct Node
     FolderId id;
     std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
     QByteArrayList files;                        // its matching files, in name order
+    QStringList descriptions;                    // of the files, when asked for
     std::vector<qint32> masks;                   // the first mask each file matches
 };
 
@@ -57,8 +58,10 @@ struct ParallelScan::Shared
             splitMasks(maskText, list);
             return list;
         }())
-        , found(size_t(masks.count()))
-    {}
+    {
+        claimed.reserve(1024);
+        visited.reserve(1024);
+    }
 
     void work();
     void readNode(Node *node, FolderListing &listing, std::unique_lock<std::mutex> &lock);
@@ -87,7 +90,8 @@ struct ParallelScan::Shared
     static constexpr size_t notEntered = std::numeric_limits<size_t>::max();
     std::vector<Step> cursor;
     std::unordered_set<FolderId> visited;
-    std::vector<QByteArrayList> found; // one list per mask
+    std::vector<Node *> walked; // the folders whose files are part of the result, in order
+    Describe describe;
 
     std::atomic<bool> stop{false};
     std::atomic<qint64> files{0};
@@ -144,14 +148,28 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
 
     std::vector<std::unique_ptr<Node>> children;
     QByteArrayList matching;
+    QStringList descriptions;
     std::vector<qint32> matchingMasks;
     if (outcome == FolderListing::Complete) {
         const QByteArray &path = node->path;
+        const auto &entries = listing.entries();
+        const auto fileCount = std::count_if(entries.begin(), entries.end(),
+                                             [](const auto &entry) { return entry.mask >= 0; });
+        matching.reserve(fileCount);
+        matchingMasks.reserve(size_t(fileCount));
+        if (describe)
+            descriptions.reserve(fileCount);
+        children.reserve(entries.size() - size_t(fileCount));
         for (const FolderListing::Entry &entry : listing.entries()) {
             if (entry.mask >= 0) {
                 if (path.size() + entry.length < PATH_MAX) {
                     matching.append(listing.path(path, entry));
                     matchingMasks.push_back(entry.mask);
+                    if (describe) {
+                        const std::string_view name = listing.name(entry);
+                        descriptions.append(
+                            describe(QByteArrayView(name.data(), qsizetype(name.size()))));
+                    }
                 }
             } else if (path.size() + entry.length + 1 < PATH_MAX) {
                 auto child = std::make_unique<Node>();
@@ -178,14 +196,13 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
         files.fetch_add(matching.size(), std::memory_order_relaxed);
         folders.fetch_add(1, std::memory_order_relaxed);
         node->files = std::move(matching);
+        node->descriptions = std::move(descriptions);
         node->masks = std::move(matchingMasks);
         node->children = std::move(children);
-        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
             speculative.push_back(child->get());
-        if (node->children.size() > 1)
-            workReady.notify_all();
-        else if (!node->children.empty())
             workReady.notify_one();
+        }
         break;
     }
 }
@@ -233,9 +250,8 @@ bool ParallelScan::Shared::advance(bool mayForce)
                     cursor.pop_back();
                     continue;
                 }
-                for (qsizetype i = 0; i < node->files.size(); ++i)
-                    found[size_t(node->masks[size_t(i)])].append(std::move(node->files[i]));
-                node->files = {};
+                if (!node->files.isEmpty())
+                    walked.push_back(node);
                 node->masks = {};
                 step.next = 0;
                 break;
@@ -256,11 +272,12 @@ void ParallelScan::Shared::reportEnded()
 }
 
 ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int threads,
-                           std::function<void()> ended)
+                           std::function<void()> ended, Describe describe)
     : shared_(std::make_unique<Shared>(masks))
 {
     Shared &shared = *shared_;
     shared.onEnded = std::move(ended);
+    shared.describe = std::move(describe);
     QByteArray path(folder.data(), folder.size());
     if (!path.isEmpty() && !path.endsWith('/'))
         path.append('/');
@@ -317,7 +334,7 @@ ParallelScan::Progress ParallelScan::progress() const
             shared_->folders.load(std::memory_order_relaxed)};
 }
 
-void ParallelScan::takeResult(QByteArrayList &output)
+void ParallelScan::takeResult(QByteArrayList &output, QStringList *descriptions)
 {
     Shared &shared = *shared_;
     {
@@ -331,13 +348,24 @@ void ParallelScan::takeResult(QByteArrayList &output)
     if (!shared.walkComplete)
         shared.advance(false);
 
-    qsizetype total = output.size();
-    for (const QByteArrayList &paths : shared.found)
-        total += paths.size();
-    output.reserve(total);
-    for (QByteArrayList &paths : shared.found) {
-        for (QByteArray &path : paths)
-            output.append(std::move(path));
-        paths = {};
+    qsizetype total = 0;
+    for (const Node *node : shared.walked)
+        total += node->files.size();
+    output.reserve(output.size() + total);
+    if (descriptions)
+        descriptions->reserve(descriptions->size() + total);
+    for (qint32 mask = 0; mask < shared.masks.count(); ++mask) {
+        for (Node *node : shared.walked) {
+            for (size_t i = 0; i < node->masks.size(); ++i) {
+                if (node->masks[i] != mask)
+                    continue;
+                output.append(std::move(node->files[qsizetype(i)]));
+                if (descriptions) {
+                    descriptions->append(
+                        shared.describe ? std::move(node->descriptions[qsizetype(i)]) : QString());
+                }
+            }
+        }
     }
+    shared.walked.clear();
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -27,11 +28,15 @@ public:
         qint64 folders = 0; // folders read so far
     };
 
+    // Something the workers work out for every file found, from its name's bytes; called on any
+    // worker thread, so it must be safe to call from several at once.
+    using Describe = std::function<QString(QByteArrayView fileName)>;
+
     // Starts the search at once. ended is called once, from a worker or from cancel(), when the
     // whole tree has been searched or the search was cancelled; it must not block (post an event
     // to the owner, for instance). Nothing is searched when folder is empty or no mask can match.
     ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
-                 std::function<void()> ended = {});
+                 std::function<void()> ended = {}, Describe describe = {});
     // Cancels the search and waits for the workers.
     ~ParallelScan();
 
@@ -46,8 +51,9 @@ public:
     // Waits until the whole tree has been searched or the search was cancelled, then appends the
     // paths found to output, mask by mask. After a cancel they are those of the folders read
     // completely that come before the first folder not read in the walk's order: what scanFolder
-    // gives when cancelled at that folder.
-    void takeResult(QByteArrayList &output);
+    // gives when cancelled at that folder. descriptions, when given, receives what describe
+    // gave for each path, at the same places.
+    void takeResult(QByteArrayList &output, QStringList *descriptions = nullptr);
 
 private:
     struct Shared;
