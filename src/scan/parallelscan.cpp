@@ -252,7 +252,6 @@ bool ParallelScan::Shared::advance(bool mayForce)
                 }
                 if (!node->files.isEmpty())
                     walked.push_back(node);
-                node->masks = {};
                 step.next = 0;
                 break;
             }
