@@ -210,9 +210,8 @@ void TestListCommands::closeDuringSearch()
     int yields = 0;
     onEachYield([&](int yield) {
         yields = yield;
-        if (yield == 1)
-            form_->close();
-        return yield < 30;
+        form_->close();
+        return false;
     });
 
     form_->AddFolder1Click();

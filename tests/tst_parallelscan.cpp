@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -25,19 +25,16 @@ QByteArrayList singleThreadScan(const QByteArray &folder, const QString &masks)
     return found;
 }
 
-// Runs check as an ordinary user when the tests run as root, who can read every folder.
+// Runs check as an ordinary user when the tests run as root, who can read every folder. Every
+// thread of the process takes the user on, so the workers do too.
 bool asOrdinaryUser(const std::function<bool()> &check)
 {
     if (geteuid() != 0)
         return check();
-    const pid_t child = fork();
-    if (child == 0) {
-        const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-        _exit(dropped && check() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    if (setegid(65534) != 0 || seteuid(65534) != 0)
+        return false;
+    const bool passed = check();
+    return seteuid(0) == 0 && setegid(0) == 0 && passed;
 }
 
 } // namespace
