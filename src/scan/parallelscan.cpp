@@ -302,9 +302,11 @@ ParallelScan::~ParallelScan()
         worker.join();
 }
 
+// Measured on the benchmark tree with 2 cores: on a cold cache 16 reads in flight beat 8 and 32;
+// on a warm one the threads beyond the cores cost next to nothing.
 int ParallelScan::defaultThreads()
 {
-    return 4;
+    return 16;
 }
 
 void ParallelScan::cancel()
