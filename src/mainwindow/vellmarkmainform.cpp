@@ -269,13 +269,11 @@ void Tvellmarkmainform::AddFolder1Click()
     setWindowTitle(u"Parse Filenames ..."_s);
     std::vector<FilePair> batch;
     runOffGuiThread([&] {
-        QByteArrayList paths;
-        QStringList proposals;
-        search->takeResult(paths, &proposals);
+        search->takeResult([&](qsizetype count) { batch.reserve(size_t(count)); },
+                           [&](QByteArray &path, QString &proposal) {
+                               batch.push_back({std::move(path), std::move(proposal)});
+                           });
         search.reset();
-        batch.reserve(size_t(paths.size()));
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            batch.push_back({std::move(paths[i]), std::move(proposals[i])});
     });
     if (closed_)
         return;

@@ -337,6 +337,23 @@ ParallelScan::Progress ParallelScan::progress() const
 
 void ParallelScan::takeResult(QByteArrayList &output, QStringList *descriptions)
 {
+    takeResult(
+        [&](qsizetype count) {
+            output.reserve(output.size() + count);
+            if (descriptions)
+                descriptions->reserve(descriptions->size() + count);
+        },
+        [&](QByteArray &path, QString &description) {
+            output.append(std::move(path));
+            if (descriptions)
+                descriptions->append(std::move(description));
+        });
+}
+
+void ParallelScan::takeResult(
+    const std::function<void(qsizetype count)> &size,
+    const std::function<void(QByteArray &path, QString &description)> &take)
+{
     Shared &shared = *shared_;
     {
         std::unique_lock lock(shared.mutex);
@@ -352,19 +369,15 @@ void ParallelScan::takeResult(QByteArrayList &output, QStringList *descriptions)
     qsizetype total = 0;
     for (const Node *node : shared.walked)
         total += node->files.size();
-    output.reserve(output.size() + total);
-    if (descriptions)
-        descriptions->reserve(descriptions->size() + total);
+    size(total);
+    QString none;
     for (qint32 mask = 0; mask < shared.masks.count(); ++mask) {
         for (Node *node : shared.walked) {
             for (size_t i = 0; i < node->masks.size(); ++i) {
                 if (node->masks[i] != mask)
                     continue;
-                output.append(std::move(node->files[qsizetype(i)]));
-                if (descriptions) {
-                    descriptions->append(
-                        shared.describe ? std::move(node->descriptions[qsizetype(i)]) : QString());
-                }
+                take(node->files[qsizetype(i)],
+                     shared.describe ? node->descriptions[qsizetype(i)] : none);
             }
         }
     }

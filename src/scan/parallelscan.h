@@ -54,6 +54,10 @@ public:
     // gives when cancelled at that folder. descriptions, when given, receives what describe
     // gave for each path, at the same places.
     void takeResult(QByteArrayList &output, QStringList *descriptions = nullptr);
+    // The same, path by path, for a caller that stores them its own way; size is called first
+    // with their number.
+    void takeResult(const std::function<void(qsizetype count)> &size,
+                    const std::function<void(QByteArray &path, QString &description)> &take);
 
 private:
     struct Shared;
