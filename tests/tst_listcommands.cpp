@@ -5,6 +5,7 @@
 #include "testtree.h"
 
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void cancelKeepsWhatWasFound();
     void closeDuringSearch();
     void searchCount();
+    void settingsAppliedDuringSearch();
     void nameThatIsNotUtf8EndToEnd();
     void renameOutcomes();
     void renameEmptyList();
@@ -239,6 +241,20 @@ void TestListCommands::searchCount()
     QCOMPARE(message, u"Searching... 3 files in 3 folders"_s);
     QCOMPARE(form_->filePairs()->count(), 3);
     QVERIFY(form_->statusBar()->currentMessage().isEmpty());
+}
+
+// The workers propose names with the settings of the search's start; settings applied during the
+// search count for the new pairs as they would have after it.
+void TestListCommands::settingsAppliedDuringSearch()
+{
+    QVERIFY(tree_->files({"a_b.mp3", "sub/c_d-e.ogg"}));
+    const QScopedValueRollback restore(settings_.spaces);
+    onEachYield([&](int) {
+        settings_.spaces = u"-"_s;
+        return false;
+    });
+    form_->AddFolder1Click();
+    QCOMPARE(proposals(), QStringList({u"a_b.mp3"_s, u"c_d e.ogg"_s}));
 }
 
 void TestListCommands::nameThatIsNotUtf8EndToEnd()

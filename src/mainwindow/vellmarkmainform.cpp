@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -55,22 +56,7 @@ QString chooseFolder(QWidget *parent)
 // How often the status bar shows the count of what the search has found so far.
 constexpr std::chrono::milliseconds searchCountInterval{50};
 
-// One buffer for every file-name part; the proposals get strings of their own.
-std::vector<FilePair> pairsWithProposals(QByteArrayList paths, const RenameSettings &settings)
-{
-    std::vector<FilePair> batch;
-    batch.reserve(size_t(paths.size()));
-    QString name;
-    for (QByteArray &path : paths) {
-        const QByteArrayView bytes(path);
-        name.truncate(0);
-        appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
-        QString proposal = ::proposeName(name, settings);
-        batch.push_back({std::move(path), std::move(proposal)});
-    }
-    return batch;
-}
-
+// The settings that proposals depend on; the masks do not.
 bool sameRules(const RenameSettings &a, const RenameSettings &b)
 {
     return a.spaces == b.spaces && a.delnumbers == b.delnumbers && a.choice == b.choice &&
@@ -289,7 +275,17 @@ void Tvellmarkmainform::AddFolder1Click()
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
 {
-    pairs_->appendPair(pairsWithProposals(std::move(paths), renameSettings()));
+    std::vector<FilePair> batch;
+    batch.reserve(size_t(paths.size()));
+    QString name; // one buffer for every file-name part; the proposals get strings of their own
+    for (QByteArray &path : paths) {
+        const QByteArrayView bytes(path);
+        name.truncate(0);
+        appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
+        QString proposal = proposeName(name);
+        batch.push_back({std::move(path), std::move(proposal)});
+    }
+    pairs_->appendPair(std::move(batch));
 }
 
 void Tvellmarkmainform::ClearList1Click()
