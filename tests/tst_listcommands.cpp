@@ -162,15 +162,23 @@ void TestListCommands::folderWithoutMatches()
 }
 
 // Ctrl+C in the list while the search runs: the files of the folders read so far join the list,
-// in the order of the full search, each with its proposal.
+// in the order of the full search, each with its proposal. A chain of folders is read one after
+// the other, however many workers there are, so the search is still running when Ctrl+C comes.
 void TestListCommands::cancelKeepsWhatWasFound()
 {
     QVERIFY(tree_->file("root.mp3"));
     QByteArrayList relative{"root.mp3"};
-    for (int i = 0; i < 300; ++i) {
-        const QByteArray name = "d" + QByteArray::number(1000 + i) + "/x_" + QByteArray::number(i);
-        QVERIFY(tree_->files({name + ".mp3", name + "/deeper/y.mp3"}));
-        relative << name + ".mp3" << name + "/deeper/y.mp3";
+    QByteArray folder;
+    for (int i = 0; i < 500; ++i)
+        folder += "c/";
+    QVERIFY(tree_->folder(folder.chopped(1)));
+    folder.clear();
+    for (int i = 0; i < 500; ++i) {
+        folder += "c/";
+        const QByteArray file = folder + "x_" + QByteArray::number(i) + ".mp3";
+        const int fd = open(tree_->path(file).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0 && close(fd) == 0);
+        relative << file;
     }
     const QByteArrayList all = tree_->paths(relative);
     form_->activateWindow();
