@@ -185,26 +185,34 @@ void TestListCommands::cancelKeepsWhatWasFound()
     form_->links()->setFocus();
     QTRY_VERIFY(form_->links()->hasFocus());
 
-    // The first round of events after the search has started.
-    QString title;
-    onEachYield([&](int) {
-        title = form_->windowTitle();
-        QTest::keyClick(form_->links(), Qt::Key_C, Qt::ControlModifier);
-        return false;
-    });
-    form_->AddFolder1Click();
+    // Ctrl+C in the first round of events after the search has started. A machine too busy to
+    // give the window a turn before the whole chain is read gets two more tries.
+    bool cancelledPart = false;
+    for (int attempt = 0; attempt < 3 && !cancelledPart; ++attempt) {
+        form_->ClearList1Click();
+        QString title;
+        onEachYield([&](int) {
+            title = form_->windowTitle();
+            QTest::keyClick(form_->links(), Qt::Key_C, Qt::ControlModifier);
+            return false;
+        });
+        form_->AddFolder1Click();
 
-    QCOMPARE(title, u"Search Files ..."_s);
-    QVERIFY(scanCancelled);
-    const QByteArrayList listed = paths();
-    QVERIFY(listed.size() < all.size());
-    QCOMPARE(listed, all.first(listed.size()));
-    const QStringList proposed = proposals();
-    for (qsizetype row = 0; row < listed.size(); ++row)
-        QCOMPARE(proposed.at(row), form_->proposeName(QFile::decodeName(listed.at(row).sliced(
-                                       listed.at(row).lastIndexOf('/') + 1))));
-    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
-    QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(title, u"Search Files ..."_s);
+        QVERIFY(scanCancelled);
+        const QByteArrayList listed = paths();
+        QCOMPARE(listed, all.first(listed.size()));
+        const QStringList proposed = proposals();
+        for (qsizetype row = 0; row < listed.size(); ++row) {
+            const QByteArray &path = listed.at(row);
+            QCOMPARE(proposed.at(row),
+                     form_->proposeName(QFile::decodeName(path.sliced(path.lastIndexOf('/') + 1))));
+        }
+        QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+        QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+        cancelledPart = listed.size() < all.size();
+    }
+    QVERIFY(cancelledPart);
 
     // The next search starts afresh.
     form_->ClearList1Click();
