@@ -16,7 +16,8 @@
 // A folder reached through several paths is walked where scanFolder walks it, at the first of
 // them in that order, whichever worker got to it first.
 //
-// The owner calls every member from its own thread; the workers touch nothing of the owner's.
+// The owner calls its members from one thread at a time (it may hand the object on); the workers
+// touch nothing of the owner's.
 class ParallelScan final
 {
     Q_DISABLE_COPY_MOVE(ParallelScan)
