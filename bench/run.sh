@@ -132,6 +132,69 @@ for ((i = 0; i < runs; i++)); do
     fi
 done
 
+# --- Add Folder against fd, on a warm and on a cold cache. ---------------------------------------
+fd_args=(-L -u -t f -e mp3 -e ogg -e wma -e flac -e aac . "$tree")
+fd_once() {
+    run "$bin/vellmark_timecmd" fd_ms fdfind "${fd_args[@]}"
+    value fd_ms
+}
+addfolder_once() {
+    run "$bin/vellmark_bench_window" addfolder "$tree"
+    value addfolder_ms
+}
+# Empties the page cache, dentries and inodes included; false where that is not allowed.
+drop_caches() { sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; }
+
+say "Add Folder and fd, $runs rounds after a warm-up"
+fd_once >/dev/null
+fd_ms=() vs_fd=()
+if [ -z "$addfolder_na" ]; then
+    for ((i = 0; i < runs; i++)); do
+        if ((i % 2 == 0)); then
+            d=$(fd_once)
+            a=$(addfolder_once)
+        else
+            a=$(addfolder_once)
+            d=$(fd_once)
+        fi
+        fd_ms+=("$d")
+        vs_fd+=("$(ratio "$a" "$d")")
+    done
+fi
+
+cold_runs=${BENCH_COLD_RUNS:-5}
+fd_cold_ms=() addfolder_cold_ms=() vs_fd_cold=()
+cold_na=""
+if ! drop_caches; then
+    cold_na="n/a (dropping the page cache is not allowed here)"
+elif [ -n "$addfolder_na" ]; then
+    cold_na=$addfolder_na
+else
+    say "Add Folder and fd on a cold cache, $cold_runs rounds"
+    for ((i = 0; i < cold_runs; i++)); do
+        if ((i % 2 == 0)); then
+            drop_caches && d=$(fd_once)
+            drop_caches && a=$(addfolder_once)
+        else
+            drop_caches && a=$(addfolder_once)
+            drop_caches && d=$(fd_once)
+        fi
+        fd_cold_ms+=("$d")
+        addfolder_cold_ms+=("$a")
+        vs_fd_cold+=("$(ratio "$a" "$d")")
+    done
+    # What comes next measures on a warm cache again.
+    find_once >/dev/null
+    addfolder_once >/dev/null
+fi
+
+# --- How long the window goes without taking events during Add Folder. -------------------------
+say "the window's longest gap during Add Folder, $runs runs"
+ui_gap=()
+for ((i = 0; i < runs; i++)); do
+    ui_gap+=("$(window_once uigap "$tree" ui_gap_ms)")
+done
+
 # --- Rename against the renameat2 loop, each on a fresh folder. ---------------------------------
 say "Rename and the renameat2 loop, $runs rounds"
 fresh() {
@@ -210,6 +273,9 @@ figures=$(
     figure propose_ns "" "$propose_ns"
     figure rss_mb_per_100k_pairs "" "${rss[@]}"
     figure cancel_ms "$cancel_na" "${cancel[@]}"
+    figure addfolder_vs_fd "$addfolder_na" "${vs_fd[@]}"
+    figure addfolder_cold_vs_fd_cold "$cold_na" "${vs_fd_cold[@]}"
+    figure ui_gap_ms "" "${ui_gap[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -218,6 +284,9 @@ figure addfolder_ms "$addfolder_na" "${addfolder_ms[@]}"
 figure syscall_ms "" "${syscall_ms[@]}"
 figure rename_ms "$rename_na" "${rename_ms[@]}"
 figure cancel_command_ms "$cancel_na" "${cancel_command[@]}"
+figure fd_ms "" "${fd_ms[@]}"
+figure fd_cold_ms "$cold_na" "${fd_cold_ms[@]}"
+figure addfolder_cold_ms "$cold_na" "${addfolder_cold_ms[@]}"
 echo "propose_real_ns: $propose_real_ns"
 echo "tree_matching_files: $readdir_files"
 echo "runs: $runs"
@@ -229,11 +298,14 @@ while IFS= read -r line; do
     got=${line#*: }
     case $name in
     addfolder_vs_find) bound=1.0 ;;
-    addfolder_vs_readdir) bound=2.0 ;;
+    addfolder_vs_readdir) bound=1.0 ;;
     rename_vs_syscall) bound=1.3 ;;
     propose_ns) bound=1000 ;;
     rss_mb_per_100k_pairs) bound=64 ;;
-    cancel_ms) bound=300 ;;
+    cancel_ms) bound=20 ;;
+    addfolder_vs_fd) bound=0.8 ;;
+    addfolder_cold_vs_fd_cold) bound=0.8 ;;
+    ui_gap_ms) bound=100 ;;
     esac
     if is_na "$got"; then
         pending+=("$name")

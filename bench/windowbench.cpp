@@ -5,6 +5,10 @@
 //   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files
 //   vellmark_bench_window rename DIR      rename_ms, rename_renamed
 //   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
+//   vellmark_bench_window uigap TREE      ui_gap_ms, uigap_files
+//
+// BENCH_SEARCH_THREADS sets the worker threads of Add Folder's search (the program's own
+// choice when unset), for finding how many reads in flight pay.
 //
 // A figure the program cannot give yet is printed as "name: n/a (needs ...)" with exit status 0.
 // Run it with HOME and the XDG folders pointing into the build tree: it starts up like the
@@ -26,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -251,12 +256,40 @@ int measureCancel(Tvellmarkmainform &form, const char *tree)
     }
 }
 
+// The longest time the window goes without running a 10 ms timer, from the folder chooser's
+// return until both lists are filled and painted.
+int measureUiGap(Tvellmarkmainform &form, const char *tree)
+{
+    Clock::time_point last;
+    double longest = 0;
+    const auto tick = [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, msBetween(last, now));
+        last = now;
+    };
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    const QString folder = QFile::decodeName(tree);
+    form.setFolderChooser([&](QWidget *) {
+        last = Clock::now();
+        timer.start(10);
+        return folder;
+    });
+    form.AddFolder1Click();
+    settle();
+    tick();
+    timer.stop();
+    std::printf("ui_gap_ms: %.3f\nuigap_files: %d\n", longest, form.filePairs()->count());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vellmark_bench_window rss|addfolder|rename|cancel PATH\n");
+        std::fprintf(stderr, "usage: vellmark_bench_window rss|addfolder|rename|cancel|uigap PATH\n");
         return 2;
     }
     const std::string_view mode = argv[1];
@@ -270,6 +303,8 @@ int main(int argc, char *argv[])
     Tsettingsform settingsform(&vellmarkmainform);
     connectWindows(vellmarkmainform, settingsform);
     Application::guarded([&] { settingsform.FormCreate(); });
+    if (const QByteArray threads = qgetenv("BENCH_SEARCH_THREADS"); !threads.isEmpty())
+        vellmarkmainform.setSearchThreads(threads.toInt());
     vellmarkmainform.show();
     if (!QTest::qWaitForWindowExposed(&vellmarkmainform))
         return 1;
@@ -283,6 +318,8 @@ int main(int argc, char *argv[])
         return measureRename(vellmarkmainform, target);
     if (mode == "cancel")
         return measureCancel(vellmarkmainform, target);
+    if (mode == "uigap")
+        return measureUiGap(vellmarkmainform, target);
     std::fprintf(stderr, "vellmark_bench_window: unknown mode %s\n", argv[1]);
     return 2;
 }

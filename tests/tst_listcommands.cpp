@@ -5,6 +5,7 @@
 #include "testtree.h"
 
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void folderPathNotUtf8();
     void cancelKeepsWhatWasFound();
     void closeDuringSearch();
+    void searchCount();
+    void settingsAppliedDuringSearch();
     void nameThatIsNotUtf8EndToEnd();
     void renameOutcomes();
     void renameEmptyList();
@@ -160,7 +163,6 @@ void TestListCommands::folderWithoutMatches()
     QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
 }
 
-// Ctrl+C in the list while the search runs: everything found so far joins the list.
 void TestListCommands::folderPathNotUtf8_data()
 {
     QTest::addColumn<QByteArrayList>("files");
@@ -193,59 +195,116 @@ void TestListCommands::folderPathNotUtf8()
              found.isEmpty());
 }
 
+// Ctrl+C in the list while the search runs: the files of the folders read so far join the list,
+// in the order of the full search, each with its proposal. A chain of folders is read one after
+// the other, however many workers there are, so the search is still running when Ctrl+C comes.
 void TestListCommands::cancelKeepsWhatWasFound()
 {
     QVERIFY(tree_->file("root.mp3"));
-    for (int i = 0; i < 10; ++i)
-        QVERIFY(tree_->file("d" + QByteArray::number(i) + "/x_" + QByteArray::number(i) + ".mp3"));
-    const QByteArrayList all = tree_->paths({"root.mp3", "d0/x_0.mp3", "d1/x_1.mp3"});
-    form_->setScanYieldInterval(std::chrono::milliseconds(0));
+    QByteArrayList relative{"root.mp3"};
+    QByteArray folder;
+    for (int i = 0; i < 500; ++i)
+        folder += "c/";
+    QVERIFY(tree_->folder(folder.chopped(1)));
+    folder.clear();
+    for (int i = 0; i < 500; ++i) {
+        folder += "c/";
+        const QByteArray file = folder + "x_" + QByteArray::number(i) + ".mp3";
+        const int fd = open(tree_->path(file).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0 && close(fd) == 0);
+        relative << file;
+    }
+    const QByteArrayList all = tree_->paths(relative);
     form_->activateWindow();
     form_->links()->setFocus();
     QTRY_VERIFY(form_->links()->hasFocus());
 
-    // Yield 1 comes before the search, 2 at the starting folder, 3 at d0 and so on.
-    onEachYield([&](int yield) {
-        if (yield < 5)
-            return true;
-        QTest::keyClick(form_->links(), Qt::Key_C, Qt::ControlModifier);
-        return false;
-    });
-    form_->AddFolder1Click();
+    // Ctrl+C in the first round of events after the search has started. A machine too busy to
+    // give the window a turn before the whole chain is read gets two more tries.
+    bool cancelledPart = false;
+    for (int attempt = 0; attempt < 3 && !cancelledPart; ++attempt) {
+        form_->ClearList1Click();
+        QString title;
+        onEachYield([&](int) {
+            title = form_->windowTitle();
+            QTest::keyClick(form_->links(), Qt::Key_C, Qt::ControlModifier);
+            return false;
+        });
+        form_->AddFolder1Click();
 
-    QVERIFY(scanCancelled);
-    QCOMPARE(paths(), all);
-    QCOMPARE(proposals(), QStringList({u"root.mp3"_s, u"x 0.mp3"_s, u"x 1.mp3"_s}));
-    QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
-    QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(title, u"Search Files ..."_s);
+        QVERIFY(scanCancelled);
+        const QByteArrayList listed = paths();
+        QCOMPARE(listed, all.first(listed.size()));
+        const QStringList proposed = proposals();
+        for (qsizetype row = 0; row < listed.size(); ++row) {
+            const QByteArray &path = listed.at(row);
+            QCOMPARE(proposed.at(row),
+                     form_->proposeName(QFile::decodeName(path.sliced(path.lastIndexOf('/') + 1))));
+        }
+        QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
+        QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+        cancelledPart = listed.size() < all.size();
+    }
+    QVERIFY(cancelledPart);
 
     // The next search starts afresh.
+    form_->ClearList1Click();
     form_->AddFolder1Click();
-    QCOMPARE(form_->filePairs()->count(), 3 + 11);
+    QCOMPARE(paths(), all);
 }
 
 // The search stops, nothing more happens, and the window is ready to go.
 void TestListCommands::closeDuringSearch()
 {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 100; ++i)
         QVERIFY(tree_->file("d" + QByteArray::number(i) + "/x.mp3"));
-    form_->setScanYieldInterval(std::chrono::milliseconds(0));
     int yields = 0;
     onEachYield([&](int yield) {
         yields = yield;
-        if (yield == 3)
-            form_->close();
-        return yield < 30;
+        form_->close();
+        return false;
     });
 
     form_->AddFolder1Click();
 
-    QCOMPARE(yields, 3);
+    QCOMPARE(yields, 1);
     QVERIFY(!form_->isVisible());
     QVERIFY(scanCancelled);
     QCOMPARE(form_->filePairs()->count(), 0);
     QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
     QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
+}
+
+// While the search runs, the status bar tells how much it has found; afterwards it is empty.
+void TestListCommands::searchCount()
+{
+    QVERIFY(tree_->files({"a.mp3", "b.ogg", "c.txt", "sub/d.mp3", "sub/deeper/e.txt"}));
+    QString message;
+    onEachYield([&](int) {
+        const QString expected = u"Searching... 3 files in 3 folders"_s;
+        if (QTest::qWaitFor([&] { return form_->statusBar()->currentMessage() == expected; }))
+            message = expected;
+        return false;
+    });
+    form_->AddFolder1Click();
+    QCOMPARE(message, u"Searching... 3 files in 3 folders"_s);
+    QCOMPARE(form_->filePairs()->count(), 3);
+    QVERIFY(form_->statusBar()->currentMessage().isEmpty());
+}
+
+// The workers propose names with the settings of the search's start; settings applied during the
+// search count for the new pairs as they would have after it.
+void TestListCommands::settingsAppliedDuringSearch()
+{
+    QVERIFY(tree_->files({"a_b.mp3", "sub/c_d-e.ogg"}));
+    const QScopedValueRollback restore(settings_.spaces);
+    onEachYield([&](int) {
+        settings_.spaces = u"-"_s;
+        return false;
+    });
+    form_->AddFolder1Click();
+    QCOMPARE(proposals(), QStringList({u"a_b.mp3"_s, u"c_d e.ogg"_s}));
 }
 
 void TestListCommands::nameThatIsNotUtf8EndToEnd()

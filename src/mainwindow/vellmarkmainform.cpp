@@ -3,29 +3,36 @@
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
+#include "mainwindow/offguithread.h"
 #include "mainwindow/scrolllink.h"
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
 #include "scan/filemove.h"
 #include "scan/namedpath.h"
 #include "scan/nativepath.h"
+#include "scan/parallelscan.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
+#include <QLocale>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 
+#include <chrono>
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +57,16 @@ QString chooseFolder(QWidget *parent, const QString &start)
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
 }
 
+// How often the status bar shows the count of what the search has found so far.
+constexpr std::chrono::milliseconds searchCountInterval{50};
+
+// The settings that proposals depend on; the masks do not.
+bool sameRules(const RenameSettings &a, const RenameSettings &b)
+{
+    return a.spaces == b.spaces && a.delnumbers == b.delnumbers && a.choice == b.choice &&
+           a.ersetze == b.ersetze && a.durch == b.durch;
+}
+
 QString files(int count)
 {
     return count == 1 ? u"1 file"_s : u"%1 files"_s.arg(count);
@@ -61,7 +78,7 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     : QMainWindow(parent)
     , pairs_(new FilePairList(this))
     , chooseFolder_([this](QWidget *parent) { return chooseFolder(parent, chooserStartFolder()); })
-    , scanYieldInterval_(scanYieldInterval)
+    , searchThreads_(ParallelScan::defaultThreads())
 {
     setObjectName(u"vellmarkmainform"_s);
     setWindowTitle(u"Vellmark"_s);
@@ -182,7 +199,7 @@ void Tvellmarkmainform::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         closed_ = true;
-        scanCancelled = true;
+        CancelFileSearch1Click();
     }
 }
 
@@ -218,26 +235,76 @@ void Tvellmarkmainform::AddFolder1Click()
     searchFolder(native.isEmpty() ? QFile::encodeName(folder) : native.first());
 }
 
+// The folders are read by worker threads, and the proposals made by another, while the window
+// runs its own event loop, so every command, a drop or the settings window works during the
+// search without delay. Only this thread touches the list.
 void Tvellmarkmainform::searchFolder(const QByteArray &folder)
 {
     const auto restore = qScopeGuard([this] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
+        statusBar()->clearMessage();
     });
-    statusBar()->clearMessage();
     setCursor(Qt::WaitCursor);
     setWindowTitle(u"Search Files ..."_s);
-    // Repaints where the dialog was and shows the caption before the search begins.
-    QCoreApplication::processEvents();
 
-    QByteArrayList found;
+    scanCancelled = false;
+    QEventLoop searching;
     const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
-    scanFolder(folder, masks, found, true, {}, scanYieldInterval_);
+    // The workers make the proposals as they find the files; settings applied meanwhile are
+    // caught up with below.
+    const RenameSettings settings = renameSettings();
+    auto search = std::make_unique<ParallelScan>(
+        folder, masks, searchThreads_,
+        [&searching] {
+            QMetaObject::invokeMethod(&searching, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        [settings](QByteArrayView fileName) {
+            thread_local QString name; // one buffer per worker for the file-name parts
+            name.truncate(0);
+            appendDisplayText(fileName, name);
+            return ::proposeName(name, settings);
+        });
+    {
+        runningSearches_.append(search.get());
+        const auto forget = qScopeGuard([&] { runningSearches_.removeOne(search.get()); });
+        const auto showCount = [&] {
+            const ParallelScan::Progress progress = search->progress();
+            const QLocale locale;
+            statusBar()->showMessage(u"Searching... %1 files in %2 folders"_s.arg(
+                locale.toString(progress.files), locale.toString(progress.folders)));
+        };
+        QTimer counter;
+        connect(&counter, &QTimer::timeout, this, showCount);
+        counter.start(searchCountInterval);
+        showCount();
+        // Also ends when the program quits; the search then stops here.
+        searching.exec();
+        if (!search->isFinished())
+            search->cancel();
+    }
     if (closed_)
         return;
 
     setWindowTitle(u"Parse Filenames ..."_s);
-    appendWithProposals(std::move(found));
+    std::vector<FilePair> batch;
+    runOffGuiThread([&] {
+        search->takeResult([&](qsizetype count) { batch.reserve(size_t(count)); },
+                           [&](QByteArray &path, QString &proposal) {
+                               batch.push_back({std::move(path), std::move(proposal)});
+                           });
+        search.reset();
+    });
+    if (closed_)
+        return;
+    // Settings applied meanwhile count for these pairs too.
+    if (!sameRules(settings, renameSettings())) {
+        for (FilePair &pair : batch) {
+            const QByteArrayView path(pair.path);
+            pair.proposal = proposeName(displayText(path.sliced(fileNameOffset(path))));
+        }
+    }
+    pairs_->appendPair(std::move(batch));
 }
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
@@ -264,6 +331,8 @@ void Tvellmarkmainform::ClearList1Click()
 void Tvellmarkmainform::CancelFileSearch1Click()
 {
     scanCancelled = true;
+    for (ParallelScan *search : std::as_const(runningSearches_))
+        search->cancel();
 }
 
 void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)

@@ -5,12 +5,12 @@
 #include <QByteArrayList>
 #include <QMainWindow>
 
-#include <chrono>
 #include <functional>
 #include <utility>
 
 class DropFileTarget;
 class FilePairList;
+class ParallelScan;
 class QAction;
 class QListView;
 class QModelIndex;
@@ -44,8 +44,8 @@ public:
     // The chooser opens at chooserStartFolder().
     using FolderChooser = std::function<QString(QWidget *parent)>;
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
-    // How long a running folder search goes on at most before the window takes events again.
-    void setScanYieldInterval(std::chrono::milliseconds interval) { scanYieldInterval_ = interval; }
+    // Worker threads of a folder search.
+    void setSearchThreads(int threads) { searchThreads_ = threads; }
     // The folder last chosen in this run, else the XDG music folder, else the home folder.
     QString chooserStartFolder() const;
 
@@ -88,7 +88,8 @@ private:
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;
     QString lastFolder_;
-    std::chrono::milliseconds scanYieldInterval_;
+    int searchThreads_;
+    QList<ParallelScan *> runningSearches_; // the innermost last
     bool syncingSelection_ = false;
     bool closed_ = false; // closed while a folder search may still be running
 };

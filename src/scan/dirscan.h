@@ -10,7 +10,8 @@
 #include <functional>
 
 // Set by Cancel File Search; a scan clears it when it starts and stops soon after it is set,
-// keeping what it has found.
+// keeping what it has found. It belongs to the thread that runs scans and its events (the GUI
+// thread); searches on worker threads get the cancel passed on (ParallelScan::cancel).
 extern bool scanCancelled;
 
 // How long a scan goes on at most before it lets pending events run.
@@ -27,6 +28,7 @@ inline constexpr std::chrono::milliseconds scanYieldInterval{200};
 // Whenever yieldInterval has passed since the scan began or last let events run, it calls
 // letEventsRun (QCoreApplication::processEvents when empty), so that the window stays alive and
 // Cancel File Search can set scanCancelled. Empties output first when clear is true.
+// ParallelScan gives the same result from worker threads, for a caller with its own event loop.
 void scanFolder(QByteArrayView folder, const QString &masks, QByteArrayList &output, bool clear,
                 const std::function<void()> &letEventsRun = {},
                 std::chrono::milliseconds yieldInterval = scanYieldInterval);

@@ -1,0 +1,25 @@
+#include "mainwindow/offguithread.h"
+
+#include <QEventLoop>
+
+#include <exception>
+#include <thread>
+
+void runOffGuiThread(const std::function<void()> &work)
+{
+    QEventLoop waiting;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Also ends when the program quits; the work is waited for all the same.
+    waiting.exec();
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -1,0 +1,201 @@
+#include "scan/folderlisting.h"
+
+#include "scan/filemask.h"
+#include "scan/nativepath.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Between two looks at the stop request inside one folder; a huge folder must not hold up Cancel.
+constexpr int entriesPerStopCheck = 128;
+
+// Room for the entries one getdents64 call returns, as much as readdir's own buffer.
+constexpr size_t entryBufferSize = 32 * 1024;
+
+// QString::toCaseFolded in place, with no string of its own: code point by code point, and the
+// folded letter of a code point outside the BMP is outside it too.
+void foldCase(QChar *text, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            text[i] = QChar(char16_t(asciiLower(char(unit))));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+            const char32_t folded =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            text[i] = QChar(QChar::highSurrogate(folded));
+            text[++i] = QChar(QChar::lowSurrogate(folded));
+        } else {
+            text[i] = QChar(QChar::toCaseFolded(unit));
+        }
+    }
+}
+
+// Name order without regard to case, as a file manager shows a folder. Every name has one sort
+// key (lower-cased ASCII, or the case-folded text that the list shows), so this is a strict weak
+// order; names with equal keys are ordered by their bytes.
+class NameOrder
+{
+public:
+    using Entry = FolderListing::Entry;
+
+    explicit NameOrder(const FolderListing &listing)
+        : listing_(listing)
+    {}
+
+    bool operator()(const Entry &a, const Entry &b) const
+    {
+        const std::string_view nameA = listing_.name(a);
+        const std::string_view nameB = listing_.name(b);
+        const int byKey = a.foldedAt < 0 && b.foldedAt < 0 ? compareAscii(nameA, nameB)
+                                                           : compareKeys(a, nameA, b, nameB);
+        return byKey != 0 ? byKey < 0 : nameA < nameB;
+    }
+
+private:
+    static int compareAscii(std::string_view a, std::string_view b)
+    {
+        const size_t common = std::min(a.size(), b.size());
+        for (size_t i = 0; i < common; ++i) {
+            const char x = asciiLower(a[i]);
+            const char y = asciiLower(b[i]);
+            if (x != y)
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+
+    char16_t keyUnit(const Entry &entry, std::string_view name, size_t i) const
+    {
+        return entry.foldedAt < 0 ? char16_t(asciiLower(name[i]))
+                                  : listing_.key(entry).at(qsizetype(i)).unicode();
+    }
+
+    static size_t keySize(const Entry &entry, std::string_view name)
+    {
+        return entry.foldedAt < 0 ? name.size() : entry.keyLength;
+    }
+
+    int compareKeys(const Entry &a, std::string_view nameA, const Entry &b,
+                    std::string_view nameB) const
+    {
+        const size_t sizeA = keySize(a, nameA);
+        const size_t sizeB = keySize(b, nameB);
+        const size_t common = std::min(sizeA, sizeB);
+        for (size_t i = 0; i < common; ++i) {
+            const char16_t x = keyUnit(a, nameA, i);
+            const char16_t y = keyUnit(b, nameB, i);
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return sizeA == sizeB ? 0 : (sizeA < sizeB ? -1 : 1);
+    }
+
+    const FolderListing &listing_;
+};
+
+} // namespace
+
+FolderListing::FolderListing() = default;
+FolderListing::~FolderListing() = default;
+
+FolderListing::Outcome FolderListing::read(const char *path, const FileMaskList &masks,
+                                           const std::function<bool(const FolderId &)> &accept,
+                                           const std::function<bool()> &stop)
+{
+    names_.clear();
+    entries_.clear();
+    folded_.truncate(0);
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Unreadable;
+    const auto closeFolder = qScopeGuard([fd] { close(fd); });
+    struct stat folder;
+    if (fstat(fd, &folder) != 0)
+        return Unreadable;
+    if (accept && !accept(FolderId{folder.st_dev, folder.st_ino}))
+        return Refused;
+    const bool complete = readEntries(fd, masks, stop);
+    std::sort(entries_.begin(), entries_.end(), NameOrder(*this));
+    return complete ? Complete : Stopped;
+}
+
+QByteArray FolderListing::path(QByteArrayView folder, const Entry &entry) const
+{
+    QByteArray path(folder.size() + entry.length, Qt::Uninitialized);
+    std::memcpy(path.data(), folder.data(), size_t(folder.size()));
+    std::memcpy(path.data() + folder.size(), names_.data() + entry.offset, entry.length);
+    return path;
+}
+
+// d_type spares a stat for nearly every entry; links and file systems that give no type are
+// asked where they lead. The entries come from getdents64 into one buffer kept from folder to
+// folder: fdopendir and readdir would cost three more system calls and a fresh buffer for every
+// folder.
+bool FolderListing::readEntries(int fd, const FileMaskList &masks,
+                                const std::function<bool()> &stop)
+{
+    if (!entryBuffer_)
+        entryBuffer_ = std::make_unique<char[]>(entryBufferSize);
+    char *const buffer = entryBuffer_.get();
+    bool complete = true;
+    int sinceStopCheck = 0;
+    for (bool more = true; more && complete;) {
+        const ssize_t filled = getdents64(fd, buffer, entryBufferSize);
+        more = filled > 0;
+        for (ssize_t at = 0; at < filled;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
+            at += entry->d_reclen;
+            if (entry->d_ino == 0) // a deleted entry, which readdir passes over too
+                continue;
+            if (++sinceStopCheck == entriesPerStopCheck) {
+                sinceStopCheck = 0;
+                if (stop && stop()) {
+                    complete = false;
+                    break;
+                }
+            }
+            keep(fd, entry->d_name, entry->d_type, masks);
+        }
+    }
+    return complete;
+}
+
+void FolderListing::keep(int fd, const char *name, unsigned char type, const FileMaskList &masks)
+{
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        return;
+    const size_t length = std::strlen(name);
+    bool isFolder = type == DT_DIR;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+        struct stat target;
+        isFolder = fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    }
+    qsizetype mask = -1;
+    if (!isFolder) {
+        mask = masks.firstMatch(QByteArrayView(name, qsizetype(length)));
+        if (mask < 0)
+            return;
+    }
+    const std::string_view bytes(name, length);
+    qint32 foldedAt = -1;
+    quint16 keyLength = 0;
+    if (!isAscii(bytes)) {
+        foldedAt = qint32(folded_.size());
+        appendDisplayText(QByteArrayView(name, qsizetype(length)), folded_);
+        keyLength = quint16(folded_.size() - foldedAt);
+        foldCase(folded_.data() + foldedAt, keyLength);
+    }
+    entries_.push_back(
+        {quint32(names_.size()), qint32(mask), foldedAt, quint16(length), keyLength});
+    names_.append(bytes);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "scan/folderid.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileMaskList;
+
+// The entries of one folder that a scan needs, its subfolders and its matching files, in name
+// order without regard to case. One object is reused from folder to folder, so its buffers are
+// allocated once; it belongs to one thread at a time.
+class FolderListing final
+{
+    Q_DISABLE_COPY_MOVE(FolderListing)
+
+public:
+    struct Entry
+    {
+        quint32 offset;    // into the names
+        qint32 mask;       // first matching mask; -1 for a folder
+        qint32 foldedAt;   // into the sort keys; -1 for an ASCII name
+        quint16 length;    // NAME_MAX is 255
+        quint16 keyLength; // in the sort keys; at most length
+    };
+
+    FolderListing();
+    ~FolderListing();
+
+    enum Outcome
+    {
+        Unreadable, // cannot be opened; nothing listed
+        Refused,    // accept said no; nothing listed
+        Stopped,    // stop said yes; the entries read so far are listed
+        Complete,
+    };
+
+    // Opens the folder, asks accept whether to read it, then lists its subfolders and the files
+    // that match a mask, sorted. stop is asked now and then while a big folder is read.
+    Outcome read(const char *path, const FileMaskList &masks,
+                 const std::function<bool(const FolderId &)> &accept,
+                 const std::function<bool()> &stop);
+
+    const std::vector<Entry> &entries() const { return entries_; }
+    std::string_view name(const Entry &entry) const
+    {
+        return {names_.data() + entry.offset, entry.length};
+    }
+    // The folder's path, which ends in "/", followed by the entry's name.
+    QByteArray path(QByteArrayView folder, const Entry &entry) const;
+    QStringView key(const Entry &entry) const
+    {
+        return QStringView(folded_).sliced(entry.foldedAt, entry.keyLength);
+    }
+
+private:
+    bool readEntries(int fd, const FileMaskList &masks, const std::function<bool()> &stop);
+    void keep(int fd, const char *name, unsigned char type, const FileMaskList &masks);
+
+    std::string names_;
+    std::vector<Entry> entries_;
+    QString folded_; // sort keys of the names that are not ASCII, one after the other
+    std::unique_ptr<char[]> entryBuffer_;
+};

@@ -1,0 +1,385 @@
+#include "scan/parallelscan.h"
+
+#include "scan/dirscan.h"
+#include "scan/filemask.h"
+#include "scan/folderlisting.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include <limits.h>
+
+namespace {
+
+// One folder of the tree, from the moment its parent was read to the end of the search. Nodes
+// stay until the search ends, so no worker can hold one that is gone.
+struct Node
+{
+    enum State : quint8
+    {
+        Pending,    // waiting for a worker
+        Reading,    // a worker has it
+        Read,       // its files and subfolders are known
+        Unreadable, // cannot be opened
+        Duplicate,  // a folder that a worker had already claimed; not read
+        Stopped,    // the search was cancelled while it was read
+    };
+
+    QByteArray path; // ends in "/"
+    Node *parent = nullptr;
+    State state = Pending;
+    bool forced = false;    // to be read even though another node claimed its folder
+    bool abandoned = false; // the walk passed it over, so its subfolders need not be read
+    FolderId id;
+    std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
+    QByteArrayList files;                        // its matching files, in name order
+    QStringList descriptions;                    // of the files, when asked for
+    std::vector<qint32> masks;                   // the first mask each file matches
+};
+
+} // namespace
+
+// Workers read folders in any order; the walk, which any of them advances under the lock once it
+// has read a folder, takes them in scanFolder's order and decides there, as scanFolder does,
+// which path a folder reached twice is walked at.
+struct ParallelScan::Shared
+{
+    explicit Shared(const QString &maskText)
+        : masks([&] {
+            QStringList list;
+            splitMasks(maskText, list);
+            return list;
+        }())
+    {
+        claimed.reserve(1024);
+        visited.reserve(1024);
+    }
+
+    void work();
+    void readNode(Node *node, FolderListing &listing, std::unique_lock<std::mutex> &lock);
+    bool abandoned(const Node *node) const;
+    // Takes the nodes that are ready in the walk's order; true when the walk is complete.
+    bool advance(bool mayForce);
+    void reportEnded();
+
+    const FileMaskList masks;
+    std::unique_ptr<Node> root;
+
+    std::mutex mutex;
+    std::condition_variable workReady;
+    std::condition_variable ended;
+    std::vector<Node *> speculative; // last in, first out: close to the walk's order
+    std::vector<Node *> forced;      // asked for by the walk; before the others
+    std::unordered_set<FolderId> claimed;
+    bool walkComplete = false;
+
+    // The walk: a path from the root down to the node it waits for.
+    struct Step
+    {
+        Node *node;
+        size_t next; // next child to walk; notEntered before the node itself was taken
+    };
+    static constexpr size_t notEntered = std::numeric_limits<size_t>::max();
+    std::vector<Step> cursor;
+    std::unordered_set<FolderId> visited;
+    std::vector<Node *> walked; // the folders whose files are part of the result, in order
+    Describe describe;
+
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> files{0};
+    std::atomic<qint64> folders{0};
+    std::atomic<bool> endReported{false};
+    std::function<void()> onEnded;
+    std::vector<std::thread> workers;
+};
+
+void ParallelScan::Shared::work()
+{
+    FolderListing listing;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        workReady.wait(lock, [this] {
+            return stop || walkComplete || !forced.empty() || !speculative.empty();
+        });
+        if (stop || walkComplete)
+            return;
+        std::vector<Node *> &queue = forced.empty() ? speculative : forced;
+        Node *node = queue.back();
+        queue.pop_back();
+        if (!node->forced && abandoned(node))
+            continue;
+        readNode(node, listing, lock);
+        if (stop)
+            return;
+        if (advance(true)) {
+            walkComplete = true;
+            workReady.notify_all();
+            ended.notify_all();
+            reportEnded();
+            return;
+        }
+    }
+}
+
+// Called and left with the lock held; reads without it.
+void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
+                                    std::unique_lock<std::mutex> &lock)
+{
+    node->state = Node::Reading;
+    const bool forcedRead = node->forced;
+    lock.unlock();
+
+    const auto outcome = listing.read(
+        node->path.constData(), masks,
+        [&](const FolderId &id) {
+            node->id = id;
+            const std::lock_guard claim(mutex);
+            return claimed.insert(id).second || forcedRead;
+        },
+        [this] { return stop.load(std::memory_order_relaxed); });
+
+    std::vector<std::unique_ptr<Node>> children;
+    QByteArrayList matching;
+    QStringList descriptions;
+    std::vector<qint32> matchingMasks;
+    if (outcome == FolderListing::Complete) {
+        const QByteArray &path = node->path;
+        const auto &entries = listing.entries();
+        const auto fileCount = std::count_if(entries.begin(), entries.end(),
+                                             [](const auto &entry) { return entry.mask >= 0; });
+        matching.reserve(fileCount);
+        matchingMasks.reserve(size_t(fileCount));
+        if (describe)
+            descriptions.reserve(fileCount);
+        children.reserve(entries.size() - size_t(fileCount));
+        for (const FolderListing::Entry &entry : listing.entries()) {
+            if (entry.mask >= 0) {
+                if (path.size() + entry.length < PATH_MAX) {
+                    matching.append(listing.path(path, entry));
+                    matchingMasks.push_back(entry.mask);
+                    if (describe) {
+                        const std::string_view name = listing.name(entry);
+                        descriptions.append(
+                            describe(QByteArrayView(name.data(), qsizetype(name.size()))));
+                    }
+                }
+            } else if (path.size() + entry.length + 1 < PATH_MAX) {
+                auto child = std::make_unique<Node>();
+                child->path = listing.path(path, entry).append('/');
+                child->parent = node;
+                children.push_back(std::move(child));
+            }
+        }
+    }
+
+    lock.lock();
+    switch (outcome) {
+    case FolderListing::Unreadable:
+        node->state = Node::Unreadable;
+        break;
+    case FolderListing::Refused:
+        node->state = Node::Duplicate;
+        break;
+    case FolderListing::Stopped:
+        node->state = Node::Stopped;
+        break;
+    case FolderListing::Complete:
+        node->state = Node::Read;
+        files.fetch_add(matching.size(), std::memory_order_relaxed);
+        folders.fetch_add(1, std::memory_order_relaxed);
+        node->files = std::move(matching);
+        node->descriptions = std::move(descriptions);
+        node->masks = std::move(matchingMasks);
+        node->children = std::move(children);
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+            speculative.push_back(child->get());
+            workReady.notify_one();
+        }
+        break;
+    }
+}
+
+bool ParallelScan::Shared::abandoned(const Node *node) const
+{
+    for (; node; node = node->parent) {
+        if (node->abandoned)
+            return true;
+    }
+    return false;
+}
+
+bool ParallelScan::Shared::advance(bool mayForce)
+{
+    while (!cursor.empty()) {
+        Step &step = cursor.back();
+        Node *node = step.node;
+        if (step.next == notEntered) {
+            switch (node->state) {
+            case Node::Pending:
+            case Node::Reading:
+            case Node::Stopped:
+                return false;
+            case Node::Unreadable:
+                cursor.pop_back();
+                continue;
+            case Node::Duplicate:
+                if (visited.contains(node->id)) {
+                    cursor.pop_back();
+                    continue;
+                }
+                // The node that claimed this folder comes later in the walk, so this one is
+                // walked after all, and that one will be passed over.
+                if (mayForce && !node->forced) {
+                    node->forced = true;
+                    node->state = Node::Pending;
+                    forced.push_back(node);
+                    workReady.notify_one();
+                }
+                return false;
+            case Node::Read:
+                if (!visited.insert(node->id).second) {
+                    node->abandoned = true;
+                    cursor.pop_back();
+                    continue;
+                }
+                if (!node->files.isEmpty())
+                    walked.push_back(node);
+                step.next = 0;
+                break;
+            }
+        }
+        if (step.next < node->children.size())
+            cursor.push_back({node->children[step.next++].get(), notEntered});
+        else
+            cursor.pop_back();
+    }
+    return true;
+}
+
+void ParallelScan::Shared::reportEnded()
+{
+    if (!endReported.exchange(true) && onEnded)
+        onEnded();
+}
+
+ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int threads,
+                           std::function<void()> ended, Describe describe)
+    : shared_(std::make_unique<Shared>(masks))
+{
+    Shared &shared = *shared_;
+    shared.onEnded = std::move(ended);
+    shared.describe = std::move(describe);
+    QByteArray path(folder.data(), folder.size());
+    if (!path.isEmpty() && !path.endsWith('/'))
+        path.append('/');
+    if (path.isEmpty() || path.size() >= PATH_MAX || !shared.masks.canMatch()) {
+        shared.walkComplete = true;
+        shared.reportEnded();
+        return;
+    }
+    shared.root = std::make_unique<Node>();
+    shared.root->path = std::move(path);
+    shared.speculative.push_back(shared.root.get());
+    shared.cursor.push_back({shared.root.get(), Shared::notEntered});
+    threads = std::clamp(threads, 1, 64);
+    shared.workers.reserve(size_t(threads));
+    for (int i = 0; i < threads; ++i)
+        shared.workers.emplace_back([&shared] { shared.work(); });
+}
+
+ParallelScan::~ParallelScan()
+{
+    cancel();
+    for (std::thread &worker : shared_->workers)
+        worker.join();
+}
+
+// Measured on the benchmark tree with 2 cores: on a cold cache 16 reads in flight beat 8 and 32;
+// on a warm one the threads beyond the cores cost next to nothing.
+int ParallelScan::defaultThreads()
+{
+    return 16;
+}
+
+void ParallelScan::cancel()
+{
+    Shared &shared = *shared_;
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (shared.walkComplete)
+            return;
+        shared.stop = true;
+    }
+    shared.workReady.notify_all();
+    shared.ended.notify_all();
+    shared.reportEnded();
+}
+
+bool ParallelScan::isFinished() const
+{
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->walkComplete;
+}
+
+ParallelScan::Progress ParallelScan::progress() const
+{
+    return {shared_->files.load(std::memory_order_relaxed),
+            shared_->folders.load(std::memory_order_relaxed)};
+}
+
+void ParallelScan::takeResult(QByteArrayList &output, QStringList *descriptions)
+{
+    takeResult(
+        [&](qsizetype count) {
+            output.reserve(output.size() + count);
+            if (descriptions)
+                descriptions->reserve(descriptions->size() + count);
+        },
+        [&](QByteArray &path, QString &description) {
+            output.append(std::move(path));
+            if (descriptions)
+                descriptions->append(std::move(description));
+        });
+}
+
+void ParallelScan::takeResult(
+    const std::function<void(qsizetype count)> &size,
+    const std::function<void(QByteArray &path, QString &description)> &take)
+{
+    Shared &shared = *shared_;
+    {
+        std::unique_lock lock(shared.mutex);
+        shared.ended.wait(lock, [&] { return shared.walkComplete || shared.stop; });
+    }
+    for (std::thread &worker : shared.workers)
+        worker.join();
+    shared.workers.clear();
+    // Alone now: after a cancel, the folders read completely that the walk can still take.
+    if (!shared.walkComplete)
+        shared.advance(false);
+
+    qsizetype total = 0;
+    for (const Node *node : shared.walked)
+        total += node->files.size();
+    size(total);
+    QString none;
+    for (qint32 mask = 0; mask < shared.masks.count(); ++mask) {
+        for (Node *node : shared.walked) {
+            for (size_t i = 0; i < node->masks.size(); ++i) {
+                if (node->masks[i] != mask)
+                    continue;
+                take(node->files[qsizetype(i)],
+                     shared.describe ? node->descriptions[qsizetype(i)] : none);
+            }
+        }
+    }
+    shared.walked.clear();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+// A folder search whose folders are read by a few worker threads while the thread that owns it
+// goes on with its own work. The result is the one scanFolder gives, in the same order: mask by
+// mask, each mask's paths in pre-order, each folder's names in name order without regard to case,
+// a path that several masks match once, links to folders followed and no folder walked twice.
+// A folder reached through several paths is walked where scanFolder walks it, at the first of
+// them in that order, whichever worker got to it first.
+//
+// The owner calls its members from one thread at a time (it may hand the object on); the workers
+// touch nothing of the owner's.
+class ParallelScan final
+{
+    Q_DISABLE_COPY_MOVE(ParallelScan)
+
+public:
+    struct Progress
+    {
+        qint64 files = 0;   // matching files in the folders read so far
+        qint64 folders = 0; // folders read so far
+    };
+
+    // Something the workers work out for every file found, from its name's bytes; called on any
+    // worker thread, so it must be safe to call from several at once.
+    using Describe = std::function<QString(QByteArrayView fileName)>;
+
+    // Starts the search at once. ended is called once, from a worker or from cancel(), when the
+    // whole tree has been searched or the search was cancelled; it must not block (post an event
+    // to the owner, for instance). Nothing is searched when folder is empty or no mask can match.
+    ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
+                 std::function<void()> ended = {}, Describe describe = {});
+    // Cancels the search and waits for the workers.
+    ~ParallelScan();
+
+    // Reads in flight that pay on a cold cache, where the disk, not the processor, sets the pace.
+    static int defaultThreads();
+
+    // Asks the workers to stop; each stops within the folder it is reading. Returns at once.
+    void cancel();
+    bool isFinished() const;
+    Progress progress() const;
+
+    // Waits until the whole tree has been searched or the search was cancelled, then appends the
+    // paths found to output, mask by mask. After a cancel they are those of the folders read
+    // completely that come before the first folder not read in the walk's order: what scanFolder
+    // gives when cancelled at that folder. descriptions, when given, receives what describe
+    // gave for each path, at the same places.
+    void takeResult(QByteArrayList &output, QStringList *descriptions = nullptr);
+    // The same, path by path, for a caller that stores them its own way; size is called first
+    // with their number.
+    void takeResult(const std::function<void(qsizetype count)> &size,
+                    const std::function<void(QByteArray &path, QString &description)> &take);
+
+private:
+    struct Shared;
+    std::unique_ptr<Shared> shared_;
+};

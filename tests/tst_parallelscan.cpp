@@ -1,0 +1,148 @@
+#include "scan/dirscan.h"
+#include "scan/parallelscan.h"
+
+#include "testtree.h"
+
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArrayList parallelScan(const QByteArray &folder, const QString &masks, int threads)
+{
+    QByteArrayList found;
+    ParallelScan(folder, masks, threads).takeResult(found);
+    return found;
+}
+
+QByteArrayList singleThreadScan(const QByteArray &folder, const QString &masks)
+{
+    QByteArrayList found;
+    scanFolder(folder, masks, found, true, [] {});
+    return found;
+}
+
+// Runs check as an ordinary user when the tests run as root, who can read every folder. Every
+// thread of the process takes the user on, so the workers do too.
+bool asOrdinaryUser(const std::function<bool()> &check)
+{
+    if (geteuid() != 0)
+        return check();
+    if (setegid(65534) != 0 || seteuid(65534) != 0)
+        return false;
+    const bool passed = check();
+    return seteuid(0) == 0 && setegid(0) == 0 && passed;
+}
+
+} // namespace
+
+class TestParallelScan final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sameAsOneThread_data();
+    void sameAsOneThread();
+    void cancelKeepsTheStartOfTheResult();
+    void nothingToSearch();
+};
+
+void TestParallelScan::sameAsOneThread_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("8") << 8;
+    QTest::newRow("32") << 32;
+}
+
+// Links to folders in both directions of the walk, a loop, folders that cannot be read, names
+// that are not UTF-8, and enough folders that the workers overtake each other.
+void TestParallelScan::sameAsOneThread()
+{
+    QFETCH(int, threads);
+    TestTree tree;
+    QVERIFY(chmod(tree.root().constData(), 0755) == 0);
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray artist = "Artist " + QByteArray::number(i % 7) + (i % 3 ? "" : "\xe9");
+        const QByteArray album = artist + "/Album " + QByteArray::number(i);
+        QVERIFY(tree.files({album + "/01 a.mp3", album + "/02 B.OGG", album + "/cover.jpg",
+                            album + "/CD2/03 c.mp3",
+                            artist + "/loose " + QByteArray::number(i) + ".wma"}));
+    }
+    QVERIFY(tree.files({"caf\xe9/x.mp3", "\xff\xfe/y.mp3", "closed/secret.mp3",
+                        "closed/inner/deep.mp3", "late/z.mp3"}));
+    QVERIFY(chmod(tree.path("closed").constData(), 0) == 0);
+    QVERIFY(tree.link("..", "Artist 1/up"));                 // a loop
+    QVERIFY(tree.link(tree.path("late"), "aaa early link")); // walked here, before "late"
+    QVERIFY(tree.link("Artist 2", "zzz later link"));        // walked at "Artist 2" already
+    QVERIFY(tree.link("closed", "open link"));
+    QVERIFY(tree.link("missing", "dangling.mp3"));
+    const QString masks = u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s;
+    const QByteArray root = tree.root();
+
+    const bool same = asOrdinaryUser([&] {
+        const QByteArrayList expected = singleThreadScan(root, masks);
+        const bool sound = expected.contains(root + "/aaa early link/z.mp3") &&
+                           !expected.contains(root + "/late/z.mp3") &&
+                           !expected.contains(root + "/closed/secret.mp3") &&
+                           expected.contains(root + "/dangling.mp3");
+        for (int run = 0; run < 5; ++run) {
+            const QByteArrayList found = parallelScan(root, masks, threads);
+            if (found != expected) {
+                qWarning() << "parallel:" << found << "\none thread:" << expected;
+                return false;
+            }
+        }
+        return sound;
+    });
+    chmod(tree.path("closed").constData(), 0755);
+    QVERIFY(same);
+}
+
+// Whenever the cancel comes, the result is the start of the full one.
+void TestParallelScan::cancelKeepsTheStartOfTheResult()
+{
+    TestTree tree;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray folder = "d" + QByteArray::number(i);
+        QVERIFY(tree.files({folder + "/a.mp3", folder + "/sub/b.mp3"}));
+    }
+    const QByteArrayList full = singleThreadScan(tree.root(), u"*.mp3"_s);
+    QCOMPARE(full.size(), 400);
+    bool sawPart = false;
+    for (int delayUs = 0; delayUs <= 3000; delayUs += 100) {
+        ParallelScan scan(tree.root(), u"*.mp3"_s, 4);
+        QThread::usleep(ulong(delayUs));
+        scan.cancel();
+        QByteArrayList found;
+        scan.takeResult(found);
+        QCOMPARE(found, full.first(found.size()));
+        sawPart = sawPart || (!found.isEmpty() && found.size() < full.size());
+    }
+    if (!sawPart)
+        qInfo("every cancel came at the start or after the end");
+}
+
+void TestParallelScan::nothingToSearch()
+{
+    TestTree tree;
+    QVERIFY(tree.file("a.mp3"));
+    int ended = 0;
+    for (const auto &[folder, masks] :
+         {std::pair{QByteArray(), u"*.mp3"_s}, std::pair{tree.root(), QString()},
+          std::pair{tree.root(), u";;"_s}, std::pair{tree.path("missing"), u"*.mp3"_s}}) {
+        ParallelScan scan(folder, masks, 2, [&ended] { ++ended; });
+        QByteArrayList found{"kept"};
+        scan.takeResult(found);
+        QCOMPARE(found, QByteArrayList{"kept"});
+        QVERIFY(scan.isFinished());
+    }
+    QCOMPARE(ended, 4);
+}
+
+QTEST_GUILESS_MAIN(TestParallelScan)
+#include "tst_parallelscan.moc"
