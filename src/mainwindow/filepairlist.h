@@ -1,17 +1,13 @@
 #pragma once
 
+#include "rename/filepair.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <vector>
-
-struct FilePair
-{
-    QByteArray path;  // the path's native bytes, used for every file operation
-    QString proposal; // the proposed file-name part
-};
 
 // The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
 // sides cannot get out of step. Rows stay in the order they were added and are never sorted.
