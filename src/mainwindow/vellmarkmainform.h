@@ -12,6 +12,8 @@
 class DropFileTarget;
 class FilePairList;
 class QAction;
+class QLabel;
+class RenameCommands;
 class QListView;
 class QModelIndex;
 class Tsettingsform;
@@ -40,6 +42,9 @@ public:
     FilePairList *filePairs() const { return pairs_; }
     QListView *links() const { return links_; }
     QListView *rechts() const { return rechts_; }
+    RenameCommands *renameCommands() const { return renameCommands_; }
+    // The sums of the rows' states, as the status bar shows them.
+    QString stateSums() const;
 
     // Width of the left list for a window of this outer width, frame included.
     static int linksWidth(int outerWidth) { return outerWidth * 2 / 3; }
@@ -56,6 +61,10 @@ public Q_SLOTS:
     void CancelFileSearch1Click();
     void Settings1Click();
     void Rename1Click();
+    void UndoRename1Click();
+    // Selects the next (previous) row with a problem, wrapping around.
+    void NextProblem1Click();
+    void PreviousProblem1Click();
     void DropFileTarget1Drop(const QByteArrayList &paths);
 
 protected:
@@ -66,7 +75,10 @@ protected:
 private:
     void createMenu();
     void appendWithProposals(QByteArrayList paths);
-    void showRenameSummary(int renamed, int failed, int unchanged, const QString &firstFailure);
+    // Works out the rows' states anew and shows their sums.
+    void updateStates();
+    void updateUndo();
+    void selectProblem(bool backwards);
     void linksClick(const QModelIndex &current);
     void rechtsClick(const QModelIndex &current);
 
@@ -74,6 +86,9 @@ private:
     QListView *links_;
     QListView *rechts_;
     DropFileTarget *dropFileTarget_;
+    RenameCommands *renameCommands_;
+    QLabel *stateSums_;
+    QAction *undoRename_ = nullptr;
     Tsettingsform *settingsform_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;
