@@ -163,6 +163,12 @@ void Tvellmarkmainform::updateStates()
                                              : summaryText(countStates(pairs_->checks())));
 }
 
+void Tvellmarkmainform::setJournalPath(const QString &path)
+{
+    renameCommands_->setJournalPath(path);
+    updateUndo();
+}
+
 void Tvellmarkmainform::updateUndo()
 {
     undoRename_->setEnabled(!renameCommands_->isBusy() && renameCommands_->canUndo());

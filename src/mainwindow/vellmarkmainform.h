@@ -43,6 +43,8 @@ public:
     QListView *links() const { return links_; }
     QListView *rechts() const { return rechts_; }
     RenameCommands *renameCommands() const { return renameCommands_; }
+    // Where Rename keeps its journal; tests point it elsewhere.
+    void setJournalPath(const QString &path);
     // The sums of the rows' states, as the status bar shows them.
     QString stateSums() const;
 
@@ -66,6 +68,9 @@ public Q_SLOTS:
     void NextProblem1Click();
     void PreviousProblem1Click();
     void DropFileTarget1Drop(const QByteArrayList &paths);
+    // Works out the rows' states anew and shows their sums; the window's own commands call it
+    // after every change of the list.
+    void updateStates();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -75,8 +80,6 @@ protected:
 private:
     void createMenu();
     void appendWithProposals(QByteArrayList paths);
-    // Works out the rows' states anew and shows their sums.
-    void updateStates();
     void updateUndo();
     void selectProblem(bool backwards);
     void linksClick(const QModelIndex &current);
