@@ -54,6 +54,8 @@ export HOME=$work/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
 export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$HOME/.runtime
 export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=
+# Rename's journal goes there too.
+export XDG_STATE_HOME=$HOME/.local/state
 log=$work/log
 
 # Runs one tool, keeps its "name: value" lines in $out; its standard error goes to the log.
@@ -169,6 +171,38 @@ for ((i = 0; i < runs; i++)); do
 done
 rm -rf "$work/rename"
 
+# --- Undo of that Rename against the renameat2 loop back, each on a fresh folder. ---------------
+say "Undo Rename and the renameat2 loop back, $runs rounds"
+syscall_back_once() {
+    fresh
+    run "$bin/vellmark_renameloop" "$work/rename" back
+    value syscall_back_ms
+}
+undo_once() {
+    fresh
+    run "$bin/vellmark_bench_window" undo "$work/rename"
+    value undo_ms
+}
+syscall_back_once >/dev/null
+undo_once >/dev/null
+syscall_back_ms=() undo_ms=() undo_vs_syscall=()
+for ((i = 0; i < runs; i++)); do
+    ((i % 2 == 0)) && s=$(syscall_back_once)
+    u=$(undo_once)
+    ((i % 2 == 1)) && s=$(syscall_back_once)
+    syscall_back_ms+=("$s")
+    undo_ms+=("$u")
+    undo_vs_syscall+=("$(ratio "$u" "$s")")
+done
+rm -rf "$work/rename"
+
+# --- The states of 100,000 listed pairs, warm. --------------------------------------------------
+say "states of 100,000 pairs, $runs runs"
+preview_ms=()
+for ((i = 0; i < runs; i++)); do
+    preview_ms+=("$(window_once preview "$tree" preview_ms_per_100k)")
+done
+
 # --- proposeName: Google Benchmark takes its own repetitions and median. ------------------------
 say "proposeName"
 run "$bin/vellmark_bench_propose" "$tree"
@@ -210,6 +244,8 @@ figures=$(
     figure propose_ns "" "$propose_ns"
     figure rss_mb_per_100k_pairs "" "${rss[@]}"
     figure cancel_ms "$cancel_na" "${cancel[@]}"
+    figure undo_vs_syscall "" "${undo_vs_syscall[@]}"
+    figure preview_ms_per_100k "" "${preview_ms[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -218,6 +254,8 @@ figure addfolder_ms "$addfolder_na" "${addfolder_ms[@]}"
 figure syscall_ms "" "${syscall_ms[@]}"
 figure rename_ms "$rename_na" "${rename_ms[@]}"
 figure cancel_command_ms "$cancel_na" "${cancel_command[@]}"
+figure syscall_back_ms "" "${syscall_back_ms[@]}"
+figure undo_ms "" "${undo_ms[@]}"
 echo "propose_real_ns: $propose_real_ns"
 echo "tree_matching_files: $readdir_files"
 echo "runs: $runs"
@@ -234,6 +272,8 @@ while IFS= read -r line; do
     propose_ns) bound=1000 ;;
     rss_mb_per_100k_pairs) bound=64 ;;
     cancel_ms) bound=300 ;;
+    undo_vs_syscall) bound=1.5 ;;
+    preview_ms_per_100k) bound=150 ;;
     esac
     if is_na "$got"; then
         pending+=("$name")

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -373,12 +374,13 @@ bool RenameJournal::beginBatch(const JournalBatch &batch, QString *error)
     if (!parsed.damagedTail && int(batches.size()) < keptBatches)
         return append(bytes, true, error);
 
+    // The batches kept are the last ones written, whatever their ids.
     const size_t drop =
         batches.size() >= size_t(keptBatches) ? batches.size() - size_t(keptBatches) + 1 : 0;
-    const quint64 oldestKept = drop < batches.size() ? batches[drop] : batch.id;
+    const std::vector<quint64> kept(batches.begin() + qsizetype(drop), batches.end());
     QByteArray fresh(kFileMagic.data(), kFileMagic.size());
     for (const Record &r : parsed.records) {
-        if (r.id >= oldestKept)
+        if (std::find(kept.begin(), kept.end(), r.id) != kept.end())
             fresh.append(file.constData() + r.offset, r.size);
     }
     fresh.append(bytes);
