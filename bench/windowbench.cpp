@@ -168,7 +168,7 @@ std::vector<FilePair> treePairs(const char *tree)
 }
 
 // The states of kPairs listed pairs, as the window works them out after every change of the
-// list; the first round warms the cache, the best of the next three counts.
+// list: the first round reads the folders and warms the cache, the best of the next three counts.
 int measurePreview(const char *tree)
 {
     const std::vector<FilePair> pairs = treePairs(tree);
@@ -177,19 +177,22 @@ int measurePreview(const char *tree)
                      pairs.size(), tree);
         return 1;
     }
+    RowChecker checker;
     qsizetype problems = 0;
-    for (const RowCheck &check : checkRows(pairs))
+    const auto cold = Clock::now();
+    for (const RowCheck &check : checker.check(pairs))
         problems += isProblem(check.state);
+    const double coldMs = msBetween(cold, Clock::now());
     double best = 0;
     for (int round = 0; round < 3; ++round) {
         const auto start = Clock::now();
-        const std::vector<RowCheck> checks = checkRows(pairs);
+        const std::vector<RowCheck> checks = checker.check(pairs);
         const double ms = msBetween(start, Clock::now());
         if (round == 0 || ms < best)
             best = ms;
     }
-    std::printf("preview_ms_per_100k: %.3f\npreview_problems: %lld\n", best,
-                static_cast<long long>(problems));
+    std::printf("preview_ms_per_100k: %.3f\npreview_cold_ms: %.3f\npreview_problems: %lld\n", best,
+                coldMs, static_cast<long long>(problems));
     return 0;
 }
 

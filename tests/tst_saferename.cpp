@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void journalKeepsTheLastBatches();
     void undoWhenANameWasTakenMeanwhile();
     void summary();
+    void checkerSeesChanges();
 
 private:
     QString journalPath() const { return journal_.path() + u"/vellmark.journal"_s; }
@@ -469,6 +472,27 @@ void TestSafeRename::summary()
     counts.problems = 13;
     QCOMPARE(summaryText(counts),
              u"2,314 files: 2,001 to rename, 300 unchanged, 13 with problems"_s);
+}
+
+// A checker keeps what it read of a folder, and reads it again once the folder changed.
+void TestSafeRename::checkerSeesChanges()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a"}));
+    const auto age = [&tree] {
+        const struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        return utimensat(AT_FDCWD, tree.root().constData(), times, 0) == 0;
+    };
+    QVERIFY(age());
+    const std::vector<FilePair> pairs = pairsIn(tree, {u"a>b"_s});
+    RowChecker checker;
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"rename"_s});
+    QVERIFY(tree.file("b"));
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
+    QVERIFY(age());
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
+    QVERIFY(::unlink(tree.path("a").constData()) == 0);
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"missing"_s});
 }
 
 QTEST_GUILESS_MAIN(TestSafeRename)

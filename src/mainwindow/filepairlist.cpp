@@ -8,7 +8,10 @@
 
 FilePairList::FilePairList(QObject *parent)
     : QAbstractTableModel(parent)
+    , checker_(std::make_unique<RowChecker>())
 {}
+
+FilePairList::~FilePairList() = default;
 
 int FilePairList::rowCount(const QModelIndex &parent) const
 {
@@ -76,7 +79,9 @@ bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int 
 
 void FilePairList::refreshStates()
 {
-    checks_ = checkRows(pairs_);
+    if (pairs_.empty())
+        checker_->forget();
+    checks_ = checker_->check(pairs_);
     emitStatesChanged();
 }
 

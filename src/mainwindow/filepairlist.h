@@ -8,7 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class RowChecker;
 
 // The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
 // sides cannot get out of step. Rows stay in the order they were added and are never sorted.
@@ -30,6 +33,7 @@ public:
     static constexpr int StateRole = Qt::UserRole + 1;
 
     explicit FilePairList(QObject *parent = nullptr);
+    ~FilePairList() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -69,5 +73,6 @@ private:
 
     std::vector<FilePair> pairs_;
     std::vector<RowCheck> checks_; // one per pair
+    std::unique_ptr<RowChecker> checker_;
     bool editable_ = true;
 };

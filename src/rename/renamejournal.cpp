@@ -240,14 +240,29 @@ std::optional<std::vector<bool>> readDone(QByteArrayView payload, size_t entries
     return done;
 }
 
-// The whole file, or empty when there is none.
-QByteArray readFile(const QString &path, bool *exists = nullptr)
+// The journal's bytes, mapped: a look at the record headers reads no more than their pages.
+class MappedFile final
 {
-    QFile file(path);
-    if (exists)
-        *exists = file.exists();
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    Q_DISABLE_COPY_MOVE(MappedFile)
+
+public:
+    explicit MappedFile(const QString &path)
+        : file_(path)
+    {
+        if (file_.open(QIODevice::ReadOnly) && file_.size() > 0)
+            data_ = file_.map(0, file_.size());
+    }
+
+    QByteArrayView bytes() const
+    {
+        return data_ ? QByteArrayView(reinterpret_cast<const char *>(data_), file_.size())
+                     : QByteArrayView();
+    }
+
+private:
+    QFile file_;
+    uchar *data_ = nullptr;
+};
 
 QString errorText(int error)
 {
@@ -364,7 +379,8 @@ bool RenameJournal::beginBatch(const JournalBatch &batch, QString *error)
     // Appending is the common case; the file is written anew when it holds all the batches it
     // keeps, or ends in something that is no record (a crash while writing), since records
     // appended behind that could not be found.
-    const QByteArray file = readFile(path_);
+    const MappedFile mapped(path_);
+    const QByteArrayView file = mapped.bytes();
     const Parsed parsed = parse(file, false);
     std::vector<quint64> batches;
     for (const Record &r : parsed.records) {
@@ -381,7 +397,7 @@ bool RenameJournal::beginBatch(const JournalBatch &batch, QString *error)
     QByteArray fresh(kFileMagic.data(), kFileMagic.size());
     for (const Record &r : parsed.records) {
         if (std::find(kept.begin(), kept.end(), r.id) != kept.end())
-            fresh.append(file.constData() + r.offset, r.size);
+            fresh.append(file.data() + r.offset, r.size);
     }
     fresh.append(bytes);
 
@@ -425,7 +441,8 @@ bool RenameJournal::markUndone(quint64 id, QString *error)
 RenameJournal::Latest RenameJournal::lastBatch() const
 {
     Latest latest;
-    const QByteArray file = readFile(path_);
+    const MappedFile mapped(path_);
+    const QByteArrayView file = mapped.bytes();
     const Parsed parsed = parse(file, true);
     if (parsed.damagedTail && parsed.records.empty() && !file.startsWith(kFileMagic)) {
         latest.kind = Latest::Damaged;
@@ -505,8 +522,8 @@ RenameJournal::Latest RenameJournal::lastBatch() const
 
 bool RenameJournal::hasBatchToUndo() const
 {
-    const QByteArray file = readFile(path_);
-    const Parsed parsed = parse(file, false);
+    const MappedFile mapped(path_);
+    const Parsed parsed = parse(mapped.bytes(), false);
     if (parsed.damagedTail)
         return true;
     std::vector<std::pair<quint64, bool>> batches;

@@ -1,5 +1,6 @@
 #include "rename/rowchecker.h"
 
+#include "rename/folderlistings.h"
 #include "rename/folderprobe.h"
 #include "scan/nativepath.h"
 
@@ -20,16 +21,16 @@ class FolderCheck final
 
 public:
     FolderCheck(const std::vector<FilePair> &pairs, const std::vector<int> &rows,
-                std::vector<RowCheck> &checks)
+                std::vector<RowCheck> &checks, FolderListings &listings)
         : pairs_(pairs)
         , rows_(rows)
         , checks_(checks)
+        , listings_(listings)
     {}
 
     void run(QByteArrayView folder)
     {
-        const bool opened = probe_.open(folder) == 0;
-        lookUp();
+        const bool opened = lookUp(folder);
         for (size_t i = 0; i < rows_.size(); ++i) {
             RowCheck &check = checks_[size_t(rows_[i])];
             check = {};
@@ -46,7 +47,7 @@ public:
 private:
     RowCheck &check(size_t i) { return checks_[size_t(rows_[i])]; }
 
-    void lookUp()
+    bool lookUp(QByteArrayView folder)
     {
         const size_t count = rows_.size();
         names_.resize(count);
@@ -61,7 +62,7 @@ private:
         }
         for (size_t i = 0; i < count; ++i)
             asked.push_back(targets_[i]);
-        probe_.probe(asked, found_);
+        return listings_.probe(folder, asked, found_, facts_) == 0;
     }
 
     const FolderProbe::Found &source(size_t i) const { return found_[i]; }
@@ -69,7 +70,7 @@ private:
 
     bool checkUnusable(size_t i, RowCheck &check)
     {
-        check.reason = unusableReason(names_[i], targets_[i], probe_.nameMax());
+        check.reason = unusableReason(names_[i], targets_[i], facts_.nameMax);
         if (check.reason == UnusableReason::None)
             return false;
         check.state = RowState::Unusable;
@@ -94,8 +95,8 @@ private:
 
     QByteArray key(QByteArrayView name) const
     {
-        return probe_.caseInsensitive() ? foldedName(name)
-                                        : QByteArray::fromRawData(name.data(), name.size());
+        return facts_.caseInsensitive ? foldedName(name)
+                                      : QByteArray::fromRawData(name.data(), name.size());
     }
 
     // Later rows go first, so the last row of a name or a file is the one that counts.
@@ -142,7 +143,7 @@ private:
         for (size_t i = 0; i < count; ++i) {
             if (check(i).state != RowState::Rename || !target(i).exists)
                 continue;
-            if (probe_.caseInsensitive() && targetKeys_[i] == sourceKeys_[i])
+            if (facts_.caseInsensitive && targetKeys_[i] == sourceKeys_[i])
                 continue; // another spelling of its own name
             const int holder = mover_.value(targetKeys_[i], -1);
             if (holder >= 0 && holder != int(i) &&
@@ -173,7 +174,8 @@ private:
     const std::vector<FilePair> &pairs_;
     const std::vector<int> &rows_;
     std::vector<RowCheck> &checks_;
-    FolderProbe probe_;
+    FolderListings &listings_;
+    FolderListings::Facts facts_;
     std::vector<QByteArrayView> names_;
     std::vector<QByteArray> targets_;
     std::vector<FolderProbe::Found> found_;
@@ -213,13 +215,30 @@ FolderRows groupByFolder(const std::vector<FilePair> &pairs)
     return grouped;
 }
 
-std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs)
+RowChecker::RowChecker()
+    : listings_(std::make_unique<FolderListings>())
+{}
+
+RowChecker::~RowChecker() = default;
+
+std::vector<RowCheck> RowChecker::check(const std::vector<FilePair> &pairs)
 {
     std::vector<RowCheck> checks(pairs.size());
     const FolderRows grouped = groupByFolder(pairs);
     for (size_t f = 0; f < grouped.folders.size(); ++f) {
-        FolderCheck folder(pairs, grouped.rows[f], checks);
+        FolderCheck folder(pairs, grouped.rows[f], checks, *listings_);
         folder.run(grouped.folders[f]);
     }
     return checks;
+}
+
+void RowChecker::forget()
+{
+    listings_->clear();
+}
+
+std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs)
+{
+    RowChecker checker;
+    return checker.check(pairs);
 }
