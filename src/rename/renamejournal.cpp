@@ -145,7 +145,6 @@ struct Record
     qsizetype offset; // of the whole record in the file
     qsizetype size;
     QByteArrayView payload;
-    bool sound;
 };
 
 struct Parsed
@@ -155,9 +154,8 @@ struct Parsed
     quint64 tailId = 0;       // the id of a record cut short, when its header is whole
 };
 
-// Splits the journal into its records. With verify, each checksum is checked; a record whose
-// checksum fails is kept as unsound, and the walk goes on behind it.
-Parsed parse(QByteArrayView file, bool verify)
+// Splits the journal into its records by their headers; checksums are left to the reader.
+Parsed parse(QByteArrayView file)
 {
     Parsed parsed;
     if (!file.startsWith(kFileMagic)) {
@@ -186,13 +184,8 @@ Parsed parse(QByteArrayView file, bool verify)
             break;
         }
         const qsizetype size = kHeaderSize + qsizetype(length) + kTrailerSize;
-        bool sound = true;
-        if (verify) {
-            Reader trailer(file.sliced(pos + size - kTrailerSize, kTrailerSize));
-            sound = trailer.u32() == crc32(file.sliced(pos + 4, size - 4 - kTrailerSize));
-        }
-        parsed.records.push_back({RecordType(type), id, pos, size,
-                                  file.sliced(pos + kHeaderSize, qsizetype(length)), sound});
+        parsed.records.push_back(
+            {RecordType(type), id, pos, size, file.sliced(pos + kHeaderSize, qsizetype(length))});
         pos += size;
     }
     return parsed;
@@ -381,7 +374,7 @@ bool RenameJournal::beginBatch(const JournalBatch &batch, QString *error)
     // appended behind that could not be found.
     const MappedFile mapped(path_);
     const QByteArrayView file = mapped.bytes();
-    const Parsed parsed = parse(file, false);
+    const Parsed parsed = parse(file);
     std::vector<quint64> batches;
     for (const Record &r : parsed.records) {
         if (r.type == BatchRecord)
@@ -433,9 +426,10 @@ bool RenameJournal::finishBatch(quint64 id, const std::vector<bool> &done, QStri
     return append(record(DoneRecord, id, payload), false, error);
 }
 
+// Not flushed either: when it is lost, the next Undo finds every file back already.
 bool RenameJournal::markUndone(quint64 id, QString *error)
 {
-    return append(record(UndoneRecord, id, {}), true, error);
+    return append(record(UndoneRecord, id, {}), false, error);
 }
 
 RenameJournal::Latest RenameJournal::lastBatch() const
@@ -443,7 +437,13 @@ RenameJournal::Latest RenameJournal::lastBatch() const
     Latest latest;
     const MappedFile mapped(path_);
     const QByteArrayView file = mapped.bytes();
-    const Parsed parsed = parse(file, true);
+    // Only the records that are acted on have their checksums checked: a journal of many large
+    // batches is not read whole for one Undo.
+    const Parsed parsed = parse(file);
+    const auto sound = [&file](const Record &r) {
+        Reader trailer(file.sliced(r.offset + r.size - kTrailerSize, kTrailerSize));
+        return trailer.u32() == crc32(file.sliced(r.offset + 4, r.size - 4 - kTrailerSize));
+    };
     if (parsed.damagedTail && parsed.records.empty() && !file.startsWith(kFileMagic)) {
         latest.kind = Latest::Damaged;
         latest.problem = u"the journal %1 is not a journal this program wrote"_s.arg(path_);
@@ -471,7 +471,7 @@ RenameJournal::Latest RenameJournal::lastBatch() const
         } else if (Slot *slot = slotOf(r.id)) {
             if (r.type == DoneRecord)
                 slot->done = &r;
-            else if (r.sound)
+            else if (sound(r))
                 slot->undone = true;
         }
     }
@@ -489,7 +489,7 @@ RenameJournal::Latest RenameJournal::lastBatch() const
     for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
         if (it->undone)
             continue;
-        if (!it->batch->sound) {
+        if (!sound(*it->batch)) {
             latest.kind = Latest::Damaged;
             latest.damagedId = it->id;
             latest.problem = u"the record of batch %1 fails its checksum"_s.arg(it->id);
@@ -505,7 +505,7 @@ RenameJournal::Latest RenameJournal::lastBatch() const
         latest.kind = Latest::Ready;
         if (it->done) {
             std::optional<std::vector<bool>> done;
-            if (it->done->sound)
+            if (sound(*it->done))
                 done = readDone(it->done->payload, batch->entries.size());
             if (done) {
                 batch->finished = true;
@@ -523,7 +523,7 @@ RenameJournal::Latest RenameJournal::lastBatch() const
 bool RenameJournal::hasBatchToUndo() const
 {
     const MappedFile mapped(path_);
-    const Parsed parsed = parse(mapped.bytes(), false);
+    const Parsed parsed = parse(mapped.bytes());
     if (parsed.damagedTail)
         return true;
     std::vector<std::pair<quint64, bool>> batches;
