@@ -242,16 +242,11 @@ int measureUndo(Tvellmarkmainform &form, const char *folder)
 // outcome ends the measurement when it shows.
 int measureRename(Tvellmarkmainform &form, const char *folder)
 {
-    const std::vector<ListedFile> files = listFolder(QByteArray(folder), designedSettings());
+    const std::vector<ListedFile> files = listForRename(form, folder);
     if (files.empty()) {
         std::fprintf(stderr, "vellmark_bench_window: no files in %s\n", folder);
         return 1;
     }
-    std::vector<FilePair> pairs;
-    for (const ListedFile &file : files)
-        pairs.push_back({file.path, file.proposal});
-    form.filePairs()->appendPair(std::move(pairs));
-    settle();
 
     std::optional<Clock::time_point> reported;
     QTimer closer;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void undoWhenANameWasTakenMeanwhile();
     void summary();
     void checkerSeesChanges();
+    void undoCutShortInItsRing();
 
 private:
     QString journalPath() const { return journal_.path() + u"/vellmark.journal"_s; }
@@ -264,9 +265,9 @@ void TestSafeRename::planOrder()
     QStringList steps;
     for (const PlanStep &step : planMoves(plan)) {
         QStringList indexes;
-        for (const int m : step.moves)
+        for (const int m : step.isRing() ? step.ring : std::vector<int>{step.move})
             indexes << QString::number(m);
-        steps << (step.ring ? u'[' + indexes.join(u' ') + u']' : indexes.join(u' '));
+        steps << (step.isRing() ? u'[' + indexes.join(u' ') + u']' : indexes.join(u' '));
     }
     QTEST(steps.join(u' '), "steps");
 }
@@ -493,6 +494,25 @@ void TestSafeRename::checkerSeesChanges()
     QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
     QVERIFY(::unlink(tree.path("a").constData()) == 0);
     QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"missing"_s});
+}
+
+// An Undo that was cut short after the first step of its ring left one file under the ring's
+// temporary name; the next Undo finds it there by its inode.
+void TestSafeRename::undoCutShortInItsRing()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a", "b"}));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    const BatchResult result = renameBatch(pairsIn(tree, {u"a>b"_s, u"b>a"_s}), options);
+    QCOMPARE(result.renamed, 2);
+    const QByteArray temporary = RenameJournal::temporaryName(result.batchId, 0, true);
+    QCOMPARE(::rename(tree.path("b").constData(), tree.path(temporary).constData()), 0);
+
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.restored.size(), size_t(2));
+    QCOMPARE(disk(tree), untouched({"a", "b"}));
 }
 
 QTEST_GUILESS_MAIN(TestSafeRename)

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,6 +86,10 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
     std::vector<RunMove> moves;
     std::vector<PlanMove> plan;
     std::vector<int> pairOf; // move -> pair
+    moves.reserve(pairs.size());
+    plan.reserve(pairs.size());
+    pairOf.reserve(pairs.size());
+    journal.entries.reserve(pairs.size());
     for (size_t row = 0; row < pairs.size(); ++row) {
         RowMove &rowMove = rowMoves[row];
         if (rowMove.folder < 0)
@@ -106,9 +111,9 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
 
     const std::vector<PlanStep> steps = planMoves(plan);
     for (const PlanStep &step : steps) {
-        if (!step.ring)
+        if (!step.isRing())
             continue;
-        const size_t first = size_t(step.moves.front());
+        const size_t first = size_t(step.first());
         journal.entries[first].ring = true;
         moves[first].temporary = RenameJournal::temporaryName(journal.id, first);
     }
@@ -178,39 +183,45 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
             continue;
         auto probe = std::make_unique<FolderProbe>();
         const int openError = probe->open(batch.folders[f]);
-        std::vector<QByteArray> temporaries;
+        // The new name, the old one and a ring's temporary name of every entry.
+        std::vector<QByteArray> temporaries(byFolder[f].size());
         std::vector<QByteArrayView> names;
-        for (const size_t e : byFolder[f]) {
+        names.reserve(byFolder[f].size() * 3);
+        for (size_t i = 0; i < byFolder[f].size(); ++i) {
+            const size_t e = byFolder[f][i];
             const JournalEntry &entry = batch.entries[e];
-            temporaries.push_back(RenameJournal::temporaryName(batch.id, e, true));
+            if (entry.ring)
+                temporaries[i] = RenameJournal::temporaryName(batch.id, e);
             names.push_back(entry.to);
             names.push_back(entry.from);
-            names.push_back(temporaries.back());
-            if (entry.ring)
-                temporaries.push_back(RenameJournal::temporaryName(batch.id, e));
-            else
-                temporaries.push_back({});
-            names.push_back(temporaries.back());
+            names.push_back(temporaries[i]);
         }
         std::vector<FolderProbe::Found> found;
         probe->probe(names, found);
         for (size_t i = 0; i < byFolder[f].size(); ++i) {
             const size_t e = byFolder[f][i];
             const JournalEntry &entry = batch.entries[e];
-            const FolderProbe::Found &atNew = found[4 * i];
-            const FolderProbe::Found &atOld = found[4 * i + 1];
-            const FolderProbe::Found &atUndoTemporary = found[4 * i + 2];
-            const FolderProbe::Found &atTemporary = found[4 * i + 3];
+            const FolderProbe::Found &atNew = found[3 * i];
+            const FolderProbe::Found &atOld = found[3 * i + 1];
+            const FolderProbe::Found &atTemporary = found[3 * i + 2];
             const auto same = [&](const FolderProbe::Found &at) {
                 return at.exists && (entry.inode == 0 || at.inode == entry.inode);
             };
             QByteArray from;
             if (atNew.exists && ((entry.inode != 0 && atNew.inode == entry.inode) || !atOld.exists))
                 from = entry.to;
-            else if (entry.ring && same(atTemporary))
-                from = temporaries[2 * i + 1];
-            else if (same(atUndoTemporary))
-                from = temporaries[2 * i];
+            else if (entry.ring && !temporaries[i].isEmpty() && same(atTemporary))
+                from = temporaries[i];
+            else if (!same(atOld)) {
+                // An Undo cut short in a ring of its own left the file under its temporary name.
+                const QByteArray undoTemporary = RenameJournal::temporaryName(batch.id, e, true);
+                struct stat info;
+                if (probe->isOpen() &&
+                    fstatat(probe->fd(), undoTemporary.constData(), &info, AT_SYMLINK_NOFOLLOW) ==
+                        0 &&
+                    (entry.inode == 0 || quint64(info.st_ino) == entry.inode))
+                    from = undoTemporary;
+            }
             if (from.isEmpty()) {
                 if (same(atOld)) {
                     ++result.alreadyBack;
@@ -229,8 +240,8 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
 
     const std::vector<PlanStep> steps = planMoves(plan);
     for (const PlanStep &step : steps) {
-        if (step.ring) {
-            const size_t first = size_t(step.moves.front());
+        if (step.isRing()) {
+            const size_t first = size_t(step.first());
             moves[first].temporary = RenameJournal::temporaryName(batch.id, entryOf[first], true);
         }
     }

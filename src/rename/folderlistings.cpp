@@ -1,59 +1,27 @@
 #include "rename/folderlistings.h"
 
+#include "rename/folderentries.h"
+
 #include <QDateTime>
 
 #include <cerrno>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <linux/magic.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr long kExfatMagic = 0x2011BAB0;
-constexpr long kF2fsMagic = 0xF2F52010;
-constexpr long kCasefoldFlag = 0x40000000; // FS_CASEFOLD_FL
 // How long after a folder's last change its listing is trusted: longer than any clock tick of
 // file-system timestamps.
 constexpr qint64 kSettleNs = 100'000'000;
-
-// Whether the kernel lets this file system fold case at all; where it cannot, no folder needs
-// asking.
-bool kernelFoldsCase(long type)
-{
-    const char *feature = type == EXT4_SUPER_MAGIC ? "/sys/fs/ext4/features/casefold"
-                          : type == kF2fsMagic     ? "/sys/fs/f2fs/features/casefold"
-                          : type == TMPFS_MAGIC    ? "/sys/fs/tmpfs/features/casefold"
-                                                   : nullptr;
-    return feature && access(feature, F_OK) == 0;
-}
-
-// These fill the buffer of getdents64 as long as there are entries, so a short read is the end.
-bool fillsWholeBuffer(long type)
-{
-    return type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == BTRFS_SUPER_MAGIC ||
-           type == XFS_SUPER_MAGIC;
-}
 
 qint64 nanoseconds(const struct timespec &time)
 {
     return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
-
-struct LinuxDirent64
-{
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
 
 } // namespace
 
@@ -61,7 +29,8 @@ struct FolderListings::Device
 {
     long type = 0;
     qsizetype nameMax = 255;
-    bool foldsCase = false;
+    bool foldsCase = false;     // may fold case per folder
+    bool shortReadEnds = false; // see readFolderEntries
 };
 
 struct FolderListings::Listing
@@ -133,37 +102,18 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
                 if (fs.f_namelen > 0)
                     device->nameMax = qsizetype(fs.f_namelen);
                 device->foldsCase = kernelFoldsCase(device->type);
+                device->shortReadEnds = fillsWholeBuffer(device->type);
             }
         }
         listing->facts.nameMax = device->nameMax;
-        if (device->type == MSDOS_SUPER_MAGIC || device->type == kExfatMagic) {
-            listing->facts.caseInsensitive = true;
-        } else if (device->foldsCase) {
-            // ext4, f2fs and tmpfs fold case per folder.
-            long flags = 0;
-            listing->facts.caseInsensitive =
-                ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & kCasefoldFlag) != 0;
-        }
-
-        alignas(8) static thread_local char buffer[64 * 1024];
-        const bool shortReadEnds = fillsWholeBuffer(device->type);
-        for (long got = sizeof buffer; got > 0;) {
-            if (shortReadEnds && got < long(sizeof buffer) - 1024)
-                break;
-            got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            for (long offset = 0; offset < got;) {
-                const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
-                offset += entry->d_reclen;
-                const QByteArrayView name(static_cast<const char *>(entry->d_name));
-                if (name == "." || name == "..")
-                    continue;
-                listing->names.insert(listing->facts.caseInsensitive ? foldedName(name)
-                                                                     : name.toByteArray(),
-                                      quint64(entry->d_ino));
-            }
-        }
+        // Only where a folder can fold case at all is it asked.
+        listing->facts.caseInsensitive =
+            alwaysIgnoresCase(device->type) || (device->foldsCase && folderFoldsCase(fd));
+        Listing &into = *listing;
+        readFolderEntries(fd, device->shortReadEnds, [&into](QByteArrayView name, quint64 inode) {
+            into.names.insert(into.facts.caseInsensitive ? foldedName(name) : name.toByteArray(),
+                              inode);
+        });
         close(fd);
         slot = std::move(listing);
     }

@@ -1,5 +1,6 @@
 #include "rename/folderprobe.h"
 
+#include "rename/folderentries.h"
 #include "scan/nativepath.h"
 
 #include <QHash>
@@ -8,46 +9,9 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <linux/magic.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/syscall.h>
 #include <unistd.h>
-
-namespace {
-
-#ifndef EXFAT_SUPER_MAGIC
-constexpr long kExfatMagic = 0x2011BAB0;
-#else
-constexpr long kExfatMagic = EXFAT_SUPER_MAGIC;
-#endif
-#ifndef FS_CASEFOLD_FL
-constexpr long kCasefoldFlag = 0x40000000;
-#else
-constexpr long kCasefoldFlag = FS_CASEFOLD_FL;
-#endif
-
-bool ignoresCase(int fd, const struct statfs &fs)
-{
-    if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == kExfatMagic)
-        return true;
-    // ext4 and f2fs fold case per folder.
-    long flags = 0;
-    return ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & kCasefoldFlag) != 0;
-}
-
-struct LinuxDirent64
-{
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
-
-} // namespace
 
 QByteArray foldedName(QByteArrayView name)
 {
@@ -74,7 +38,7 @@ int FolderProbe::open(QByteArrayView folder)
         return errno;
     struct statfs fs;
     if (fstatfs(fd_, &fs) == 0) {
-        caseInsensitive_ = ignoresCase(fd_, fs);
+        caseInsensitive_ = foldsCase(fd_, long(fs.f_type));
         if (fs.f_namelen > 0)
             nameMax_ = qsizetype(fs.f_namelen);
     }
@@ -87,6 +51,11 @@ int FolderProbe::open(QByteArrayView folder)
 QByteArray FolderProbe::key(QByteArrayView name) const
 {
     return caseInsensitive_ ? foldedName(name) : name.toByteArray();
+}
+
+QByteArray FolderProbe::key(const QByteArray &name) const
+{
+    return caseInsensitive_ ? foldedName(name) : name;
 }
 
 void FolderProbe::probe(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const
@@ -138,23 +107,13 @@ void FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
         }
         return;
     }
-    alignas(8) static thread_local char buffer[64 * 1024];
-    for (;;) {
-        const long got = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        for (long offset = 0; offset < got;) {
-            const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
-            offset += entry->d_reclen;
-            const QByteArrayView name(static_cast<const char *>(entry->d_name));
-            const QByteArray key = caseInsensitive_
-                                       ? foldedName(name)
-                                       : QByteArray::fromRawData(name.data(), name.size());
-            const auto it = wanted.constFind(key);
-            if (it != wanted.constEnd())
-                found[size_t(it.value())] = {true, quint64(entry->d_ino)};
-        }
-    }
+    readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode) {
+        const QByteArray key =
+            caseInsensitive_ ? foldedName(name) : QByteArray::fromRawData(name.data(), name.size());
+        const auto it = wanted.constFind(key);
+        if (it != wanted.constEnd())
+            found[size_t(it.value())] = {true, inode};
+    });
     close(dir);
     for (size_t i = 0; i < names.size(); ++i) {
         if (sameAs[i] >= 0)

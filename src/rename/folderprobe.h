@@ -35,6 +35,8 @@ public:
 
     // The name by which this folder tells names apart: the bytes, or their case-folded form.
     QByteArray key(QByteArrayView name) const;
+    // The same, sharing name's bytes where they are the key.
+    QByteArray key(const QByteArray &name) const;
 
     // found[i] tells whether names[i] is in the folder (in any spelling where case is ignored).
     void probe(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const;

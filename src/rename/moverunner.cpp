@@ -98,9 +98,9 @@ void runPlan(const std::vector<RunMove> &moves, const std::vector<PlanStep> &ste
     errors.assign(moves.size(), ENOENT);
     Runner runner(moves, options, errors);
     for (const PlanStep &step : steps) {
-        if (step.ring)
-            runner.ring(step.moves);
+        if (step.isRing())
+            runner.ring(step.ring);
         else
-            runner.single(step.moves.front());
+            runner.single(step.move);
     }
 }

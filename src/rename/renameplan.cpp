@@ -6,7 +6,8 @@
 
 namespace {
 
-using FolderName = std::pair<int, QByteArray>;
+// Views into the moves' keys, so the tables copy no names.
+using FolderName = std::pair<int, QByteArrayView>;
 
 } // namespace
 
@@ -62,20 +63,20 @@ std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
             size_t first = 0;
             while (path[first] != m)
                 ++first;
-            PlanStep ring{{path.begin() + qsizetype(first), path.end()}, true};
-            for (const int r : ring.moves)
+            PlanStep ring{-1, {path.begin() + qsizetype(first), path.end()}};
+            for (const int r : ring.ring)
                 mark[size_t(r)] = Done;
             steps.push_back(std::move(ring));
             path.resize(first);
         }
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             mark[size_t(*it)] = Done;
-            steps.push_back({{*it}, false});
+            steps.push_back({*it, {}});
         }
     }
     for (int m = count - 1; m >= 0; --m) {
         if (!leads[size_t(m)])
-            steps.push_back({{m}, false});
+            steps.push_back({m, {}});
     }
     return steps;
 }

@@ -15,11 +15,14 @@ struct PlanMove
 // A step of the plan: one move, or a ring of moves carried out through a temporary name.
 struct PlanStep
 {
-    // Indexes into the moves. A ring holds c0, c1, ... where each move takes the name of the next
-    // one's file and the last takes c0's: c0 goes to a temporary name first, then the others from
-    // the last to c1, then c0 from its temporary name.
-    std::vector<int> moves;
-    bool ring = false;
+    int move = -1; // index of a single move into the moves; -1 for a ring
+    // A ring holds c0, c1, ... where each move takes the name of the next one's file and the last
+    // takes c0's: c0 goes to a temporary name first, then the others from the last to c1, then
+    // c0 from its temporary name.
+    std::vector<int> ring;
+
+    bool isRing() const { return move < 0; }
+    int first() const { return isRing() ? ring.front() : move; }
 };
 
 // Orders a batch: a chain runs from its free end, so every name is vacated before it is taken;
