@@ -89,6 +89,19 @@ void notAvailable(const char *name, const char *needs)
     std::printf("%s: n/a (needs %s)\n", name, needs);
 }
 
+// Each path with its proposal, as the list holds them.
+std::vector<FilePair> pairsOf(const std::vector<std::string> &paths, const RenameSettings &settings)
+{
+    std::vector<FilePair> pairs;
+    pairs.reserve(paths.size());
+    for (const std::string &native : paths) {
+        QByteArray path(native.data(), qsizetype(native.size()));
+        QString proposal = proposeName(fileNameText(path), settings);
+        pairs.push_back({std::move(path), std::move(proposal)});
+    }
+    return pairs;
+}
+
 // Growth of the peak resident memory from the empty list to kPairs pairs of the tree's paths,
 // both lists laid out and painted. The paths are read before the first reading, as the file
 // system holds them before Add Folder.
@@ -108,16 +121,7 @@ int measureRss(Tvellmarkmainform &form, const char *tree)
     settle();
 
     const long before = peakResidentKb();
-    {
-        std::vector<FilePair> pairs;
-        pairs.reserve(paths.size());
-        for (const std::string &native : paths) {
-            QByteArray path(native.data(), qsizetype(native.size()));
-            QString proposal = proposeName(fileNameText(path), settings);
-            pairs.push_back({std::move(path), std::move(proposal)});
-        }
-        form.filePairs()->appendPair(std::move(pairs));
-    }
+    form.filePairs()->appendPair(pairsOf(paths, settings));
     settle();
     const long after = peakResidentKb();
     if (before < 0 || after < 0 || form.filePairs()->count() != kPairs)
@@ -156,15 +160,7 @@ std::vector<FilePair> treePairs(const char *tree)
     std::vector<std::string> paths = walk.takePaths();
     if (paths.size() > size_t(kPairs))
         paths.resize(kPairs);
-    const RenameSettings settings = designedSettings();
-    std::vector<FilePair> pairs;
-    pairs.reserve(paths.size());
-    for (const std::string &native : paths) {
-        QByteArray path(native.data(), qsizetype(native.size()));
-        QString proposal = proposeName(fileNameText(path), settings);
-        pairs.push_back({std::move(path), std::move(proposal)});
-    }
-    return pairs;
+    return pairsOf(paths, designedSettings());
 }
 
 // The states of kPairs listed pairs, as the window works them out after every change of the

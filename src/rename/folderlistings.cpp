@@ -41,7 +41,10 @@ struct FolderListings::Listing
     qint64 changed = 0;
     bool trusted = false;
     Facts facts;
-    QHash<QByteArray, quint64> names; // key (folded where case is ignored) -> inode
+    // The names (folded where case is ignored) one after the other in one buffer, so that a
+    // folder costs two allocations rather than one per name; the table views into it.
+    QByteArray arena;
+    QHash<QByteArrayView, quint64> names;
 };
 
 FolderListings::FolderListings() = default;
@@ -109,20 +112,40 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
         // Only where a folder can fold case at all is it asked.
         listing->facts.caseInsensitive =
             alwaysIgnoresCase(device->type) || (device->foldsCase && folderFoldsCase(fd));
+        struct Entry
+        {
+            qsizetype offset;
+            qsizetype size;
+            quint64 inode;
+        };
+        std::vector<Entry> read;
         Listing &into = *listing;
-        readFolderEntries(fd, device->shortReadEnds, [&into](QByteArrayView name, quint64 inode) {
-            into.names.insert(into.facts.caseInsensitive ? foldedName(name) : name.toByteArray(),
-                              inode);
-        });
+        readFolderEntries(fd, device->shortReadEnds,
+                          [&into, &read](QByteArrayView name, quint64 inode) {
+                              const qsizetype offset = into.arena.size();
+                              if (into.facts.caseInsensitive)
+                                  into.arena.append(foldedName(name));
+                              else
+                                  into.arena.append(name);
+                              read.push_back({offset, into.arena.size() - offset, inode});
+                          });
         close(fd);
+        // The buffer no longer grows, so views into it stay valid.
+        listing->names.reserve(qsizetype(read.size()));
+        const QByteArrayView arena(listing->arena);
+        for (const Entry &entry : read)
+            listing->names.insert(arena.sliced(entry.offset, entry.size), entry.inode);
         slot = std::move(listing);
     }
 
     facts = slot->facts;
+    QByteArray folded;
     for (size_t i = 0; i < names.size(); ++i) {
-        const QByteArray key = facts.caseInsensitive
-                                   ? foldedName(names[i])
-                                   : QByteArray::fromRawData(names[i].data(), names[i].size());
+        QByteArrayView key = names[i];
+        if (facts.caseInsensitive) {
+            folded = foldedName(names[i]);
+            key = folded;
+        }
         const auto it = slot->names.constFind(key);
         if (it != slot->names.constEnd())
             found[i] = {true, it.value()};
