@@ -4,6 +4,10 @@
 //
 //   vellmark_renameloop DIR
 // prints syscall_ms and syscall_renamed for one timed loop over a fresh folder.
+//
+//   vellmark_renameloop DIR back
+// makes the same loop untimed, then times the loop that gives every file its old name back
+// (first file first) and prints syscall_back_ms and syscall_back_renamed: the floor for Undo.
 
 #include "benchfixtures.h"
 
@@ -18,8 +22,9 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vellmark_renameloop DIR\n");
+    const bool back = argc == 3 && std::string(argv[2]) == "back";
+    if (argc != 2 && !back) {
+        std::fprintf(stderr, "usage: vellmark_renameloop DIR [back]\n");
         return 2;
     }
     std::vector<std::pair<std::string, std::string>> moves;
@@ -28,6 +33,24 @@ int main(int argc, char *argv[])
     if (moves.empty()) {
         std::fprintf(stderr, "vellmark_renameloop: no files in %s\n", argv[1]);
         return 1;
+    }
+
+    if (back) {
+        for (auto move = moves.rbegin(); move != moves.rend(); ++move)
+            renameat2(AT_FDCWD, move->first.c_str(), AT_FDCWD, move->second.c_str(),
+                      RENAME_NOREPLACE);
+        std::size_t restored = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto &move : moves) {
+            if (renameat2(AT_FDCWD, move.second.c_str(), AT_FDCWD, move.first.c_str(),
+                          RENAME_NOREPLACE) == 0)
+                ++restored;
+        }
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        std::printf("syscall_back_ms: %.3f\nsyscall_back_renamed: %zu\n", elapsed.count(),
+                    restored);
+        return restored == moves.size() ? 0 : 1;
     }
 
     std::size_t renamed = 0;

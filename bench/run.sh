@@ -54,6 +54,8 @@ export HOME=$work/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
 export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$HOME/.runtime
 export QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=
+# Rename's journal goes there too.
+export XDG_STATE_HOME=$HOME/.local/state
 log=$work/log
 
 # Runs one tool, keeps its "name: value" lines in $out; its standard error goes to the log.
@@ -232,6 +234,38 @@ for ((i = 0; i < runs; i++)); do
 done
 rm -rf "$work/rename"
 
+# --- Undo of that Rename against the renameat2 loop back, each on a fresh folder. ---------------
+say "Undo Rename and the renameat2 loop back, $runs rounds"
+syscall_back_once() {
+    fresh
+    run "$bin/vellmark_renameloop" "$work/rename" back
+    value syscall_back_ms
+}
+undo_once() {
+    fresh
+    run "$bin/vellmark_bench_window" undo "$work/rename"
+    value undo_ms
+}
+syscall_back_once >/dev/null
+undo_once >/dev/null
+syscall_back_ms=() undo_ms=() undo_vs_syscall=()
+for ((i = 0; i < runs; i++)); do
+    ((i % 2 == 0)) && s=$(syscall_back_once)
+    u=$(undo_once)
+    ((i % 2 == 1)) && s=$(syscall_back_once)
+    syscall_back_ms+=("$s")
+    undo_ms+=("$u")
+    undo_vs_syscall+=("$(ratio "$u" "$s")")
+done
+rm -rf "$work/rename"
+
+# --- The states of 100,000 listed pairs, warm. --------------------------------------------------
+say "states of 100,000 pairs, $runs runs"
+preview_ms=()
+for ((i = 0; i < runs; i++)); do
+    preview_ms+=("$(window_once preview "$tree" preview_ms_per_100k)")
+done
+
 # --- proposeName: Google Benchmark takes its own repetitions and median. ------------------------
 say "proposeName"
 run "$bin/vellmark_bench_propose" "$tree"
@@ -276,6 +310,8 @@ figures=$(
     figure addfolder_vs_fd "$addfolder_na" "${vs_fd[@]}"
     figure addfolder_cold_vs_fd_cold "$cold_na" "${vs_fd_cold[@]}"
     figure ui_gap_ms "" "${ui_gap[@]}"
+    figure undo_vs_syscall "" "${undo_vs_syscall[@]}"
+    figure preview_ms_per_100k "" "${preview_ms[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -287,6 +323,8 @@ figure cancel_command_ms "$cancel_na" "${cancel_command[@]}"
 figure fd_ms "" "${fd_ms[@]}"
 figure fd_cold_ms "$cold_na" "${fd_cold_ms[@]}"
 figure addfolder_cold_ms "$cold_na" "${addfolder_cold_ms[@]}"
+figure syscall_back_ms "" "${syscall_back_ms[@]}"
+figure undo_ms "" "${undo_ms[@]}"
 echo "propose_real_ns: $propose_real_ns"
 echo "tree_matching_files: $readdir_files"
 echo "runs: $runs"
@@ -306,6 +344,8 @@ while IFS= read -r line; do
     addfolder_vs_fd) bound=0.8 ;;
     addfolder_cold_vs_fd_cold) bound=0.8 ;;
     ui_gap_ms) bound=100 ;;
+    undo_vs_syscall) bound=1.5 ;;
+    preview_ms_per_100k) bound=150 ;;
     esac
     if is_na "$got"; then
         pending+=("$name")

@@ -5,6 +5,8 @@
 //   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files
 //   vellmark_bench_window rename DIR      rename_ms, rename_renamed
 //   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
+//   vellmark_bench_window undo DIR        undo_ms, undo_restored (Undo of a Rename of DIR)
+//   vellmark_bench_window preview TREE    preview_ms_per_100k (states of 100,000 pairs, warm)
 //   vellmark_bench_window uigap TREE      ui_gap_ms, uigap_files
 //
 // BENCH_SEARCH_THREADS sets the worker threads of Add Folder's search (the program's own
@@ -21,6 +23,7 @@
 #include "app/windowlinks.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
+#include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "settingswindow/settingsform.h"
 #include "startup/locations.h"
@@ -92,6 +95,19 @@ void notAvailable(const char *name, const char *needs)
     std::printf("%s: n/a (needs %s)\n", name, needs);
 }
 
+// Each path with its proposal, as the list holds them.
+std::vector<FilePair> pairsOf(const std::vector<std::string> &paths, const RenameSettings &settings)
+{
+    std::vector<FilePair> pairs;
+    pairs.reserve(paths.size());
+    for (const std::string &native : paths) {
+        QByteArray path(native.data(), qsizetype(native.size()));
+        QString proposal = proposeName(fileNameText(path), settings);
+        pairs.push_back({std::move(path), std::move(proposal)});
+    }
+    return pairs;
+}
+
 // Growth of the peak resident memory from the empty list to kPairs pairs of the tree's paths,
 // both lists laid out and painted. The paths are read before the first reading, as the file
 // system holds them before Add Folder.
@@ -111,16 +127,7 @@ int measureRss(Tvellmarkmainform &form, const char *tree)
     settle();
 
     const long before = peakResidentKb();
-    {
-        std::vector<FilePair> pairs;
-        pairs.reserve(paths.size());
-        for (const std::string &native : paths) {
-            QByteArray path(native.data(), qsizetype(native.size()));
-            QString proposal = proposeName(fileNameText(path), settings);
-            pairs.push_back({std::move(path), std::move(proposal)});
-        }
-        form.filePairs()->appendPair(std::move(pairs));
-    }
+    form.filePairs()->appendPair(pairsOf(paths, settings));
     settle();
     const long after = peakResidentKb();
     if (before < 0 || after < 0 || form.filePairs()->count() != kPairs)
@@ -150,21 +157,98 @@ int measureAddFolder(Tvellmarkmainform &form, const char *tree)
     return 0;
 }
 
-// Rename of every file of one folder, listed as Add Folder lists them, to the proposals of the
-// designed settings: the same moves vellmark_renameloop makes. A message box that reports the
-// outcome ends the measurement when it shows.
-int measureRename(Tvellmarkmainform &form, const char *folder)
+// The first kPairs paths of the tree in walk order, each with its proposal.
+std::vector<FilePair> treePairs(const char *tree)
 {
-    const std::vector<ListedFile> files = listFolder(QByteArray(folder), designedSettings());
-    if (files.empty()) {
-        std::fprintf(stderr, "vellmark_bench_window: no files in %s\n", folder);
+    TreeWalk walk;
+    walk.setMasks(TreeWalk::defaultMasks);
+    walk.run(tree);
+    std::vector<std::string> paths = walk.takePaths();
+    if (paths.size() > size_t(kPairs))
+        paths.resize(kPairs);
+    return pairsOf(paths, designedSettings());
+}
+
+// The states of kPairs listed pairs, as the window works them out after every change of the
+// list: the first round reads the folders and warms the cache, the best of the next three counts.
+int measurePreview(const char *tree)
+{
+    const std::vector<FilePair> pairs = treePairs(tree);
+    if (pairs.size() < size_t(kPairs)) {
+        std::fprintf(stderr, "vellmark_bench_window: only %zu matching files under %s\n",
+                     pairs.size(), tree);
         return 1;
     }
+    RowChecker checker;
+    qsizetype problems = 0;
+    const auto cold = Clock::now();
+    for (const RowCheck &check : checker.check(pairs))
+        problems += isProblem(check.state);
+    const double coldMs = msBetween(cold, Clock::now());
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        const std::vector<RowCheck> checks = checker.check(pairs);
+        const double ms = msBetween(start, Clock::now());
+        if (round == 0 || ms < best)
+            best = ms;
+    }
+    std::printf("preview_ms_per_100k: %.3f\npreview_cold_ms: %.3f\npreview_problems: %lld\n", best,
+                coldMs, static_cast<long long>(problems));
+    return 0;
+}
+
+// Lists every file of one folder with its proposal, as Add Folder would.
+std::vector<ListedFile> listForRename(Tvellmarkmainform &form, const char *folder)
+{
+    const std::vector<ListedFile> files = listFolder(QByteArray(folder), designedSettings());
     std::vector<FilePair> pairs;
     for (const ListedFile &file : files)
         pairs.push_back({file.path, file.proposal});
     form.filePairs()->appendPair(std::move(pairs));
     settle();
+    return files;
+}
+
+// Undo of a Rename of every file of one folder, from Ctrl+Z until the files have their old
+// names and are listed again, painted.
+int measureUndo(Tvellmarkmainform &form, const char *folder)
+{
+    const std::vector<ListedFile> files = listForRename(form, folder);
+    if (files.empty()) {
+        std::fprintf(stderr, "vellmark_bench_window: no files in %s\n", folder);
+        return 1;
+    }
+    form.Rename1Click();
+    settle();
+    const auto start = Clock::now();
+    form.UndoRename1Click();
+    settle();
+    const auto end = Clock::now();
+    int restored = 0;
+    for (const ListedFile &file : files) {
+        if (access(file.path.constData(), F_OK) == 0)
+            ++restored;
+    }
+    std::printf("undo_ms: %.3f\nundo_restored: %d\n", msBetween(start, end), restored);
+    if (restored != int(files.size()) || form.filePairs()->count() != int(files.size())) {
+        std::fprintf(stderr, "vellmark_bench_window: Undo restored %d of %zu files\n", restored,
+                     files.size());
+        return 1;
+    }
+    return 0;
+}
+
+// Rename of every file of one folder, listed as Add Folder lists them, to the proposals of the
+// designed settings: the same moves vellmark_renameloop makes. A message box that reports the
+// outcome ends the measurement when it shows.
+int measureRename(Tvellmarkmainform &form, const char *folder)
+{
+    const std::vector<ListedFile> files = listForRename(form, folder);
+    if (files.empty()) {
+        std::fprintf(stderr, "vellmark_bench_window: no files in %s\n", folder);
+        return 1;
+    }
 
     std::optional<Clock::time_point> reported;
     QTimer closer;
@@ -289,7 +373,8 @@ int measureUiGap(Tvellmarkmainform &form, const char *tree)
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vellmark_bench_window rss|addfolder|rename|cancel|uigap PATH\n");
+        std::fprintf(stderr, "usage: vellmark_bench_window "
+                             "rss|addfolder|rename|cancel|uigap|undo|preview PATH\n");
         return 2;
     }
     const std::string_view mode = argv[1];
@@ -320,6 +405,10 @@ int main(int argc, char *argv[])
         return measureCancel(vellmarkmainform, target);
     if (mode == "uigap")
         return measureUiGap(vellmarkmainform, target);
+    if (mode == "undo")
+        return measureUndo(vellmarkmainform, target);
+    if (mode == "preview")
+        return measurePreview(target);
     std::fprintf(stderr, "vellmark_bench_window: unknown mode %s\n", argv[1]);
     return 2;
 }

@@ -65,7 +65,9 @@ void TestMainWindow::captionAndMenu()
     QCOMPARE(menus, QStringList({
                         u"File1=&File:AddFolder1=&Add Folder,ClearList1=&Clear List,"
                         "CancelFileSearch1=Cancel File Search"_s,
-                        u"Edit1=&Edit:Settings1=&Settings,Rename1=&Rename"_s,
+                        u"Edit1=&Edit:Settings1=&Settings,Rename1=&Rename,"
+                        "UndoRename1=&Undo Rename,NextProblem1=&Next Problem,"
+                        "PreviousProblem1=&Previous Problem"_s,
                     }));
     auto *cancel = form_->findChild<QAction *>(u"CancelFileSearch1"_s);
     QCOMPARE(cancel->shortcut(), QKeySequence(u"Ctrl+C"_s));

@@ -1,10 +1,17 @@
 #include "mainwindow/filepairlist.h"
 
+#include "mainwindow/stateicons.h"
+#include "rename/rowchecker.h"
 #include "scan/nativepath.h"
+
+#include <QColor>
 
 FilePairList::FilePairList(QObject *parent)
     : QAbstractTableModel(parent)
+    , checker_(std::make_unique<RowChecker>())
 {}
+
+FilePairList::~FilePairList() = default;
 
 int FilePairList::rowCount(const QModelIndex &parent) const
 {
@@ -20,10 +27,85 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    const size_t row = size_t(index.row());
+    const FilePair &pair = pairs_[row];
+    if (index.column() == PathColumn) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return displayText(pair.path);
         return {};
-    const FilePair &pair = pairs_[size_t(index.row())];
-    return index.column() == PathColumn ? displayText(pair.path) : pair.proposal;
+    }
+    const RowCheck &check = checks_[row];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return pair.proposal;
+    case Qt::ToolTipRole:
+        return describeRow(pairs_, checks_, int(row));
+    case Qt::DecorationRole:
+        return stateIcon(check.state);
+    case Qt::ForegroundRole:
+        if (isProblem(check.state))
+            return stateColor(check.state);
+        return {};
+    case StateRole:
+        return int(check.state);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FilePairList::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (editable_ && index.isValid() && index.column() == ProposalColumn)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!editable_ || role != Qt::EditRole || index.column() != ProposalColumn ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    QString proposal = value.toString();
+    FilePair &pair = pairs_[size_t(index.row())];
+    if (proposal == pair.proposal)
+        return true;
+    pair.proposal = std::move(proposal);
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT proposalEdited(index.row());
+    return true;
+}
+
+void FilePairList::refreshStates()
+{
+    if (pairs_.empty())
+        checker_->forget();
+    checks_ = checker_->check(pairs_);
+    emitStatesChanged();
+}
+
+void FilePairList::emitStatesChanged()
+{
+    if (pairs_.empty())
+        return;
+    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
+                       {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole, StateRole});
+}
+
+int FilePairList::nextProblem(int row, bool backwards) const
+{
+    const int rows = count();
+    if (rows == 0)
+        return -1;
+    const int step = backwards ? rows - 1 : 1;
+    int at = row < 0 || row >= rows ? (backwards ? 0 : rows - 1) : row;
+    for (int i = 0; i < rows; ++i) {
+        at = (at + step) % rows;
+        if (isProblem(checks_[size_t(at)].state))
+            return at;
+    }
+    return -1;
 }
 
 QString FilePairList::displayPath(int row) const
@@ -36,6 +118,7 @@ void FilePairList::appendPair(QByteArray path, QString proposal)
     const int row = count();
     beginInsertRows({}, row, row);
     pairs_.push_back({std::move(path), std::move(proposal)});
+    checks_.emplace_back();
     endInsertRows();
 }
 
@@ -51,6 +134,7 @@ void FilePairList::appendPair(std::vector<FilePair> pairs)
         pairs_.insert(pairs_.end(), std::make_move_iterator(pairs.begin()),
                       std::make_move_iterator(pairs.end()));
     }
+    checks_.resize(pairs_.size());
     endInsertRows();
 }
 
@@ -72,6 +156,7 @@ void FilePairList::clearPairs()
         return;
     beginResetModel();
     pairs_ = {};
+    checks_ = {};
     endResetModel();
 }
 
@@ -81,5 +166,6 @@ void FilePairList::removePair(int row, int count)
         return;
     beginRemoveRows({}, row, row + count - 1);
     pairs_.erase(pairs_.begin() + row, pairs_.begin() + row + count);
+    checks_.erase(checks_.begin() + row, checks_.begin() + row + count);
     endRemoveRows();
 }

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "rename/filepair.h"
+#include "rename/rowstate.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-struct FilePair
-{
-    QByteArray path;  // the path's native bytes, used for every file operation
-    QString proposal; // the proposed file-name part
-};
+class RowChecker;
 
 // The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
 // sides cannot get out of step. Rows stay in the order they were added and are never sorted.
+// Each proposal shows what Rename would do with it (icon, tool tip, colour), as refreshStates
+// last worked it out; a proposal can be edited in place.
 class FilePairList final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,15 +29,32 @@ public:
         ProposalColumn = 1
     };
 
+    // The state of a row, as a RowState value, on the proposal column.
+    static constexpr int StateRole = Qt::UserRole + 1;
+
     explicit FilePairList(QObject *parent = nullptr);
+    ~FilePairList() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // An edit of a proposal; checked at once through proposalEdited.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     int count() const { return int(pairs_.size()); }
     const FilePair &at(int row) const { return pairs_.at(size_t(row)); }
     QString displayPath(int row) const;
+    const std::vector<FilePair> &pairs() const { return pairs_; }
+
+    // Works out every row's state anew, reading the disk.
+    void refreshStates();
+    const std::vector<RowCheck> &checks() const { return checks_; }
+    RowState state(int row) const { return checks_.at(size_t(row)).state; }
+    // The next row with a problem after row (before it when backwards), wrapping; -1 if none.
+    int nextProblem(int row, bool backwards) const;
+    // Whether proposals can be edited; off while Rename runs.
+    void setEditable(bool editable) { editable_ = editable; }
 
     void appendPair(QByteArray path, QString proposal);
     // Inserts the whole batch in one go, so the views lay out and repaint once.
@@ -46,6 +65,14 @@ public:
     // Removes count pairs starting at row; out-of-range requests change nothing.
     void removePair(int row, int count = 1);
 
+Q_SIGNALS:
+    void proposalEdited(int row);
+
 private:
+    void emitStatesChanged();
+
     std::vector<FilePair> pairs_;
+    std::vector<RowCheck> checks_; // one per pair
+    std::unique_ptr<RowChecker> checker_;
+    bool editable_ = true;
 };

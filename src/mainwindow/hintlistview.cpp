@@ -1,28 +1,14 @@
 #include "mainwindow/hintlistview.h"
 
+#include "mainwindow/rowheightdelegate.h"
+
 #include <QPainter>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Asks for no width of its own, so the row takes the list's width and elides what is beyond.
-class FitToWidthDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {0, QStyledItemDelegate::sizeHint(option, index).height()};
-    }
-};
-
-} // namespace
 
 HintListView::HintListView(QWidget *parent)
     : QListView(parent)
 {
-    setItemDelegate(new FitToWidthDelegate(this));
+    // Rows ask for no width of their own, so they take the list's width and elide what is beyond.
+    setItemDelegate(new RowHeightDelegate(RowHeightDelegate::FitToWidth, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

@@ -4,10 +4,11 @@
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
 #include "mainwindow/offguithread.h"
+#include "mainwindow/renamecommands.h"
+#include "mainwindow/rowheightdelegate.h"
 #include "mainwindow/scrolllink.h"
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
-#include "scan/filemove.h"
 #include "scan/namedpath.h"
 #include "scan/nativepath.h"
 #include "scan/parallelscan.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMenuBar>
@@ -67,11 +69,6 @@ bool sameRules(const RenameSettings &a, const RenameSettings &b)
            a.ersetze == b.ersetze && a.durch == b.durch;
 }
 
-QString files(int count)
-{
-    return count == 1 ? u"1 file"_s : u"%1 files"_s.arg(count);
-}
-
 } // namespace
 
 Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
@@ -114,9 +111,24 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     dropFileTarget_->setObjectName(u"DropFileTarget1"_s);
     connect(dropFileTarget_, &DropFileTarget::drop, this, &Tvellmarkmainform::DropFileTarget1Drop);
 
+    // Proposals are edited in place with F2 or a double-click; Enter keeps, Escape drops.
+    rechts_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    // The state icons stay within a line of text, and rows of both lists are equally high, so
+    // they scroll side by side.
+    const int iconSide = rechts_->fontMetrics().height();
+    links_->setIconSize(QSize(iconSide, iconSide));
+    rechts_->setIconSize(QSize(iconSide, iconSide));
+    rechts_->setItemDelegate(new RowHeightDelegate(RowHeightDelegate::NaturalWidth, rechts_));
+    connect(pairs_, &FilePairList::proposalEdited, this, &Tvellmarkmainform::updateStates);
+
+    renameCommands_ = new RenameCommands(pairs_, statusBar(), this);
     createMenu();
-    // Rename tells here how many files it renamed and how many it could not.
+    // Rename tells here how many files it renamed and how many it could not; the sums of the
+    // rows' states stay at the right.
     statusBar()->setObjectName(u"StatusBar1"_s);
+    stateSums_ = new QLabel(statusBar());
+    stateSums_->setObjectName(u"StateSums"_s);
+    statusBar()->addPermanentWidget(stateSums_);
     // A long message is cut at the window's edge; the tool tip shows it whole.
     connect(statusBar(), &QStatusBar::messageChanged, statusBar(), &QWidget::setToolTip);
     resize(643, 343 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -146,6 +158,16 @@ void Tvellmarkmainform::createMenu()
     edit->setObjectName(u"Edit1"_s);
     addItem(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
     addItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
+    undoRename_ =
+        addItem(edit, u"UndoRename1"_s, u"&Undo Rename"_s, &Tvellmarkmainform::UndoRename1Click);
+    undoRename_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction *next =
+        addItem(edit, u"NextProblem1"_s, u"&Next Problem"_s, &Tvellmarkmainform::NextProblem1Click);
+    next->setShortcut(QKeySequence(Qt::Key_F8));
+    QAction *previous = addItem(edit, u"PreviousProblem1"_s, u"&Previous Problem"_s,
+                                &Tvellmarkmainform::PreviousProblem1Click);
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    updateUndo();
 }
 
 const RenameSettings &Tvellmarkmainform::renameSettings() const
@@ -162,6 +184,30 @@ QString Tvellmarkmainform::proposeName(const QString &fileName) const
 void Tvellmarkmainform::rebuildProposals()
 {
     pairs_->rebuildProposals([this](const QString &name) { return proposeName(name); });
+    updateStates();
+}
+
+QString Tvellmarkmainform::stateSums() const
+{
+    return stateSums_->text();
+}
+
+void Tvellmarkmainform::updateStates()
+{
+    pairs_->refreshStates();
+    stateSums_->setText(pairs_->count() == 0 ? QString()
+                                             : summaryText(countStates(pairs_->checks())));
+}
+
+void Tvellmarkmainform::setJournalPath(const QString &path)
+{
+    renameCommands_->setJournalPath(path);
+    updateUndo();
+}
+
+void Tvellmarkmainform::updateUndo()
+{
+    undoRename_->setEnabled(!renameCommands_->isBusy() && renameCommands_->canUndo());
 }
 
 // The main window's layout has already fitted the central widget when this runs.
@@ -219,6 +265,8 @@ QString Tvellmarkmainform::chooserStartFolder() const
 
 void Tvellmarkmainform::AddFolder1Click()
 {
+    if (renameCommands_->isBusy())
+        return;
     const QString folder = chooseFolder_(this);
     if (folder.isEmpty())
         return;
@@ -305,6 +353,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         }
     }
     pairs_->appendPair(std::move(batch));
+    updateStates();
 }
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
@@ -320,12 +369,16 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
         batch.push_back({std::move(path), std::move(proposal)});
     }
     pairs_->appendPair(std::move(batch));
+    updateStates();
 }
 
 void Tvellmarkmainform::ClearList1Click()
 {
+    if (renameCommands_->isBusy())
+        return;
     pairs_->clearPairs();
     statusBar()->clearMessage();
+    updateStates();
 }
 
 void Tvellmarkmainform::CancelFileSearch1Click()
@@ -337,7 +390,8 @@ void Tvellmarkmainform::CancelFileSearch1Click()
 
 void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)
 {
-    appendWithProposals(paths);
+    if (!renameCommands_->isBusy())
+        appendWithProposals(paths);
 }
 
 void Tvellmarkmainform::openPaths(const QByteArrayList &paths)
@@ -373,6 +427,7 @@ void Tvellmarkmainform::deleteSelectedPair()
         return;
     const int row = current.row();
     pairs_->removePair(row);
+    updateStates();
     // The next pair is selected, so Delete can go on down the list.
     if (pairs_->count() > 0)
         links_->setCurrentIndex(
@@ -384,83 +439,43 @@ void Tvellmarkmainform::Settings1Click()
     Q_EMIT settingsRequested();
 }
 
-// From the last pair to the first. A pair whose file got its new name, or had it already, leaves
-// the list; one whose rename failed stays, so the user sees what is left to do. Pairs leave in
-// runs, so that renaming thousands of files does not cost thousands of list updates.
 void Tvellmarkmainform::Rename1Click()
 {
+    if (renameCommands_->isBusy())
+        return;
     setWindowTitle(u"Rename Files..."_s);
     const auto restore = qScopeGuard([this] { setWindowTitle(u"Vellmark"_s); });
     if (pairs_->count() == 0)
         return;
-
-    int renamed = 0;
-    int failed = 0;
-    int unchanged = 0;
-    QString firstFailure; // of the failed pair nearest the top of the list
-    int runStart = -1;    // the pairs from runStart to runEnd - 1 are waiting to leave
-    int runEnd = -1;
-    const auto flushRun = [&] {
-        if (runStart >= 0)
-            pairs_->removePair(runStart, runEnd - runStart);
-        runStart = runEnd = -1;
-    };
-
-    ProposalRenamer renamer;
-    for (int row = pairs_->count() - 1; row >= 0; --row) {
-        const FilePair &pair = pairs_->at(row);
-        QString reason;
-        bool leaves = false;
-        try {
-            const RenameOutcome outcome = renamer.rename(pair.path, pair.proposal);
-            switch (outcome.kind) {
-            case RenameOutcome::Renamed:
-                ++renamed;
-                leaves = true;
-                break;
-            case RenameOutcome::Unchanged:
-                ++unchanged;
-                leaves = true;
-                break;
-            case RenameOutcome::Unusable:
-                reason = u"no usable file name"_s;
-                break;
-            case RenameOutcome::Failed:
-                reason = qt_error_string(outcome.error);
-                break;
-            }
-        } catch (const std::exception &error) {
-            reason = QString::fromLocal8Bit(error.what());
-        }
-
-        if (leaves) {
-            if (runStart != row + 1) {
-                flushRun();
-                runEnd = row + 1;
-            }
-            runStart = row;
-        } else {
-            ++failed;
-            const QByteArrayView path(pair.path);
-            firstFailure = u"\u201c%1\u201d to \u201c%2\u201d: %3"_s.arg(
-                displayText(path.sliced(fileNameOffset(path))), pair.proposal, reason);
-        }
-    }
-    flushRun();
-    showRenameSummary(renamed, failed, unchanged, firstFailure);
+    renameCommands_->rename();
+    updateStates();
+    updateUndo();
 }
 
-void Tvellmarkmainform::showRenameSummary(int renamed, int failed, int unchanged,
-                                          const QString &firstFailure)
+void Tvellmarkmainform::UndoRename1Click()
 {
-    QString message = u"Renamed %1"_s.arg(files(renamed));
-    if (failed > 0) {
-        message += u"; %1 not renamed and left in the list (%2)"_s.arg(files(failed), firstFailure);
-    }
-    if (unchanged > 0) {
-        message += unchanged == 1
-                       ? u"; 1 file already had its proposed name"_s
-                       : u"; %1 already had their proposed names"_s.arg(files(unchanged));
-    }
-    statusBar()->showMessage(message + u'.');
+    if (renameCommands_->isBusy())
+        return;
+    renameCommands_->undo();
+    updateStates();
+    updateUndo();
+}
+
+void Tvellmarkmainform::NextProblem1Click()
+{
+    selectProblem(false);
+}
+
+void Tvellmarkmainform::PreviousProblem1Click()
+{
+    selectProblem(true);
+}
+
+void Tvellmarkmainform::selectProblem(bool backwards)
+{
+    const int row = pairs_->nextProblem(rechts_->currentIndex().row(), backwards);
+    if (row < 0)
+        return;
+    rechts_->setCurrentIndex(pairs_->index(row, FilePairList::ProposalColumn));
+    rechts_->scrollTo(rechts_->currentIndex());
 }

@@ -12,6 +12,8 @@ class DropFileTarget;
 class FilePairList;
 class ParallelScan;
 class QAction;
+class QLabel;
+class RenameCommands;
 class QListView;
 class QModelIndex;
 
@@ -36,6 +38,11 @@ public:
     FilePairList *filePairs() const { return pairs_; }
     QListView *links() const { return links_; }
     QListView *rechts() const { return rechts_; }
+    RenameCommands *renameCommands() const { return renameCommands_; }
+    // Where Rename keeps its journal; tests point it elsewhere.
+    void setJournalPath(const QString &path);
+    // The sums of the rows' states, as the status bar shows them.
+    QString stateSums() const;
 
     // Width of the left list for a window of this outer width, frame included.
     static int linksWidth(int outerWidth) { return outerWidth * 2 / 3; }
@@ -61,7 +68,14 @@ public Q_SLOTS:
     void CancelFileSearch1Click();
     void Settings1Click();
     void Rename1Click();
+    void UndoRename1Click();
+    // Selects the next (previous) row with a problem, wrapping around.
+    void NextProblem1Click();
+    void PreviousProblem1Click();
     void DropFileTarget1Drop(const QByteArrayList &paths);
+    // Works out the rows' states anew and shows their sums; the window's own commands call it
+    // after every change of the list.
+    void updateStates();
     // Delete: takes the selected pair off the list; nothing on disk changes.
     void deleteSelectedPair();
 
@@ -77,7 +91,8 @@ protected:
 private:
     void createMenu();
     void appendWithProposals(QByteArrayList paths);
-    void showRenameSummary(int renamed, int failed, int unchanged, const QString &firstFailure);
+    void updateUndo();
+    void selectProblem(bool backwards);
     void linksClick(const QModelIndex &current);
     void rechtsClick(const QModelIndex &current);
 
@@ -85,6 +100,9 @@ private:
     QListView *links_;
     QListView *rechts_;
     DropFileTarget *dropFileTarget_;
+    RenameCommands *renameCommands_;
+    QLabel *stateSums_;
+    QAction *undoRename_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;
     QString lastFolder_;

@@ -241,3 +241,8 @@ RenameOutcome ProposalRenamer::rename(const QByteArray &path, const QString &pro
         return {RenameOutcome::Failed, error};
     return {RenameOutcome::Renamed};
 }
+
+int moveNoReplaceInFolder(int dir, const QByteArray &from, const QByteArray &to)
+{
+    return moveNoReplaceAt(dir, from, to);
+}

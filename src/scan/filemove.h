@@ -10,6 +10,8 @@
 // only another spelling of from (a file system that ignores letter case), the file moves through a
 // temporary name.
 int moveNoReplace(const QByteArray &from, const QByteArray &to);
+// The same for two names relative to the folder handle dir (AT_FDCWD for the working folder).
+int moveNoReplaceInFolder(int dir, const QByteArray &from, const QByteArray &to);
 
 // Whether a proposal can be carried out as a name in the file's own folder: not empty, not "."
 // or "..", and without "/" or NUL.

@@ -106,7 +106,7 @@ program=$(readlink -f "$program")
     fail "$(dirname "$program")/usethis.ini exists and would redirect the settings; remove it"
 
 mkdir -p "$out"
-rm -f "$out"/{mainwindow,settings,renamed,failure,hint,commandline}.png "$out"/{vellmark,xvfb}.log
+rm -f "$out"/{mainwindow,settings,renamed,states,swapped,failure,hint,commandline}.png "$out"/{vellmark,xvfb}.log
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
 home=$work/home
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/Documents" "$work/runtime"
@@ -353,6 +353,78 @@ registry_file=$home/Documents/Orbenfeld.ini
 entry=$(ini_value "$registry_file" Orbenfeld vellmark)
 [[ $entry == "$program" ]] ||
     fail "key vellmark in section Orbenfeld of $registry_file is \"$entry\", not \"$program\""
+
+# --- every state, a swap made by hand, Rename and Undo ------------------------------------------
+
+step "clearing the list (Alt+F, C) and adding a folder with every kind of row"
+# With the settings above: the first two files are swapped by hand below; "Three.mp3" and
+# "Tak En.mp3" have their proposals already; both "dup" files propose "Dup One.mp3"; "tak_en.mp3"
+# proposes the name "Tak En.mp3" holds; the long name's proposal has more than 255 bytes in
+# UTF-8; "gone.mp3" is removed once it is listed.
+states_dir=$work/states
+mkdir -p "$states_dir"
+long_name=$(printf 'l%.0s\xe9' {1..120}).mp3
+for name in aaa_one.mp3 aab_two.mp3 Three.mp3 dup_one.mp3 "DUP ONE.mp3" tak_en.mp3 \
+    "Tak En.mp3" gone.mp3 "$(printf "$long_name")"; do
+    printf '%s' "$name" >"$states_dir/$name"
+done
+(cd "$states_dir" && find . -type f -printf '%P\n' | grep -v '^gone.mp3$' | sort) >"$work/states-before"
+focus_window "$main"
+xdotool key alt+f c
+captions_before=$(title_lines)
+xdotool key alt+f a
+wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
+chooser=$found_window
+focus_window "$chooser"
+xdotool type --delay 30 "$states_dir"
+xdotool key Return
+wait_until "folder chooser to close" window_gone "Select Dir"
+wait_caption_changes 3 "$captions_before"
+rm "$states_dir/gone.mp3"
+
+step "swapping the first two proposals by hand (F2)"
+# A click into the right list and Home select its first row; F2 edits it, Enter keeps the edit.
+focus_window "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" $((WIDTH * 3 / 4)) 0
+xdotool mousemove --window "$main" $((WIDTH * 3 / 4)) 60 click 1
+xdotool key Home F2 ctrl+a
+xdotool type --delay 30 aab_two.mp3
+xdotool key Return Down F2 ctrl+a
+xdotool type --delay 30 aaa_one.mp3
+xdotool key Return
+xdotool mousemove --window "$main" 5 5
+screenshot "$main" "$out/states.png"
+log "screenshot of every state: $out/states.png"
+
+step "renaming the swap (Alt+E, R)"
+captions_before=$(title_lines)
+xdotool key alt+e r
+wait_caption_changes 2 "$captions_before"
+expect_in() { # folder, new name, the name it had before
+    [[ -f $1/$2 ]] || fail "\"$2\" is missing in $1; it should be \"$3\" renamed"
+    [[ $(<"$1/$2") == "$3" ]] || fail "\"$2\" does not hold the file that was \"$3\""
+}
+expect_in "$states_dir" aaa_one.mp3 aab_two.mp3
+expect_in "$states_dir" aab_two.mp3 aaa_one.mp3
+expect_in "$states_dir" "Dup One.mp3" dup_one.mp3
+expect_in "$states_dir" "DUP ONE.mp3" "DUP ONE.mp3"
+expect_in "$states_dir" tak_en.mp3 tak_en.mp3
+expect_in "$states_dir" "$(printf "$long_name")" "$(printf "$long_name")"
+[[ -z $(cd "$states_dir" && find . -name '*.tmp') ]] || fail "a temporary name was left behind"
+screenshot "$main" "$out/swapped.png"
+
+step "undoing the Rename (Ctrl+Z)"
+xdotool key ctrl+z
+states_back() {
+    (cd "$states_dir" && find . -type f -printf '%P\n' | sort) >"$work/states-after"
+    cmp -s "$work/states-before" "$work/states-after"
+}
+wait_until "every name back after Undo" states_back
+while IFS= read -r name; do
+    expect_in "$states_dir" "$name" "$name"
+done <"$work/states-before"
+[[ -f $home/.local/state/Orbenfeld/vellmark.journal ]] || fail "no journal in ~/.local/state/Orbenfeld"
 
 step "checking that vellmark still runs"
 kill -0 "$app_pid" 2>/dev/null || fail "vellmark has ended"

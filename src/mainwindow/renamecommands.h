@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class FilePairList;
+class QStatusBar;
+
+// Rename and Undo Rename of the main window: the list's pairs through the batch planner and the
+// journal, with their progress and outcome in the status bar. Events run while a long batch
+// goes on (user input waits), so the window stays drawn.
+class RenameCommands final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RenameCommands)
+
+public:
+    RenameCommands(FilePairList *pairs, QStatusBar *statusBar, QObject *parent = nullptr);
+    ~RenameCommands() override;
+
+    void setJournalPath(const QString &path) { journalPath_ = path; }
+    const QString &journalPath() const { return journalPath_; }
+
+    bool isBusy() const { return busy_; }
+    // Whether the journal holds a batch to undo (or a damaged one to report).
+    bool canUndo() const;
+
+    // Carries out every pair; renamed and unchanged pairs leave the list, failed ones stay.
+    void rename();
+    // Moves the files of the last batch back and lists them again with their proposals.
+    void undo();
+
+private:
+    void showProgress(const QString &verb, qint64 done, qint64 total);
+
+    FilePairList *pairs_;
+    QStatusBar *statusBar_;
+    QString journalPath_;
+    bool busy_ = false;
+};

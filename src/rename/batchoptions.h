@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <chrono>
+#include <functional>
+
+class RenameJournal;
+
+// Moves from to to, both names in the folder handle dir, never replacing anything: 0 or the
+// errno value. Tests hand in one that fails where they want.
+using MoveFunction = std::function<int(int dir, const QByteArray &from, const QByteArray &to)>;
+// Told how many of the batch's moves are done, at most every progressInterval.
+using ProgressFunction = std::function<void(qint64 done, qint64 total)>;
+
+struct BatchOptions
+{
+    RenameJournal *journal = nullptr; // without one, the batch cannot be undone
+    ProgressFunction progress;
+    std::chrono::milliseconds progressInterval{200};
+    MoveFunction move; // empty: the real no-replace move
+};

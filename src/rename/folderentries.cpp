@@ -1,0 +1,75 @@
+#include "rename/folderentries.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long kExfatMagic = 0x2011BAB0;
+constexpr long kF2fsMagic = 0xF2F52010;
+constexpr long kCasefoldFlag = 0x40000000; // FS_CASEFOLD_FL
+
+struct LinuxDirent64
+{
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+} // namespace
+
+void readFolderEntries(int fd, bool shortReadEnds,
+                       const std::function<void(QByteArrayView, quint64)> &visit)
+{
+    alignas(8) static thread_local char buffer[64 * 1024];
+    for (long got = sizeof buffer; got > 0;) {
+        if (shortReadEnds && got < long(sizeof buffer) - 1024)
+            break;
+        got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        for (long offset = 0; offset < got;) {
+            const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
+            offset += entry->d_reclen;
+            // d_name is declared as an array of one; its length is up to the NUL.
+            const QByteArrayView name(static_cast<const char *>(entry->d_name));
+            if (name != "." && name != "..")
+                visit(name, quint64(entry->d_ino));
+        }
+    }
+}
+
+bool kernelFoldsCase(long type)
+{
+    const char *feature = type == EXT4_SUPER_MAGIC ? "/sys/fs/ext4/features/casefold"
+                          : type == kF2fsMagic     ? "/sys/fs/f2fs/features/casefold"
+                          : type == TMPFS_MAGIC    ? "/sys/fs/tmpfs/features/casefold"
+                                                   : nullptr;
+    return feature && access(feature, F_OK) == 0;
+}
+
+bool alwaysIgnoresCase(long type)
+{
+    return type == MSDOS_SUPER_MAGIC || type == kExfatMagic;
+}
+
+bool folderFoldsCase(int fd)
+{
+    long flags = 0;
+    return ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & kCasefoldFlag) != 0;
+}
+
+bool foldsCase(int fd, long type)
+{
+    return alwaysIgnoresCase(type) || (kernelFoldsCase(type) && folderFoldsCase(fd));
+}
+
+bool fillsWholeBuffer(long type)
+{
+    return type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == BTRFS_SUPER_MAGIC ||
+           type == XFS_SUPER_MAGIC;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include <functional>
+
+// Calls visit with the name and inode of every entry of the open folder fd, "." and ".." left
+// out, reading from the folder's current offset. With shortReadEnds (for file systems that fill
+// the whole buffer while entries are left), a short read is taken as the end.
+void readFolderEntries(int fd, bool shortReadEnds,
+                       const std::function<void(QByteArrayView name, quint64 inode)> &visit);
+
+// Whether names in the open folder fd on a file system of this type (statfs f_type) ignore
+// letter case: always on FAT and exFAT, per folder (its casefold attribute) where the kernel
+// lets the file system fold case.
+bool foldsCase(int fd, long type);
+// The parts of foldsCase: the file system always ignores case; it can fold case per folder on
+// this kernel; the folder has its casefold attribute.
+bool alwaysIgnoresCase(long type);
+bool kernelFoldsCase(long type);
+bool folderFoldsCase(int fd);
+// Whether a short read of getdents64 is the end of the folder on this file system type.
+bool fillsWholeBuffer(long type);

@@ -1,0 +1,122 @@
+#include "rename/folderprobe.h"
+
+#include "rename/folderentries.h"
+#include "scan/nativepath.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+QByteArray foldedName(QByteArrayView name)
+{
+    if (isAscii(name)) {
+        QByteArray folded(name.data(), name.size());
+        for (char &c : folded)
+            c = asciiLower(c);
+        return folded;
+    }
+    return QString::fromUtf8(name).toCaseFolded().toUtf8();
+}
+
+FolderProbe::~FolderProbe()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+int FolderProbe::open(QByteArrayView folder)
+{
+    const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
+    fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return errno;
+    struct statfs fs;
+    if (fstatfs(fd_, &fs) == 0) {
+        caseInsensitive_ = foldsCase(fd_, long(fs.f_type));
+        if (fs.f_namelen > 0)
+            nameMax_ = qsizetype(fs.f_namelen);
+    }
+    struct stat info;
+    if (fstat(fd_, &info) == 0)
+        folderSize_ = info.st_size;
+    return 0;
+}
+
+QByteArray FolderProbe::key(QByteArrayView name) const
+{
+    return caseInsensitive_ ? foldedName(name) : name.toByteArray();
+}
+
+QByteArray FolderProbe::key(const QByteArray &name) const
+{
+    return caseInsensitive_ ? foldedName(name) : name;
+}
+
+void FolderProbe::probe(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const
+{
+    found.assign(names.size(), Found{});
+    if (fd_ < 0 || names.empty())
+        return;
+    // A folder entry takes some 20 to 40 bytes of st_size on the common file systems; a read of
+    // the folder pays for every entry, a lookup only for the names asked for.
+    const qint64 entries = folderSize_ / 32;
+    if (qint64(names.size()) * 8 >= entries) {
+        readFolder(names, found);
+        return;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QByteArray name = names[i].toByteArray(); // fstatat needs the NUL
+        struct stat info;
+        if (fstatat(fd_, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            found[i] = {true, quint64(info.st_ino)};
+    }
+}
+
+void FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
+                             std::vector<Found> &found) const
+{
+    QHash<QByteArray, int> wanted; // key -> first index asked for
+    wanted.reserve(qsizetype(names.size()));
+    std::vector<int> sameAs(names.size(), -1);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QByteArray key = caseInsensitive_
+                                   ? foldedName(names[i])
+                                   : QByteArray::fromRawData(names[i].data(), names[i].size());
+        const auto it = wanted.constFind(key);
+        if (it != wanted.constEnd())
+            sameAs[i] = it.value();
+        else
+            wanted.insert(key, int(i));
+    }
+
+    // The folder is read from its start through a handle of its own, so fd_ keeps its offset.
+    const int dir = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        // Unreadable but searchable: ask for each name.
+        for (size_t i = 0; i < names.size(); ++i) {
+            const QByteArray name = names[i].toByteArray();
+            struct stat info;
+            if (fstatat(fd_, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                found[i] = {true, quint64(info.st_ino)};
+        }
+        return;
+    }
+    readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode) {
+        const QByteArray key =
+            caseInsensitive_ ? foldedName(name) : QByteArray::fromRawData(name.data(), name.size());
+        const auto it = wanted.constFind(key);
+        if (it != wanted.constEnd())
+            found[size_t(it.value())] = {true, inode};
+    });
+    close(dir);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (sameAs[i] >= 0)
+            found[i] = found[size_t(sameAs[i])];
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <vector>
+
+// One move a batch asks for, by the keys under which its folder tells names apart.
+struct PlanMove
+{
+    int folder = 0;
+    QByteArray from; // key of the file's name
+    QByteArray to;   // key of the new name
+};
+
+// A step of the plan: one move, or a ring of moves carried out through a temporary name.
+struct PlanStep
+{
+    int move = -1; // index of a single move into the moves; -1 for a ring
+    // A ring holds c0, c1, ... where each move takes the name of the next one's file and the last
+    // takes c0's: c0 goes to a temporary name first, then the others from the last to c1, then
+    // c0 from its temporary name.
+    std::vector<int> ring;
+
+    bool isRing() const { return move < 0; }
+    int first() const { return isRing() ? ring.front() : move; }
+};
+
+// Orders a batch: a chain runs from its free end, so every name is vacated before it is taken;
+// a ring becomes one step; everything else keeps the order last move first. Where several moves
+// ask for one name or one file, only the last of them takes part in chains and rings; the others
+// come at the end, where the disk refuses them.
+std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves);

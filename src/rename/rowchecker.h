@@ -1,0 +1,41 @@
+#pragma once
+
+#include "rename/filepair.h"
+#include "rename/rowstate.h"
+
+#include <memory>
+#include <vector>
+
+class FolderListings;
+
+// Works out what Rename would do with every pair now: each folder of the list is read once (or
+// asked one fstatat per name where that is cheaper), never walked. The checks run in a fixed
+// order: unusable, missing, unchanged, duplicate, taken; a pair whose name is held by a pair that
+// cannot move is taken as well, down the whole chain.
+std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs);
+
+// checkRows that keeps what it read of each folder for the next check; a folder is read again
+// only when it changed (one stat of the folder tells).
+class RowChecker final
+{
+    Q_DISABLE_COPY_MOVE(RowChecker)
+
+public:
+    RowChecker();
+    ~RowChecker();
+
+    std::vector<RowCheck> check(const std::vector<FilePair> &pairs);
+    // Drops what was kept (the list was emptied).
+    void forget();
+
+private:
+    std::unique_ptr<FolderListings> listings_;
+};
+
+// The rows of each folder, in list order: folderOf[row] indexes folders.
+struct FolderRows
+{
+    std::vector<QByteArrayView> folders; // folder parts, "/" included, viewing into the paths
+    std::vector<std::vector<int>> rows;  // rows[f]: the rows of folders[f], ascending
+};
+FolderRows groupByFolder(const std::vector<FilePair> &pairs);

@@ -1,0 +1,250 @@
+#include "mainwindow/filepairlist.h"
+#include "mainwindow/renamecommands.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "rename/rowstate.h"
+
+#include "testtree.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListView>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestRenameWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void statesAndSums();
+    void editProposal_data();
+    void editProposal();
+    void walkProblems_data();
+    void walkProblems();
+    void swapByHandAndUndo();
+    void undoAfterRestart();
+    void unwritableJournal();
+
+private:
+    // "old>new" pairs of the tree's top folder, listed and checked as the window does.
+    void list(const QStringList &moves);
+    QStringList states() const;
+    QAction *undoAction() const { return form_->findChild<QAction *>(u"UndoRename1"_s); }
+    void newWindow();
+
+    std::unique_ptr<TestTree> tree_;
+    QTemporaryDir state_;
+    Tvellmarkmainform *form_ = nullptr;
+};
+
+void TestRenameWindow::init()
+{
+    tree_ = std::make_unique<TestTree>();
+    QVERIFY(tree_->isValid());
+    QVERIFY(state_.isValid());
+    QFile::remove(state_.filePath(u"vellmark.journal"_s));
+    newWindow();
+}
+
+void TestRenameWindow::newWindow()
+{
+    delete form_;
+    form_ = new Tvellmarkmainform;
+    form_->setJournalPath(state_.filePath(u"vellmark.journal"_s));
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+}
+
+void TestRenameWindow::cleanup()
+{
+    delete form_;
+    form_ = nullptr;
+    tree_.reset();
+}
+
+void TestRenameWindow::list(const QStringList &moves)
+{
+    for (const QString &move : moves) {
+        const qsizetype arrow = move.indexOf(u'>');
+        form_->filePairs()->appendPair(tree_->path(move.first(arrow).toUtf8()),
+                                       move.sliced(arrow + 1));
+    }
+    form_->updateStates();
+}
+
+QStringList TestRenameWindow::states() const
+{
+    QStringList states;
+    FilePairList *pairs = form_->filePairs();
+    for (int row = 0; row < pairs->count(); ++row) {
+        const QModelIndex index = pairs->index(row, FilePairList::ProposalColumn);
+        states << stateName(RowState(index.data(FilePairList::StateRole).toInt()));
+    }
+    return states;
+}
+
+void TestRenameWindow::statesAndSums()
+{
+    QVERIFY(tree_->files({"a", "b", "c", "x", "d1", "d2", "e"}));
+    list({u"a>b"_s, u"c>c"_s, u"gone>z"_s, u"x>"_s, u"d1>y"_s, u"d2>y"_s, u"e>f"_s});
+    QCOMPARE(states(), QStringList({u"taken"_s, u"unchanged"_s, u"missing"_s, u"unusable"_s,
+                                    u"duplicate"_s, u"rename"_s, u"rename"_s}));
+    QCOMPARE(form_->stateSums(), u"7 files: 2 to rename, 1 unchanged, 4 with problems"_s);
+
+    FilePairList *pairs = form_->filePairs();
+    for (int row = 0; row < pairs->count(); ++row) {
+        const QModelIndex index = pairs->index(row, FilePairList::ProposalColumn);
+        QVERIFY(!index.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(!index.data(Qt::ToolTipRole).toString().isEmpty());
+        const RowState state = RowState(index.data(FilePairList::StateRole).toInt());
+        QCOMPARE(index.data(Qt::ForegroundRole).isValid(), isProblem(state));
+    }
+    QVERIFY(pairs->index(0, 1).data(Qt::ToolTipRole).toString().contains(u"b"_s));
+    QVERIFY(pairs->index(4, 1)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(QFile::decodeName(tree_->path("d2"))));
+
+    // Rename leaves the problems in the list, and the sums follow.
+    form_->Rename1Click();
+    // d2 took y, so d1's proposal is taken now.
+    QCOMPARE(states(), QStringList({u"taken"_s, u"missing"_s, u"unusable"_s, u"taken"_s}));
+    QCOMPARE(form_->stateSums(), u"4 files: 0 to rename, 0 unchanged, 4 with problems"_s);
+    form_->ClearList1Click();
+    QCOMPARE(form_->stateSums(), QString());
+}
+
+void TestRenameWindow::editProposal_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("endKey");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("F2, Enter keeps") << false << int(Qt::Key_Return) << u"c"_s << u"taken"_s;
+    QTest::newRow("F2, Escape drops") << false << int(Qt::Key_Escape) << u"x"_s << u"rename"_s;
+    QTest::newRow("double-click, Enter keeps")
+        << true << int(Qt::Key_Return) << u"c"_s << u"taken"_s;
+}
+
+void TestRenameWindow::editProposal()
+{
+    QFETCH(bool, doubleClick);
+    QFETCH(int, endKey);
+    QVERIFY(tree_->files({"a", "c"}));
+    list({u"a>x"_s});
+    QListView *rechts = form_->rechts();
+    const QModelIndex index = form_->filePairs()->index(0, FilePairList::ProposalColumn);
+    rechts->setFocus();
+    rechts->setCurrentIndex(index);
+    if (doubleClick) {
+        const QPoint at = rechts->visualRect(index).center();
+        QTest::mouseClick(rechts->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rechts->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        QTest::keyClick(rechts, Qt::Key_F2);
+    }
+    auto *editor = rechts->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->selectAll();
+    QTest::keyClicks(editor, u"c"_s);
+    QTest::keyClick(editor, Qt::Key(endKey));
+    // The delegate ends the edit from the event loop.
+    QTRY_VERIFY(!rechts->findChild<QLineEdit *>());
+    QTEST(form_->filePairs()->at(0).proposal, "proposal");
+    QTEST(states().value(0), "state");
+}
+
+void TestRenameWindow::walkProblems_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QList<int>>("rows");
+
+    // Problems in rows 1 and 3 of five.
+    QTest::newRow("F8 wraps") << 0 << false << QList<int>{1, 3, 1};
+    QTest::newRow("Shift+F8 wraps") << 0 << true << QList<int>{3, 1, 3};
+    QTest::newRow("nothing selected") << -1 << false << QList<int>{1, 3};
+}
+
+void TestRenameWindow::walkProblems()
+{
+    QFETCH(int, start);
+    QFETCH(bool, backwards);
+    QFETCH(QList<int>, rows);
+    QVERIFY(tree_->files({"a", "b", "c", "d", "e"}));
+    list({u"a>a1"_s, u"gone>b1"_s, u"c>c1"_s, u"d>"_s, u"e>e1"_s});
+    if (start >= 0)
+        form_->rechts()->setCurrentIndex(form_->filePairs()->index(start, 1));
+    for (const int row : rows) {
+        QTest::keyClick(form_, Qt::Key_F8, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(form_->rechts()->currentIndex().row(), row);
+        QCOMPARE(form_->links()->currentIndex().row(), row);
+    }
+}
+
+// Two proposals edited by hand into a swap: Rename carries it out, Ctrl+Z takes it back and
+// lists both pairs again with their proposals.
+void TestRenameWindow::swapByHandAndUndo()
+{
+    QVERIFY(tree_->files({"a", "b"}));
+    list({u"a>x"_s, u"b>y"_s});
+    FilePairList *pairs = form_->filePairs();
+    QVERIFY(pairs->setData(pairs->index(0, 1), u"b"_s));
+    QVERIFY(pairs->setData(pairs->index(1, 1), u"a"_s));
+    QCOMPARE(states(), QStringList({u"rename"_s, u"rename"_s}));
+    QVERIFY(!undoAction()->isEnabled());
+
+    form_->Rename1Click();
+    QCOMPARE(pairs->count(), 0);
+    QCOMPARE(tree_->content("a"), "b"_ba);
+    QCOMPARE(tree_->content("b"), "a"_ba);
+    QVERIFY(undoAction()->isEnabled());
+
+    QTest::keyClick(form_, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(tree_->content("a"), "a"_ba);
+    QCOMPARE(tree_->content("b"), "b"_ba);
+    QCOMPARE(tree_->list(), QByteArrayList({"a", "b"}));
+    QCOMPARE(pairs->count(), 2);
+    QCOMPARE(pairs->at(0).path, tree_->path("a"));
+    QCOMPARE(pairs->at(0).proposal, u"b"_s);
+    QCOMPARE(states(), QStringList({u"rename"_s, u"rename"_s}));
+    QVERIFY(form_->statusBar()->currentMessage().startsWith(u"Undo Rename: moved 2 files back"_s));
+    QVERIFY(!undoAction()->isEnabled());
+}
+
+void TestRenameWindow::undoAfterRestart()
+{
+    QVERIFY(tree_->files({"a"}));
+    list({u"a>b"_s});
+    form_->Rename1Click();
+    QCOMPARE(tree_->list(), QByteArrayList{"b"});
+    newWindow();
+    QVERIFY(undoAction()->isEnabled());
+    undoAction()->trigger();
+    QCOMPARE(tree_->list(), QByteArrayList{"a"});
+    QCOMPARE(form_->filePairs()->count(), 1);
+}
+
+void TestRenameWindow::unwritableJournal()
+{
+    QVERIFY(tree_->files({"a", "blocker"}));
+    form_->setJournalPath(QFile::decodeName(tree_->path("blocker/vellmark.journal")));
+    list({u"a>b"_s});
+    form_->Rename1Click();
+    QCOMPARE(tree_->list(), QByteArrayList({"b", "blocker"}));
+    QVERIFY(form_->statusBar()->currentMessage().contains(u"cannot be undone"_s));
+    QVERIFY(!undoAction()->isEnabled());
+}
+
+QTEST_MAIN(TestRenameWindow)
+#include "tst_renamewindow.moc"

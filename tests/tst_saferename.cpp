@@ -1,0 +1,519 @@
+#include "rename/batchrenamer.h"
+#include "rename/renamejournal.h"
+#include "rename/renameplan.h"
+#include "rename/rowchecker.h"
+#include "rename/rowstate.h"
+#include "scan/filemove.h"
+
+#include "testtree.h"
+
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "old>new" pairs in one folder of the tree.
+std::vector<FilePair> pairsIn(const TestTree &tree, const QStringList &moves)
+{
+    std::vector<FilePair> pairs;
+    for (const QString &move : moves) {
+        const qsizetype arrow = move.indexOf(u'>');
+        pairs.push_back({tree.path(move.first(arrow).toUtf8()), move.sliced(arrow + 1)});
+    }
+    return pairs;
+}
+
+QStringList statesOf(const std::vector<RowCheck> &checks)
+{
+    QStringList states;
+    for (const RowCheck &check : checks)
+        states << stateName(check.state);
+    return states;
+}
+
+// "name=content" for every file of the tree's top folder; a file's content is its first name.
+QByteArrayList disk(const TestTree &tree)
+{
+    QByteArrayList entries;
+    for (const QByteArray &name : tree.list())
+        entries << name + '=' + tree.content(name);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+qsizetype countContaining(const QByteArrayList &names, QByteArrayView part)
+{
+    return std::count_if(names.begin(), names.end(),
+                         [part](const QByteArray &name) { return name.contains(part); });
+}
+
+QByteArrayList untouched(const QByteArrayList &files)
+{
+    QByteArrayList entries;
+    for (const QByteArray &file : files)
+        entries << file + '=' + file;
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+} // namespace
+
+class TestSafeRename final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void batches_data();
+    void batches();
+    void statesName();
+    void duplicateAndTakenNameTheOtherRow();
+    void unusableKinds_data();
+    void unusableKinds();
+    void planOrder_data();
+    void planOrder();
+    void failureInTheMiddleOfARing();
+    void crashInTheMiddleOfABatch();
+    void damagedJournal_data();
+    void damagedJournal();
+    void unwritableJournal();
+    void journalKeepsTheLastBatches();
+    void undoWhenANameWasTakenMeanwhile();
+    void summary();
+    void checkerSeesChanges();
+    void undoCutShortInItsRing();
+
+private:
+    QString journalPath() const { return journal_.path() + u"/vellmark.journal"_s; }
+    QTemporaryDir journal_;
+};
+
+void TestSafeRename::init()
+{
+    QVERIFY(journal_.isValid());
+    QFile::remove(journalPath());
+}
+
+void TestSafeRename::batches_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<QByteArrayList>("after"); // new name = old name
+
+    QTest::newRow("chain against the list's order")
+        << QByteArrayList{"a", "b", "c"} << QStringList{u"b>c"_s, u"a>b"_s, u"c>d"_s}
+        << QStringList{u"rename"_s, u"rename"_s, u"rename"_s}
+        << QByteArrayList{"b=a", "c=b", "d=c"};
+    QTest::newRow("swap") << QByteArrayList{"a", "b"} << QStringList{u"a>b"_s, u"b>a"_s}
+                          << QStringList{u"rename"_s, u"rename"_s} << QByteArrayList{"a=b", "b=a"};
+    QTest::newRow("three-ring with a chain into it")
+        << QByteArrayList{"a", "b", "c", "d"} << QStringList{u"a>b"_s, u"d>x"_s, u"b>c"_s, u"c>a"_s}
+        << QStringList{u"rename"_s, u"rename"_s, u"rename"_s, u"rename"_s}
+        << QByteArrayList{"a=c", "b=a", "c=b", "x=d"};
+    QTest::newRow("duplicate: the last row wins")
+        << QByteArrayList{"a", "b"} << QStringList{u"a>x"_s, u"b>x"_s}
+        << QStringList{u"duplicate"_s, u"rename"_s} << QByteArrayList{"a=a", "x=b"};
+    QTest::newRow("same file twice")
+        << QByteArrayList{"a"} << QStringList{u"a>x"_s, u"a>y"_s}
+        << QStringList{u"duplicate"_s, u"rename"_s} << QByteArrayList{"y=a"};
+    QTest::newRow("taken") << QByteArrayList{"a", "c"} << QStringList{u"a>c"_s}
+                           << QStringList{u"taken"_s} << QByteArrayList{"a=a", "c=c"};
+    QTest::newRow("taken down a chain")
+        << QByteArrayList{"a", "b", "c"} << QStringList{u"a>b"_s, u"b>c"_s}
+        << QStringList{u"taken"_s, u"taken"_s} << QByteArrayList{"a=a", "b=b", "c=c"};
+    QTest::newRow("held by an unchanged row")
+        << QByteArrayList{"a", "b"} << QStringList{u"a>b"_s, u"b>b"_s}
+        << QStringList{u"taken"_s, u"unchanged"_s} << QByteArrayList{"a=a", "b=b"};
+    QTest::newRow("vanished source")
+        << QByteArrayList{"a"} << QStringList{u"gone>x"_s, u"a>b"_s}
+        << QStringList{u"missing"_s, u"rename"_s} << QByteArrayList{"b=a"};
+    QTest::newRow("case only") << QByteArrayList{"Song.mp3"} << QStringList{u"Song.mp3>song.mp3"_s}
+                               << QStringList{u"rename"_s} << QByteArrayList{"song.mp3=Song.mp3"};
+    QTest::newRow("unusable and unchanged")
+        << QByteArrayList{"01.mp3", "b"} << QStringList{u"01.mp3>.mp3"_s, u"b>b"_s}
+        << QStringList{u"unusable"_s, u"unchanged"_s} << QByteArrayList{"01.mp3=01.mp3", "b=b"};
+    QTest::newRow("name of a missing file is free")
+        << QByteArrayList{"a"} << QStringList{u"gone>a"_s, u"a>gone"_s}
+        << QStringList{u"missing"_s, u"rename"_s} << QByteArrayList{"gone=a"};
+}
+
+// What the preview says is what Rename does; Undo puts the disk back as it was.
+void TestSafeRename::batches()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, moves);
+    TestTree tree;
+    QVERIFY(tree.files(files));
+    const std::vector<FilePair> pairs = pairsIn(tree, moves);
+
+    QTEST(statesOf(checkRows(pairs)), "states");
+
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    const BatchResult result = renameBatch(pairs, options);
+    QTEST(disk(tree), "after");
+    QCOMPARE(countContaining(tree.list(), ".tmp"), 0);
+    if (result.renamed == 0) {
+        QVERIFY(result.journalError.isEmpty());
+        QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
+        return;
+    }
+    QVERIFY2(result.journaled, qPrintable(result.journalError));
+
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.kind, UndoResult::Undone);
+    QCOMPARE(undo.batchId, result.batchId);
+    QCOMPARE(qsizetype(undo.restored.size()), result.renamed);
+    QVERIFY(undo.failed.empty());
+    QCOMPARE(disk(tree), untouched(files));
+    QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
+}
+
+void TestSafeRename::statesName()
+{
+    QCOMPARE(stateName(RowState::Missing), u"missing"_s);
+    QVERIFY(isProblem(RowState::Duplicate));
+    QVERIFY(!isProblem(RowState::Unchanged));
+}
+
+void TestSafeRename::duplicateAndTakenNameTheOtherRow()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a", "b", "c", "d"}));
+    const std::vector<FilePair> pairs = pairsIn(tree, {u"a>x"_s, u"b>x"_s, u"c>d"_s, u"d>d"_s});
+    const std::vector<RowCheck> checks = checkRows(pairs);
+    QCOMPARE(checks[0].other, 1);
+    QCOMPARE(checks[2].other, 3);
+    QVERIFY(describeRow(pairs, checks, 0).contains(QFile::decodeName(tree.path("b"))));
+    QVERIFY(describeRow(pairs, checks, 2).contains(QFile::decodeName(tree.path("d"))));
+}
+
+void TestSafeRename::unusableKinds_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<int>("reason");
+
+    QTest::newRow("fine") << "a.mp3"_ba << u"b.mp3"_s << int(UnusableReason::None);
+    QTest::newRow("empty") << "a.mp3"_ba << QString() << int(UnusableReason::Empty);
+    QTest::newRow("dot") << "a.mp3"_ba << u"."_s << int(UnusableReason::DotName);
+    QTest::newRow("dot dot") << "a.mp3"_ba << u".."_s << int(UnusableReason::DotName);
+    QTest::newRow("slash") << "a.mp3"_ba << u"../a.mp3"_s << int(UnusableReason::Slash);
+    QTest::newRow("NUL") << "a.mp3"_ba << u"a\0b"_s << int(UnusableReason::Nul);
+    QTest::newRow("255 bytes") << "a.mp3"_ba << QString(255, u'x') << int(UnusableReason::None);
+    QTest::newRow("256 bytes") << "a.mp3"_ba << QString(256, u'x') << int(UnusableReason::TooLong);
+    QTest::newRow("256 bytes of UTF-8")
+        << "a.mp3"_ba << QString(128, u'é') << int(UnusableReason::TooLong);
+    QTest::newRow("would hide") << "01.mp3"_ba << u".mp3"_s << int(UnusableReason::HidesFile);
+    QTest::newRow("hidden stays hidden") << ".a"_ba << u".b"_s << int(UnusableReason::None);
+}
+
+void TestSafeRename::unusableKinds()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, proposal);
+    QFETCH(int, reason);
+    QCOMPARE(int(unusableReason(name, proposal.toUtf8(), 255)), reason);
+
+    // Rename leaves such a file alone, and the preview asks the folder for its limit.
+    TestTree tree;
+    QVERIFY(tree.file(name));
+    const std::vector<FilePair> pairs{{tree.path(name), proposal}};
+    const std::vector<RowCheck> checks = checkRows(pairs);
+    QCOMPARE(int(checks[0].reason), reason);
+    if (reason != int(UnusableReason::None)) {
+        QCOMPARE(checks[0].state, RowState::Unusable);
+        const BatchResult result = renameBatch(pairs, {});
+        QCOMPARE(result.outcomes[0].kind, PairOutcome::Unusable);
+        QCOMPARE(tree.list(), QByteArrayList{name});
+    }
+}
+
+void TestSafeRename::planOrder_data()
+{
+    QTest::addColumn<QStringList>("moves"); // "from>to" keys, one folder
+    QTest::addColumn<QString>("steps");     // moves by index; rings in brackets
+
+    QTest::newRow("unrelated: last first") << QStringList{u"a>x"_s, u"b>y"_s} << u"1 0"_s;
+    QTest::newRow("chain") << QStringList{u"a>b"_s, u"b>c"_s, u"c>d"_s} << u"2 1 0"_s;
+    QTest::newRow("swap") << QStringList{u"a>b"_s, u"b>a"_s} << u"[1 0]"_s;
+    QTest::newRow("ring and tail") << QStringList{u"x>a"_s, u"a>b"_s, u"b>a"_s} << u"[2 1] 0"_s;
+    QTest::newRow("losers last") << QStringList{u"a>x"_s, u"b>x"_s, u"c>y"_s} << u"2 1 0"_s;
+    QTest::newRow("loser breaks no chain")
+        << QStringList{u"a>b"_s, u"b>x"_s, u"c>x"_s} << u"2 0 1"_s;
+}
+
+void TestSafeRename::planOrder()
+{
+    QFETCH(QStringList, moves);
+    std::vector<PlanMove> plan;
+    for (const QString &move : moves) {
+        const QStringList parts = move.split(u'>');
+        plan.push_back({0, parts[0].toUtf8(), parts[1].toUtf8()});
+    }
+    QStringList steps;
+    for (const PlanStep &step : planMoves(plan)) {
+        QStringList indexes;
+        for (const int m : step.isRing() ? step.ring : std::vector<int>{step.move})
+            indexes << QString::number(m);
+        steps << (step.isRing() ? u'[' + indexes.join(u' ') + u']' : indexes.join(u' '));
+    }
+    QTEST(steps.join(u' '), "steps");
+}
+
+// A three-ring whose second step fails is moved back whole: no file ends under a temporary name.
+void TestSafeRename::failureInTheMiddleOfARing()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a", "b", "c", "d"}));
+    const std::vector<FilePair> pairs = pairsIn(tree, {u"a>b"_s, u"b>c"_s, u"c>a"_s, u"d>e"_s});
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    int calls = 0;
+    options.move = [&calls](int dir, const QByteArray &from, const QByteArray &to) {
+        if (++calls == 3) // the ring's second step; d goes first, alone
+            return EIO;
+        return moveNoReplaceInFolder(dir, from, to);
+    };
+    const BatchResult result = renameBatch(pairs, options);
+    QCOMPARE(result.renamed, 1);
+    QCOMPARE(result.failed, 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(result.outcomes[size_t(row)].error, EIO);
+    QCOMPARE(disk(tree), (QByteArrayList{"a=a", "b=b", "c=c", "e=d"}));
+
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.restored.size(), size_t(1));
+    QCOMPARE(disk(tree), untouched({"a", "b", "c", "d"}));
+}
+
+// A process killed while it renames 10,000 files (swaps among them): Undo, working from the
+// journal and the disk, gives every file its old name back.
+void TestSafeRename::crashInTheMiddleOfABatch()
+{
+    constexpr int count = 10'000;
+    TestTree tree;
+    QByteArrayList files;
+    QStringList moves;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "track " + QByteArray::number(i);
+        files << name;
+        // Every tenth pair of files swaps names; the rest get new ones.
+        if (i % 20 == 0)
+            moves << u"track %1>track %2"_s.arg(i).arg(i + 1);
+        else if (i % 20 == 1)
+            moves << u"track %1>track %2"_s.arg(i).arg(i - 1);
+        else
+            moves << u"track %1>song %1"_s.arg(i);
+    }
+    QVERIFY(tree.files(files));
+    const std::vector<FilePair> pairs = pairsIn(tree, moves);
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        RenameJournal journal(journalPath());
+        BatchOptions options;
+        options.journal = &journal;
+        options.progressInterval = std::chrono::milliseconds(0);
+        options.progress = [](qint64 done, qint64) {
+            if (done >= count / 2)
+                kill(getpid(), SIGKILL);
+        };
+        renameBatch(pairs, options);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
+    const QByteArrayList half = tree.list();
+    QVERIFY(countContaining(half, "song") > 1000);
+    QVERIFY(countContaining(half, "song") < count);
+
+    RenameJournal journal(journalPath());
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.kind, UndoResult::Undone);
+    QVERIFY(undo.failed.empty());
+    QVERIFY(undo.alreadyBack > 0);
+    QCOMPARE(disk(tree), untouched(files));
+}
+
+void TestSafeRename::damagedJournal_data()
+{
+    QTest::addColumn<int>("damage"); // 0: flip a byte of the plan, 1: cut the file short
+
+    QTest::newRow("bad checksum") << 0;
+    QTest::newRow("cut short") << 1;
+}
+
+// A damaged record is reported and never acted on; Rename still journals new batches after it.
+void TestSafeRename::damagedJournal()
+{
+    QFETCH(int, damage);
+    TestTree tree;
+    QVERIFY(tree.files({"a"}));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    const BatchResult first = renameBatch(pairsIn(tree, {u"a>b"_s}), options);
+    QVERIFY(first.journaled);
+
+    QFile file(journalPath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The old and the new name, as the batch record holds them: each length, then its bytes.
+    const qsizetype name = bytes.indexOf(QByteArrayView("\x01\x00\x00\x00"
+                                                        "a"
+                                                        "\x01\x00\x00\x00"
+                                                        "b",
+                                                        10));
+    QVERIFY(name > 0);
+    if (damage == 0)
+        bytes[name + 4] = 'z';
+    else
+        bytes.truncate(name + 2);
+    QVERIFY(file.resize(0));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.kind, UndoResult::Damaged);
+    QCOMPARE(undo.batchId, first.batchId);
+    QVERIFY(!undo.problem.isEmpty());
+    QCOMPARE(tree.list(), QByteArrayList{"b"});
+    QVERIFY(journal.hasBatchToUndo());
+
+    // The next batch is journaled and can be undone.
+    const BatchResult second = renameBatch(pairsIn(tree, {u"b>c"_s}), options);
+    QVERIFY(second.journaled);
+    const UndoResult again = undoLastBatch(journal);
+    QCOMPARE(again.kind, UndoResult::Undone);
+    QCOMPARE(tree.list(), QByteArrayList{"b"});
+}
+
+void TestSafeRename::unwritableJournal()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a"}));
+    // A file where the journal's folder should be: no one can write there, not even root.
+    QFile blocker(journal_.path() + u"/state"_s);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RenameJournal journal(journal_.path() + u"/state/Orbenfeld/vellmark.journal"_s);
+    BatchOptions options;
+    options.journal = &journal;
+    const BatchResult result = renameBatch(pairsIn(tree, {u"a>b"_s}), options);
+    QCOMPARE(result.renamed, 1);
+    QVERIFY(!result.journaled);
+    QVERIFY(!result.journalError.isEmpty());
+    QCOMPARE(tree.list(), QByteArrayList{"b"});
+    QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
+}
+
+void TestSafeRename::journalKeepsTheLastBatches()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"n0"}));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    const int batches = RenameJournal::keptBatches + 5;
+    for (int i = 0; i < batches; ++i) {
+        const BatchResult result =
+            renameBatch(pairsIn(tree, {u"n%1>n%2"_s.arg(i).arg(i + 1)}), options);
+        QVERIFY(result.journaled);
+    }
+    int undone = 0;
+    while (undoLastBatch(journal).kind == UndoResult::Undone)
+        ++undone;
+    QCOMPARE(undone, RenameJournal::keptBatches);
+    QCOMPARE(tree.list(), QByteArrayList{"n5"});
+    QVERIFY(!QFile::exists(journalPath() + u".new"_s));
+}
+
+// A file whose old name was taken meanwhile stays where it is and is named.
+void TestSafeRename::undoWhenANameWasTakenMeanwhile()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a", "b"}));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    renameBatch(pairsIn(tree, {u"a>x"_s, u"b>y"_s}), options);
+    QVERIFY(tree.file("a"));
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.restored.size(), size_t(1));
+    QCOMPARE(undo.restored[0].path, tree.path("b"));
+    QCOMPARE(undo.restored[0].proposal, u"y"_s);
+    QCOMPARE(undo.failed.size(), size_t(1));
+    QCOMPARE(undo.failed[0].path, tree.path("x"));
+    QCOMPARE(undo.failed[0].error, EEXIST);
+    QCOMPARE(tree.list(), (QByteArrayList{"a", "b", "x"}));
+}
+
+void TestSafeRename::summary()
+{
+    StateCounts counts;
+    counts.files = 2314;
+    counts.toRename = 2001;
+    counts.unchanged = 300;
+    counts.problems = 13;
+    QCOMPARE(summaryText(counts),
+             u"2,314 files: 2,001 to rename, 300 unchanged, 13 with problems"_s);
+}
+
+// A checker keeps what it read of a folder, and reads it again once the folder changed.
+void TestSafeRename::checkerSeesChanges()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a"}));
+    const auto age = [&tree] {
+        const struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        return utimensat(AT_FDCWD, tree.root().constData(), times, 0) == 0;
+    };
+    QVERIFY(age());
+    const std::vector<FilePair> pairs = pairsIn(tree, {u"a>b"_s});
+    RowChecker checker;
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"rename"_s});
+    QVERIFY(tree.file("b"));
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
+    QVERIFY(age());
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
+    QVERIFY(::unlink(tree.path("a").constData()) == 0);
+    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"missing"_s});
+}
+
+// An Undo that was cut short after the first step of its ring left one file under the ring's
+// temporary name; the next Undo finds it there by its inode.
+void TestSafeRename::undoCutShortInItsRing()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a", "b"}));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    const BatchResult result = renameBatch(pairsIn(tree, {u"a>b"_s, u"b>a"_s}), options);
+    QCOMPARE(result.renamed, 2);
+    const QByteArray temporary = RenameJournal::temporaryName(result.batchId, 0, true);
+    QCOMPARE(::rename(tree.path("b").constData(), tree.path(temporary).constData()), 0);
+
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.restored.size(), size_t(2));
+    QCOMPARE(disk(tree), untouched({"a", "b"}));
+}
+
+QTEST_GUILESS_MAIN(TestSafeRename)
+#include "tst_saferename.moc"
