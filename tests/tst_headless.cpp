@@ -41,6 +41,7 @@ private Q_SLOTS:
     void renameThenUndo();
     void renameChain();
     void renameFailureExitsOne();
+    void unwritableJournal();
     void sharedJournal_data();
     void sharedJournal();
     void undoLeavesATakenName();
@@ -214,6 +215,22 @@ void TestHeadless::renameFailureExitsOne()
     QVERIFY(result.out.endsWith(records({"\tROOT/m/a_b.mp3\ta b.mp3"})));
     QCOMPARE(tree_->content("m/a b.mp3"), QByteArray("m/a b.mp3"));
     QCOMPARE(tree_->content("m/a_b.mp3"), QByteArray("m/a_b.mp3"));
+}
+
+// Rename still runs when the journal cannot be written, and says that it cannot be undone.
+void TestHeadless::unwritableJournal()
+{
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    // A file where the journal's folder belongs: no journal, even for root.
+    QVERIFY(QDir().mkpath(home_ + u"/.local/state"_s));
+    QVERIFY(StartupFixture::write(QFileInfo(journalFile()).path(), "not a folder"));
+
+    const SpawnResult result = run({"--rename", tree_->path("m")});
+    QCOMPARE(result.out, records({"renamed\tROOT/m/a_b.mp3\ta b.mp3"}));
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains("cannot be undone"), result.err.constData());
+    QVERIFY2(result.err.contains(journalFile().toUtf8()), result.err.constData());
+    QVERIFY(tree_->exists("m/a b.mp3"));
 }
 
 void TestHeadless::sharedJournal_data()
