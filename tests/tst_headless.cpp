@@ -1,9 +1,14 @@
+#include "rename/batchrenamer.h"
+#include "rename/renamejournal.h"
 #include "spawnprocess.h"
 #include "startupfixture.h"
 #include "testtree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +17,12 @@ namespace {
 // Settings in the window's format: "b" becomes "x/y", which is no usable name.
 const QByteArray kSlashSettings = "[settingsform]\nSektionVorhanden=1\nersetze=b\ndurch=x/y\n"
                                   "[Check]\nWroteSuccesful=1\n";
+// "q" is dropped: "xq" and "qx" both want "x", "zq" wants the name of "z".
+const QByteArray kDropQ = "[settingsform]\nSektionVorhanden=1\nersetze=q\ndurch=\n"
+                          "[Check]\nWroteSuccesful=1\n";
+// "q" becomes "qq": "q" wants the name of "qq", which moves on to "qqqq", a chain.
+const QByteArray kDoubleQ = "[settingsform]\nSektionVorhanden=1\nersetze=q\ndurch=qq\n"
+                            "[Check]\nWroteSuccesful=1\n";
 const QByteArray kCutShort = "[settingsform]\nSektionVorhanden=1\nersetze=b\ndurch=x";
 
 } // namespace
@@ -28,7 +39,14 @@ private Q_SLOTS:
     void preview_data();
     void preview();
     void renameThenUndo();
+    void renameChain();
     void renameFailureExitsOne();
+    void unwritableJournal();
+    void sharedJournal_data();
+    void sharedJournal();
+    void undoLeavesATakenName();
+    void undoStops_data();
+    void undoStops();
     void badUsage_data();
     void badUsage();
     void damagedSettingsStop();
@@ -38,6 +56,8 @@ private:
     SpawnResult run(const QByteArrayList &arguments) const;
     QByteArray records(const QByteArrayList &lines, char end = '\n') const;
     QString settingsFile() const { return home_ + u"/.config/Orbenfeld/vellmark.ini"_s; }
+    // Where the program keeps its journal, which the window's Undo reads as well.
+    QString journalFile() const { return home_ + u"/.local/state/Orbenfeld/vellmark.journal"_s; }
 
     std::unique_ptr<TestTree> tree_;
     QString home_;
@@ -101,6 +121,13 @@ void TestHeadless::preview_data()
     QTest::newRow("relative path, named twice")
         << QByteArrayList{"--preview", "m/zz.ogg", "./m//zz.ogg"}
         << QByteArrayList{"unchanged\tROOT/m/zz.ogg\tzz.ogg"} << 0;
+    QTest::newRow("duplicate and taken")
+        << QByteArrayList{"--preview",     "--settings",    "ROOT/dropq.ini", "ROOT/c/xq.mp3",
+                          "ROOT/c/qx.mp3", "ROOT/c/zq.mp3", "ROOT/c/z.mp3"}
+        // Rename goes last row first, so the later of two rows wins a name.
+        << QByteArrayList{"duplicate\tROOT/c/xq.mp3\tx.mp3", "rename\tROOT/c/qx.mp3\tx.mp3",
+                          "taken\tROOT/c/zq.mp3\tz.mp3", "unchanged\tROOT/c/z.mp3\tz.mp3"}
+        << 1;
     QTest::newRow("a proposal that is no name")
         << QByteArrayList{"--preview", "--settings", "ROOT/slash.ini", "ROOT/m/01 A_b.mp3",
                           "ROOT/m/zz.ogg"}
@@ -115,10 +142,10 @@ void TestHeadless::preview()
     QFETCH(QByteArrayList, expected);
     QFETCH(int, exitCode);
 
-    for (const char *file :
-         {"m/01 A_b.mp3", "m/zz.ogg", "m/notes.txt", "m/sub/caf\xe9_x.mp3", "x/d_e.flac"})
-        QVERIFY(tree_->file(file));
+    QVERIFY(tree_->files({"m/01 A_b.mp3", "m/zz.ogg", "m/notes.txt", "m/sub/caf\xe9_x.mp3",
+                          "x/d_e.flac", "c/xq.mp3", "c/qx.mp3", "c/zq.mp3", "c/z.mp3"}));
     QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("slash.ini")), kSlashSettings));
+    QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("dropq.ini")), kDropQ));
     for (QByteArray &argument : arguments)
         argument.replace("ROOT", tree_->root());
     QVERIFY(QDir::setCurrent(QFile::decodeName(tree_->root())));
@@ -126,9 +153,11 @@ void TestHeadless::preview()
     const SpawnResult result = run(arguments);
     QCOMPARE(result.out, records(expected));
     QCOMPARE(result.exitCode, exitCode);
-    QVERIFY2(result.err.contains("with problems"), result.err.constData());
+    QVERIFY2(result.err.contains(" to rename, "), result.err.constData());
     // A preview changes nothing.
-    QVERIFY(QFile::exists(QFile::decodeName(tree_->path("m/01 A_b.mp3"))));
+    QVERIFY(tree_->exists("m/01 A_b.mp3"));
+    QVERIFY(tree_->exists("c/xq.mp3"));
+    QVERIFY(!QFile::exists(journalFile()));
 
     // The same records, each ended by NUL.
     arguments.insert(1, "--null");
@@ -150,11 +179,30 @@ void TestHeadless::renameThenUndo()
     QVERIFY(tree_->exists("m/caf\xc3\xa9 x.ogg"));
     QVERIFY(!tree_->exists("m/a_b.mp3"));
 
-    // Nothing is journaled yet, so there is nothing to undo; it says so.
-    const SpawnResult undone = run({"--undo"});
-    QCOMPARE(undone.out, QByteArray());
-    QCOMPARE(undone.exitCode, 1);
-    QVERIFY2(undone.err.contains("undo"), undone.err.constData());
+    // Undo takes the batch back and names its files as Rename did, here ended by NUL.
+    const SpawnResult undone = run({"--undo", "--null"});
+    QCOMPARE(undone.out, records({"renamed\tROOT/m/a_b.mp3\ta b.mp3",
+                                  "renamed\tROOT/m/caf\xe9_x.ogg\tcaf\xc3\xa9 x.ogg"},
+                                 '\0'));
+    QCOMPARE(undone.exitCode, 0);
+    QVERIFY2(undone.err.startsWith("Undo Rename: moved 2 files back."), undone.err.constData());
+    QCOMPARE(tree_->list("m"), (QByteArrayList{"a_b.mp3", "c d.mp3", "caf\xe9_x.ogg"}));
+}
+
+// The list names the chain's free end first, so going last row first would stop at "qq";
+// Rename plans the chain and moves its free end first.
+void TestHeadless::renameChain()
+{
+    QVERIFY(tree_->files({"q.mp3", "qq.mp3"}));
+    QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("double.ini")), kDoubleQ));
+    const SpawnResult result = run({"--rename", "--settings", tree_->path("double.ini"),
+                                    tree_->path("qq.mp3"), tree_->path("q.mp3")});
+    QCOMPARE(result.out,
+             records({"renamed\tROOT/qq.mp3\tqqqq.mp3", "renamed\tROOT/q.mp3\tqq.mp3"}));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(tree_->content("qq.mp3"), QByteArray("q.mp3"));
+    QCOMPARE(tree_->content("qqqq.mp3"), QByteArray("qq.mp3"));
+    QVERIFY(!tree_->exists("q.mp3"));
 }
 
 void TestHeadless::renameFailureExitsOne()
@@ -167,6 +215,109 @@ void TestHeadless::renameFailureExitsOne()
     QVERIFY(result.out.endsWith(records({"\tROOT/m/a_b.mp3\ta b.mp3"})));
     QCOMPARE(tree_->content("m/a b.mp3"), QByteArray("m/a b.mp3"));
     QCOMPARE(tree_->content("m/a_b.mp3"), QByteArray("m/a_b.mp3"));
+}
+
+// Rename still runs when the journal cannot be written, and says that it cannot be undone.
+void TestHeadless::unwritableJournal()
+{
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    // A file where the journal's folder belongs: no journal, even for root.
+    QVERIFY(QDir().mkpath(home_ + u"/.local/state"_s));
+    QVERIFY(StartupFixture::write(QFileInfo(journalFile()).path(), "not a folder"));
+
+    const SpawnResult result = run({"--rename", tree_->path("m")});
+    QCOMPARE(result.out, records({"renamed\tROOT/m/a_b.mp3\ta b.mp3"}));
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains("cannot be undone"), result.err.constData());
+    QVERIFY2(result.err.contains(journalFile().toUtf8()), result.err.constData());
+    QVERIFY(tree_->exists("m/a b.mp3"));
+}
+
+void TestHeadless::sharedJournal_data()
+{
+    QTest::addColumn<bool>("fromCommandLine"); // which side renames; the other one undoes
+
+    QTest::newRow("--rename, undone by the window's Undo") << true;
+    QTest::newRow("the window's Rename, undone by --undo") << false;
+}
+
+// The window's Rename and Undo run the same core on the same journal as the command line.
+void TestHeadless::sharedJournal()
+{
+    QFETCH(bool, fromCommandLine);
+    QVERIFY(tree_->files({"m/a_b.mp3", "m/x.mp3"}));
+    RenameJournal journal(journalFile());
+    if (fromCommandLine) {
+        QCOMPARE(run({"--rename", tree_->path("m/a_b.mp3")}).exitCode, 0);
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(journalFile()).path()));
+        BatchOptions options;
+        options.journal = &journal;
+        const BatchResult result = renameBatch({{tree_->path("m/a_b.mp3"), u"a b.mp3"_s}}, options);
+        QVERIFY2(result.journaled, qPrintable(result.journalError));
+    }
+    QCOMPARE(tree_->list("m"), (QByteArrayList{"a b.mp3", "x.mp3"}));
+
+    if (fromCommandLine) {
+        const UndoResult undo = undoLastBatch(journal);
+        QCOMPARE(undo.kind, UndoResult::Undone);
+        QCOMPARE(undo.restored.size(), size_t(1));
+    } else {
+        const SpawnResult undone = run({"--undo"});
+        QCOMPARE(undone.out, records({"renamed\tROOT/m/a_b.mp3\ta b.mp3"}));
+        QCOMPARE(undone.exitCode, 0);
+    }
+    QCOMPARE(tree_->list("m"), (QByteArrayList{"a_b.mp3", "x.mp3"}));
+}
+
+// A file whose old name was taken meanwhile stays where it is; nothing is replaced.
+void TestHeadless::undoLeavesATakenName()
+{
+    QVERIFY(tree_->files({"m/a_b.mp3", "m/c_d.mp3"}));
+    QCOMPARE(run({"--rename", tree_->path("m")}).exitCode, 0);
+    QVERIFY(tree_->file("m/a_b.mp3"));
+
+    const SpawnResult undone = run({"--undo"});
+    QCOMPARE(undone.out, records({"renamed\tROOT/m/c_d.mp3\tc d.mp3",
+                                  "failed: " + qt_error_string(EEXIST).toUtf8() +
+                                      "\tROOT/m/a_b.mp3\ta b.mp3"}));
+    QCOMPARE(undone.exitCode, 1);
+    QVERIFY2(undone.err.contains("could not be moved back"), undone.err.constData());
+    QCOMPARE(tree_->content("m/a b.mp3"), QByteArray("m/a_b.mp3"));
+    QCOMPARE(tree_->content("m/a_b.mp3"), QByteArray("m/a_b.mp3"));
+    QVERIFY(tree_->exists("m/c_d.mp3"));
+}
+
+void TestHeadless::undoStops_data()
+{
+    QTest::addColumn<bool>("damaged"); // false: no batch was ever renamed
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("nothing to undo") << false << QByteArray("There is no Rename to undo.");
+    QTest::newRow("a damaged journal") << true << QByteArray("is damaged");
+}
+
+// Undo that cannot act says why, moves nothing and exits 1.
+void TestHeadless::undoStops()
+{
+    QFETCH(bool, damaged);
+    QFETCH(QByteArray, message);
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    if (damaged) {
+        QCOMPARE(run({"--rename", tree_->path("m")}).exitCode, 0);
+        QByteArray journal = StartupFixture::read(journalFile());
+        const qsizetype name = journal.indexOf("a b.mp3");
+        QVERIFY(name > 0);
+        journal[name] = 'z';
+        QVERIFY(StartupFixture::write(journalFile(), journal));
+    }
+    const QByteArrayList before = tree_->list("m");
+
+    const SpawnResult result = run({"--undo"});
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(message), result.err.constData());
+    QCOMPARE(tree_->list("m"), before);
 }
 
 void TestHeadless::badUsage_data()

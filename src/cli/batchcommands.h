@@ -1,19 +1,14 @@
 #pragma once
 
+#include "rename/filepair.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
 
-// What the command line hands to the rename machinery and what it gets back: the one seam
-// between them. The window's states, plan and journal answer these three calls.
-
-// A listed file: its path as native bytes and its proposed file name.
-struct CommandPair
-{
-    QByteArray path;
-    QString proposal;
-};
+// The command line's three modes on the window's rename core: the row states, the planned batch
+// and the journal, turned into output records.
 
 // One output record: STATE<TAB>PATH<TAB>PROPOSAL.
 struct CommandRow
@@ -32,8 +27,9 @@ struct CommandResult
 };
 
 // What Rename would do with each pair; changes nothing.
-CommandResult previewPairs(const std::vector<CommandPair> &pairs);
-// Carries the pairs out.
-CommandResult renamePairs(const std::vector<CommandPair> &pairs);
-// Takes back the last batch not yet undone.
-CommandResult undoLastBatch();
+CommandResult previewPairs(const std::vector<FilePair> &pairs);
+// Carries the pairs out as one batch, journaled at journalPath.
+CommandResult renamePairs(const std::vector<FilePair> &pairs, const QString &journalPath);
+// Takes back the last batch in the journal at journalPath that is not yet undone: the files moved
+// back first, as the batch listed them, then those that could not be.
+CommandResult undoLastRename(const QString &journalPath);

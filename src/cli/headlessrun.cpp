@@ -2,6 +2,7 @@
 
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
+#include "rename/renamejournal.h"
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
@@ -69,8 +70,7 @@ std::optional<std::vector<NamedPath>> lookAtPaths(const QByteArrayList &argument
 
 // Folders are searched as Add Folder searches, files join as they are; a file named twice is
 // listed once.
-std::vector<CommandPair> listPairs(const std::vector<NamedPath> &named,
-                                   const RenameSettings &settings)
+std::vector<FilePair> listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings)
 {
     QByteArrayList files;
     for (const NamedPath &path : named) {
@@ -80,7 +80,7 @@ std::vector<CommandPair> listPairs(const std::vector<NamedPath> &named,
         else
             files << path.path;
     }
-    std::vector<CommandPair> pairs;
+    std::vector<FilePair> pairs;
     pairs.reserve(size_t(files.size()));
     QSet<QByteArray> listed;
     for (QByteArray &file : files) {
@@ -131,7 +131,8 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
         say(err, u"Try \u201c%1 --help\u201d."_s.arg(QCoreApplication::applicationName()));
         return 2;
     case CommandLine::Undo:
-        return report(undoLastBatch(), command.nullTerminated, out, err);
+        return report(undoLastRename(RenameJournal::defaultPath()), command.nullTerminated, out,
+                      err);
     case CommandLine::Preview:
     case CommandLine::Rename:
         break;
@@ -143,8 +144,9 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     const std::optional<std::vector<NamedPath>> named = lookAtPaths(command.paths, err);
     if (!named)
         return 2;
-    const std::vector<CommandPair> pairs = listPairs(*named, *settings);
-    const CommandResult result =
-        command.mode == CommandLine::Preview ? previewPairs(pairs) : renamePairs(pairs);
+    const std::vector<FilePair> pairs = listPairs(*named, *settings);
+    const CommandResult result = command.mode == CommandLine::Preview
+                                     ? previewPairs(pairs)
+                                     : renamePairs(pairs, RenameJournal::defaultPath());
     return report(result, command.nullTerminated, out, err);
 }

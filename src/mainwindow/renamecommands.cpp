@@ -2,35 +2,15 @@
 
 #include "mainwindow/filepairlist.h"
 #include "rename/batchrenamer.h"
+#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
 #include "rename/rowstate.h"
-#include "scan/nativepath.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString files(qint64 count)
-{
-    return count == 1 ? u"1 file"_s : u"%1 files"_s.arg(groupedNumber(count));
-}
-
-QString nameOf(const QByteArray &path)
-{
-    const QByteArrayView bytes(path);
-    return displayText(bytes.sliced(fileNameOffset(bytes)));
-}
-
-QString quoted(const QString &text)
-{
-    return u"\u201c"_s + text + u"\u201d"_s;
-}
-
-} // namespace
 
 RenameCommands::RenameCommands(FilePairList *pairs, QStatusBar *statusBar, QObject *parent)
     : QObject(parent)
@@ -91,31 +71,12 @@ void RenameCommands::rename()
             runStart = row;
             continue;
         }
-        const QString reason = outcome.kind == PairOutcome::Unusable
-                                   ? u"no usable file name"_s
-                                   : qt_error_string(outcome.error);
-        firstFailure = u"%1 to %2: %3"_s.arg(quoted(nameOf(pairs[size_t(row)].path)),
-                                             quoted(pairs[size_t(row)].proposal), reason);
+        firstFailure = failedPairText(pairs[size_t(row)], outcome);
     }
     flushRun();
 
-    QString message = u"Renamed %1"_s.arg(files(result.renamed));
-    if (result.failed > 0) {
-        message +=
-            u"; %1 not renamed and left in the list (%2)"_s.arg(files(result.failed), firstFailure);
-    }
-    if (result.unchanged > 0) {
-        message += result.unchanged == 1
-                       ? u"; 1 file already had its proposed name"_s
-                       : u"; %1 already had their proposed names"_s.arg(files(result.unchanged));
-    }
-    message += u'.';
-    if (result.renamed > 0 && !result.journaled) {
-        message +=
-            u" This Rename cannot be undone: the journal %1 could not be written (%2)."_s.arg(
-                journal.path(), result.journalError);
-    }
-    statusBar_->showMessage(message);
+    statusBar_->showMessage(
+        renameSummary(result, journal.path(), u" and left in the list (%1)"_s.arg(firstFailure)));
 }
 
 void RenameCommands::undo()
@@ -129,37 +90,8 @@ void RenameCommands::undo()
         showProgress(u"Undoing"_s, done, total);
     };
     UndoResult result = undoLastBatch(journal, options);
-    switch (result.kind) {
-    case UndoResult::Nothing:
-        statusBar_->showMessage(u"There is no Rename to undo."_s);
-        return;
-    case UndoResult::Damaged:
-        statusBar_->showMessage(
-            u"Cannot undo: the journal %1 is damaged (%2); nothing was moved."_s.arg(
-                journal.path(), result.problem));
-        return;
-    case UndoResult::Undone:
-        break;
-    }
-
-    QString message = u"Undo Rename: moved %1 back"_s.arg(files(qint64(result.restored.size())));
-    pairs_->appendPair(std::move(result.restored));
-    if (!result.failed.empty()) {
-        QStringList named;
-        for (size_t i = 0; i < result.failed.size() && i < 3; ++i) {
-            named << u"%1 (%2)"_s.arg(quoted(displayText(result.failed[i].path)),
-                                      qt_error_string(result.failed[i].error));
-        }
-        if (result.failed.size() > 3)
-            named << u"%1 more"_s.arg(groupedNumber(qint64(result.failed.size() - 3)));
-        message += u"; %1 could not be moved back and stay as they are: %2"_s.arg(
-            files(qint64(result.failed.size())), named.join(u", "_s));
-    }
-    message += u'.';
-    if (!result.problem.isEmpty())
-        message += u" The journal is partly damaged (%1); the disk was read instead."_s.arg(
-            result.problem);
-    if (!result.journalError.isEmpty())
-        message += u" The journal could not note the Undo (%1)."_s.arg(result.journalError);
+    const QString message = undoSummary(result, journal.path());
+    if (result.kind == UndoResult::Undone)
+        pairs_->appendPair(std::move(result.restored));
     statusBar_->showMessage(message);
 }

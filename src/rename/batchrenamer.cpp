@@ -227,7 +227,9 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
                     ++result.alreadyBack;
                 } else {
                     result.failed.push_back(
-                        {batch.folders[f] + entry.to, atNew.exists ? EEXIST : ENOENT});
+                        {batch.folders[f] + entry.to,
+                         atNew.exists ? EEXIST : ENOENT,
+                         {batch.folders[f] + entry.from, displayText(entry.to)}});
                 }
                 continue;
             }
@@ -256,10 +258,11 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
     for (const size_t m : order) {
         const JournalEntry &entry = batch.entries[entryOf[m]];
         const QByteArray &folder = batch.folders[entry.folder];
+        FilePair pair{folder + entry.from, displayText(entry.to)};
         if (errors[m] == 0)
-            result.restored.push_back({folder + entry.from, displayText(entry.to)});
+            result.restored.push_back(std::move(pair));
         else
-            result.failed.push_back({folder + moves[m].from, errors[m]});
+            result.failed.push_back({folder + moves[m].from, errors[m], std::move(pair)});
     }
     journal.markUndone(batch.id, &result.journalError);
     return result;

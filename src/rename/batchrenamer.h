@@ -57,6 +57,7 @@ struct UndoResult
     {
         QByteArray path;
         int error = 0;
+        FilePair pair; // as the batch had it: the old path and the name Rename gave
     };
     std::vector<Failure> failed;
     qsizetype alreadyBack = 0; // moves the batch never made (cut short), left alone

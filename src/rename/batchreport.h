@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+struct BatchResult;
+struct FilePair;
+struct PairOutcome;
+struct UndoResult;
+
+// The words for what Rename and Undo did, shared by the window's status bar and the command line.
+
+// "1 file", "2,314 files"
+QString fileCount(qint64 count);
+// Why a pair was left as it is.
+QString outcomeReason(const PairOutcome &outcome);
+// "“name” to “proposal”: why"
+QString failedPairText(const FilePair &pair, const PairOutcome &outcome);
+// What a batch did, in one line: failedNote follows the count of files not renamed, and a
+// journal that could not be written is named (the batch cannot be undone).
+QString renameSummary(const BatchResult &result, const QString &journalPath,
+                      const QString &failedNote = {});
+// What an Undo did, or why it did nothing (nothing to undo, a damaged journal).
+QString undoSummary(const UndoResult &result, const QString &journalPath);
