@@ -2,12 +2,37 @@
 
 #include <QHash>
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace {
 
-// Views into the moves' keys, so the tables copy no names.
-using FolderName = std::pair<int, QByteArrayView>;
+// A name in its folder, viewing into the moves' keys so the tables copy no names. Its hash is
+// worked out once, not at every insert and look-up.
+struct FolderName
+{
+    int folder = 0;
+    QByteArrayView name;
+    size_t hash = 0;
+
+    FolderName(int f, QByteArrayView n)
+        : folder(f)
+        , name(n)
+        , hash(std::hash<std::string_view>()(std::string_view(n.data(), size_t(n.size()))) ^
+               size_t(f))
+    {}
+
+    bool operator==(const FolderName &other) const
+    {
+        return hash == other.hash && folder == other.folder && name == other.name;
+    }
+};
+
+size_t qHash(const FolderName &key, size_t seed) noexcept
+{
+    return key.hash ^ seed;
+}
 
 } // namespace
 
@@ -15,26 +40,29 @@ std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
 {
     const int count = int(moves.size());
     // The last move of each file and of each new name.
+    std::vector<FolderName> froms;
+    std::vector<FolderName> tos;
+    froms.reserve(size_t(count));
+    tos.reserve(size_t(count));
     QHash<FolderName, int> mover;
     QHash<FolderName, int> winner;
     mover.reserve(count);
     winner.reserve(count);
     for (int m = 0; m < count; ++m) {
-        mover.insert({moves[size_t(m)].folder, moves[size_t(m)].from}, m);
-        winner.insert({moves[size_t(m)].folder, moves[size_t(m)].to}, m);
+        froms.emplace_back(moves[size_t(m)].folder, moves[size_t(m)].from);
+        tos.emplace_back(moves[size_t(m)].folder, moves[size_t(m)].to);
+        mover.insert(froms.back(), m);
+        winner.insert(tos.back(), m);
     }
     std::vector<bool> leads(static_cast<size_t>(count));
-    for (int m = 0; m < count; ++m) {
-        const PlanMove &move = moves[size_t(m)];
-        leads[size_t(m)] =
-            mover.value({move.folder, move.from}) == m && winner.value({move.folder, move.to}) == m;
-    }
+    for (int m = 0; m < count; ++m)
+        leads[size_t(m)] = mover.value(froms[size_t(m)]) == m && winner.value(tos[size_t(m)]) == m;
     // next[m]: the move that must vacate m's new name first.
     std::vector<int> next(size_t(count), -1);
     for (int m = 0; m < count; ++m) {
         if (!leads[size_t(m)])
             continue;
-        const int n = mover.value({moves[size_t(m)].folder, moves[size_t(m)].to}, -1);
+        const int n = mover.value(tos[size_t(m)], -1);
         if (n >= 0 && n != m && leads[size_t(n)])
             next[size_t(m)] = n;
     }
