@@ -98,7 +98,10 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
         const QByteArrayView path(pairs[row].path);
         JournalEntry entry;
         entry.folder = quint32(rowMove.folder);
-        entry.from = path.sliced(fileNameOffset(path)).toByteArray();
+        // The name is the tail of the path, so it shares the path's bytes and their NUL; the
+        // pairs outlive the batch.
+        const QByteArrayView name = path.sliced(fileNameOffset(path));
+        entry.from = QByteArray::fromRawData(name.data(), name.size());
         entry.to = std::move(rowMove.target);
         entry.inode = rowMove.inode;
         plan.push_back({rowMove.folder, probe.key(entry.from), probe.key(entry.to)});
