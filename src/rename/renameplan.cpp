@@ -1,56 +1,26 @@
 #include "rename/renameplan.h"
 
+#include "rename/hashedname.h"
+
 #include <QHash>
 
-#include <functional>
-#include <string_view>
 #include <utility>
-
-namespace {
-
-// A name in its folder, viewing into the moves' keys so the tables copy no names. Its hash is
-// worked out once, not at every insert and look-up.
-struct FolderName
-{
-    int folder = 0;
-    QByteArrayView name;
-    size_t hash = 0;
-
-    FolderName(int f, QByteArrayView n)
-        : folder(f)
-        , name(n)
-        , hash(std::hash<std::string_view>()(std::string_view(n.data(), size_t(n.size()))) ^
-               size_t(f))
-    {}
-
-    bool operator==(const FolderName &other) const
-    {
-        return hash == other.hash && folder == other.folder && name == other.name;
-    }
-};
-
-size_t qHash(const FolderName &key, size_t seed) noexcept
-{
-    return key.hash ^ seed;
-}
-
-} // namespace
 
 std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
 {
     const int count = int(moves.size());
     // The last move of each file and of each new name.
-    std::vector<FolderName> froms;
-    std::vector<FolderName> tos;
+    std::vector<HashedName> froms;
+    std::vector<HashedName> tos;
     froms.reserve(size_t(count));
     tos.reserve(size_t(count));
-    QHash<FolderName, int> mover;
-    QHash<FolderName, int> winner;
+    QHash<HashedName, int> mover;
+    QHash<HashedName, int> winner;
     mover.reserve(count);
     winner.reserve(count);
     for (int m = 0; m < count; ++m) {
-        froms.emplace_back(moves[size_t(m)].folder, moves[size_t(m)].from);
-        tos.emplace_back(moves[size_t(m)].folder, moves[size_t(m)].to);
+        froms.emplace_back(moves[size_t(m)].from, moves[size_t(m)].folder);
+        tos.emplace_back(moves[size_t(m)].to, moves[size_t(m)].folder);
         mover.insert(froms.back(), m);
         winner.insert(tos.back(), m);
     }
