@@ -1,5 +1,6 @@
 #include "rename/batchrenamer.h"
 
+#include "rename/folderlistings.h"
 #include "rename/folderprobe.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
@@ -68,7 +69,10 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
             }
         }
         std::vector<FolderProbe::Found> found;
-        probe->probe(names, found);
+        FolderListings::Facts facts;
+        if (!options.listings || openErrors.back() != 0 ||
+            options.listings->probe(grouped.folders[f], names, found, facts) != 0)
+            probe->probe(names, found);
         for (size_t i = 0; i < movers.size(); ++i) {
             // A file that is gone takes no part in chains or rings.
             if (openErrors.back() != 0 || !found[i].exists) {
