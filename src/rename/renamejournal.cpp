@@ -275,11 +275,18 @@ std::optional<JournalBatch> readBatch(quint64 id, QByteArrayView payload)
     if (!in.ok() || qsizetype(entries) > payload.size())
         return std::nullopt;
     batch.entries.reserve(entries);
+    // Room for every name and its NUL, so the names never move while the entries view them.
+    batch.names.reserve(payload.size() + 2 * qsizetype(entries) + 1);
+    const auto name = [&batch](QByteArrayView bytes) {
+        const qsizetype at = batch.names.size();
+        batch.names.append(bytes).append('\0');
+        return QByteArray::fromRawData(batch.names.constData() + at, bytes.size());
+    };
     for (quint32 e = 0; e < entries && in.ok(); ++e) {
         JournalEntry entry;
         entry.folder = in.u32();
-        entry.from = in.bytes();
-        entry.to = in.bytes();
+        entry.from = name(in.raw(qsizetype(in.u32())));
+        entry.to = name(in.raw(qsizetype(in.u32())));
         entry.inode = in.u64();
         entry.ring = in.u32() != 0;
         if (entry.folder >= folders)
