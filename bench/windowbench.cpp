@@ -198,7 +198,8 @@ int measurePreview(const char *tree)
     return 0;
 }
 
-// Lists every file of one folder with its proposal, as Add Folder would.
+// Lists every file of one folder with its proposal and works out their states, as Add Folder
+// would.
 std::vector<ListedFile> listForRename(Tvellmarkmainform &form, const char *folder)
 {
     const std::vector<ListedFile> files = listFolder(QByteArray(folder), designedSettings());
@@ -206,6 +207,7 @@ std::vector<ListedFile> listForRename(Tvellmarkmainform &form, const char *folde
     for (const ListedFile &file : files)
         pairs.push_back({file.path, file.proposal});
     form.filePairs()->appendPair(std::move(pairs));
+    form.updateStates();
     settle();
     return files;
 }

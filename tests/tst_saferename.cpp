@@ -8,6 +8,7 @@
 #include "testtree.h"
 
 #include <QTest>
+#include <QtEndian>
 
 #include <cerrno>
 #include <csignal>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void damagedJournal_data();
     void damagedJournal();
     void unwritableJournal();
+    void journalChecksumIsCrc32();
     void journalKeepsTheLastBatches();
     void undoWhenANameWasTakenMeanwhile();
     void summary();
@@ -421,6 +423,32 @@ void TestSafeRename::unwritableJournal()
     QVERIFY(!result.journalError.isEmpty());
     QCOMPARE(tree.list(), QByteArrayList{"b"});
     QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
+}
+
+// The checksum is the common CRC-32 (as zlib's), so journals written before stay readable.
+void TestSafeRename::journalChecksumIsCrc32()
+{
+    JournalBatch batch;
+    batch.id = 7;
+    batch.folders = {"/music/Kinks, The/"};
+    batch.entries.push_back({0, "01 - Waterloo Sunset.mp3", "Waterloo Sunset.mp3", 42, false});
+    batch.entries.push_back({0, "\xe9t\xe9.ogg", "\xc3\xa9t\xc3\xa9.ogg", 0, true});
+    RenameJournal journal(journalPath());
+    QVERIFY(journal.beginBatch(batch));
+    QFile file(journalPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QByteArray record = bytes.sliced(bytes.indexOf('\n') + 1);
+    // From the record's type to the end of its payload, bit by bit.
+    quint32 crc = 0xffffffffu;
+    for (const char byte : record.sliced(4, record.size() - 8)) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc ^= 0xffffffffu;
+    QCOMPARE(qFromLittleEndian<quint32>(record.constData() + record.size() - 4), crc);
+    QCOMPARE(journal.lastBatch().batch.entries.size(), size_t(2));
 }
 
 void TestSafeRename::journalKeepsTheLastBatches()

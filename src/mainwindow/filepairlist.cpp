@@ -85,6 +85,11 @@ void FilePairList::refreshStates()
     emitStatesChanged();
 }
 
+FolderListings *FilePairList::folderListings()
+{
+    return &checker_->listings();
+}
+
 void FilePairList::emitStatesChanged()
 {
     if (pairs_.empty())

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class FolderListings;
 class RowChecker;
 
 // The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
@@ -50,6 +51,8 @@ public:
     // Works out every row's state anew, reading the disk.
     void refreshStates();
     const std::vector<RowCheck> &checks() const { return checks_; }
+    // What the checks keep of the list's folders between two checks.
+    FolderListings *folderListings();
     RowState state(int row) const { return checks_.at(size_t(row)).state; }
     // The next row with a problem after row (before it when backwards), wrapping; -1 if none.
     int nextProblem(int row, bool backwards) const;

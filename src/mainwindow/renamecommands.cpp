@@ -46,6 +46,7 @@ void RenameCommands::rename()
     RenameJournal journal(journalPath_);
     BatchOptions options;
     options.journal = &journal;
+    options.listings = pairs_->folderListings();
     options.progress = [this](qint64 done, qint64 total) {
         showProgress(u"Renaming"_s, done, total);
     };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+class FolderListings;
 class RenameJournal;
 
 // Moves from to to, both names in the folder handle dir, never replacing anything: 0 or the
@@ -19,4 +20,7 @@ struct BatchOptions
     ProgressFunction progress;
     std::chrono::milliseconds progressInterval{200};
     MoveFunction move; // empty: the real no-replace move
+    // What the list's row checks read of its folders: a folder that has not changed since is
+    // not read again for the inodes the journal keeps.
+    FolderListings *listings = nullptr;
 };

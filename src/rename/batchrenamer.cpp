@@ -1,5 +1,6 @@
 #include "rename/batchrenamer.h"
 
+#include "rename/folderlistings.h"
 #include "rename/folderprobe.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
@@ -68,7 +69,10 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
             }
         }
         std::vector<FolderProbe::Found> found;
-        probe->probe(names, found);
+        FolderListings::Facts facts;
+        if (!options.listings || openErrors.back() != 0 ||
+            options.listings->probe(grouped.folders[f], names, found, facts) != 0)
+            probe->probe(names, found);
         for (size_t i = 0; i < movers.size(); ++i) {
             // A file that is gone takes no part in chains or rings.
             if (openErrors.back() != 0 || !found[i].exists) {
@@ -98,7 +102,10 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
         const QByteArrayView path(pairs[row].path);
         JournalEntry entry;
         entry.folder = quint32(rowMove.folder);
-        entry.from = path.sliced(fileNameOffset(path)).toByteArray();
+        // The name is the tail of the path, so it shares the path's bytes and their NUL; the
+        // pairs outlive the batch.
+        const QByteArrayView name = path.sliced(fileNameOffset(path));
+        entry.from = QByteArray::fromRawData(name.data(), name.size());
         entry.to = std::move(rowMove.target);
         entry.inode = rowMove.inode;
         plan.push_back({rowMove.folder, probe.key(entry.from), probe.key(entry.to)});
@@ -183,21 +190,41 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
             continue;
         auto probe = std::make_unique<FolderProbe>();
         const int openError = probe->open(batch.folders[f]);
-        // The new name, the old one and a ring's temporary name of every entry.
-        std::vector<QByteArray> temporaries(byFolder[f].size());
+        // found holds, for every entry, its new name, its old one and a ring's temporary name.
+        // The last two are asked only where the new name does not hold the entry's file: after a
+        // whole batch, nowhere.
+        const size_t count = byFolder[f].size();
+        std::vector<QByteArray> temporaries(count);
         std::vector<QByteArrayView> names;
-        names.reserve(byFolder[f].size() * 3);
-        for (size_t i = 0; i < byFolder[f].size(); ++i) {
+        names.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
             const size_t e = byFolder[f][i];
-            const JournalEntry &entry = batch.entries[e];
-            if (entry.ring)
+            if (batch.entries[e].ring)
                 temporaries[i] = RenameJournal::temporaryName(batch.id, e);
-            names.push_back(entry.to);
+            names.push_back(batch.entries[e].to);
+        }
+        std::vector<FolderProbe::Found> atNew;
+        probe->probe(names, atNew);
+        std::vector<FolderProbe::Found> found(3 * count);
+        std::vector<size_t> unsure;
+        names.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const JournalEntry &entry = batch.entries[byFolder[f][i]];
+            found[3 * i] = atNew[i];
+            if (atNew[i].exists && entry.inode != 0 && atNew[i].inode == entry.inode)
+                continue;
+            unsure.push_back(i);
             names.push_back(entry.from);
             names.push_back(temporaries[i]);
         }
-        std::vector<FolderProbe::Found> found;
-        probe->probe(names, found);
+        if (!unsure.empty()) {
+            std::vector<FolderProbe::Found> others;
+            probe->probe(names, others);
+            for (size_t k = 0; k < unsure.size(); ++k) {
+                found[3 * unsure[k] + 1] = others[2 * k];
+                found[3 * unsure[k] + 2] = others[2 * k + 1];
+            }
+        }
         for (size_t i = 0; i < byFolder[f].size(); ++i) {
             const size_t e = byFolder[f][i];
             const JournalEntry &entry = batch.entries[e];

@@ -1,6 +1,7 @@
 #include "rename/folderprobe.h"
 
 #include "rename/folderentries.h"
+#include "rename/hashedname.h"
 #include "scan/nativepath.h"
 
 #include <QHash>
@@ -81,13 +82,15 @@ void FolderProbe::probe(const std::vector<QByteArrayView> &names, std::vector<Fo
 void FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
                              std::vector<Found> &found) const
 {
-    QHash<QByteArray, int> wanted; // key -> first index asked for
+    // Keys are hashed once each; folded keys are kept in folded, which the table views.
+    std::vector<QByteArray> folded(caseInsensitive_ ? names.size() : 0);
+    QHash<HashedName, int> wanted; // key -> first index asked for
     wanted.reserve(qsizetype(names.size()));
     std::vector<int> sameAs(names.size(), -1);
     for (size_t i = 0; i < names.size(); ++i) {
-        const QByteArray key = caseInsensitive_
-                                   ? foldedName(names[i])
-                                   : QByteArray::fromRawData(names[i].data(), names[i].size());
+        if (caseInsensitive_)
+            folded[i] = foldedName(names[i]);
+        const HashedName key(caseInsensitive_ ? QByteArrayView(folded[i]) : names[i]);
         const auto it = wanted.constFind(key);
         if (it != wanted.constEnd())
             sameAs[i] = it.value();
@@ -108,9 +111,8 @@ void FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
         return;
     }
     readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode) {
-        const QByteArray key =
-            caseInsensitive_ ? foldedName(name) : QByteArray::fromRawData(name.data(), name.size());
-        const auto it = wanted.constFind(key);
+        const QByteArray key = caseInsensitive_ ? foldedName(name) : QByteArray();
+        const auto it = wanted.constFind(HashedName(caseInsensitive_ ? QByteArrayView(key) : name));
         if (it != wanted.constEnd())
             found[size_t(it.value())] = {true, inode};
     });

@@ -32,24 +32,40 @@ enum RecordType : quint8
     UndoneRecord = 3
 };
 
-constexpr std::array<quint32, 256> makeCrcTable()
+// Eight tables, so that the checksum takes eight bytes a step: a batch of many files writes and
+// reads a record of megabytes.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+constexpr CrcTables makeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    CrcTables tables{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (quint32 i = 0; i < 256; ++i) {
+        for (size_t t = 1; t < 8; ++t)
+            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xff];
+    }
+    return tables;
 }
 
 quint32 crc32(QByteArrayView bytes)
 {
-    static constexpr std::array<quint32, 256> table = makeCrcTable();
+    static constexpr CrcTables t = makeCrcTables();
     quint32 c = 0xffffffffu;
-    for (const char b : bytes)
-        c = table[(c ^ quint8(b)) & 0xff] ^ (c >> 8);
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    qsizetype left = bytes.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        const quint32 low =
+            c ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        c = t[7][low & 0xff] ^ t[6][(low >> 8) & 0xff] ^ t[5][(low >> 16) & 0xff] ^
+            t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; left > 0; --left, ++p)
+        c = t[0][(c ^ *p) & 0xff] ^ (c >> 8);
     return c ^ 0xffffffffu;
 }
 
@@ -65,12 +81,6 @@ void put64(QByteArray &out, quint64 value)
     out.append(reinterpret_cast<const char *>(&value), 8);
 }
 
-void putBytes(QByteArray &out, QByteArrayView bytes)
-{
-    put32(out, quint32(bytes.size()));
-    out.append(bytes);
-}
-
 QByteArray record(RecordType type, quint64 id, const QByteArray &payload)
 {
     QByteArray out;
@@ -81,6 +91,67 @@ QByteArray record(RecordType type, quint64 id, const QByteArray &payload)
     put64(out, quint64(payload.size()));
     out.append(payload);
     put32(out, crc32(QByteArrayView(out).sliced(4)));
+    return out;
+}
+
+// Writes little-endian fields into a buffer sized beforehand: the record of a batch of many
+// files is one allocation, not one per field.
+class Writer final
+{
+public:
+    explicit Writer(char *at)
+        : at_(at)
+    {}
+
+    void u32(quint32 value)
+    {
+        qToLittleEndian(value, at_);
+        at_ += 4;
+    }
+    void u64(quint64 value)
+    {
+        qToLittleEndian(value, at_);
+        at_ += 8;
+    }
+    void bytes(QByteArrayView bytes)
+    {
+        u32(quint32(bytes.size()));
+        if (!bytes.isEmpty())
+            std::memcpy(at_, bytes.data(), size_t(bytes.size()));
+        at_ += bytes.size();
+    }
+
+private:
+    char *at_;
+};
+
+// The record of a batch's plan; laid out as record() lays out any other.
+QByteArray batchRecord(const JournalBatch &batch)
+{
+    qsizetype length = 8 + 4 + 4;
+    for (const QByteArray &folder : batch.folders)
+        length += 4 + folder.size();
+    for (const JournalEntry &entry : batch.entries)
+        length += 4 + 4 + entry.from.size() + 4 + entry.to.size() + 8 + 4;
+    QByteArray out(kHeaderSize + length + kTrailerSize, Qt::Uninitialized);
+    Writer in(out.data());
+    in.u32(kRecordMagic);
+    in.u32(BatchRecord);
+    in.u64(batch.id);
+    in.u64(quint64(length));
+    in.u64(quint64(batch.time));
+    in.u32(quint32(batch.folders.size()));
+    for (const QByteArray &folder : batch.folders)
+        in.bytes(folder);
+    in.u32(quint32(batch.entries.size()));
+    for (const JournalEntry &entry : batch.entries) {
+        in.u32(entry.folder);
+        in.bytes(entry.from);
+        in.bytes(entry.to);
+        in.u64(entry.inode);
+        in.u32(entry.ring ? 1 : 0);
+    }
+    in.u32(crc32(QByteArrayView(out).sliced(4, out.size() - 4 - kTrailerSize)));
     return out;
 }
 
@@ -204,11 +275,18 @@ std::optional<JournalBatch> readBatch(quint64 id, QByteArrayView payload)
     if (!in.ok() || qsizetype(entries) > payload.size())
         return std::nullopt;
     batch.entries.reserve(entries);
+    // Room for every name and its NUL, so the names never move while the entries view them.
+    batch.names.reserve(payload.size() + 2 * qsizetype(entries) + 1);
+    const auto name = [&batch](QByteArrayView bytes) {
+        const qsizetype at = batch.names.size();
+        batch.names.append(bytes).append('\0');
+        return QByteArray::fromRawData(batch.names.constData() + at, bytes.size());
+    };
     for (quint32 e = 0; e < entries && in.ok(); ++e) {
         JournalEntry entry;
         entry.folder = in.u32();
-        entry.from = in.bytes();
-        entry.to = in.bytes();
+        entry.from = name(in.raw(qsizetype(in.u32())));
+        entry.to = name(in.raw(qsizetype(in.u32())));
         entry.inode = in.u64();
         entry.ring = in.u32() != 0;
         if (entry.folder >= folders)
@@ -354,20 +432,7 @@ bool RenameJournal::append(const QByteArray &bytes, bool sync, QString *error)
 
 bool RenameJournal::beginBatch(const JournalBatch &batch, QString *error)
 {
-    QByteArray payload;
-    put64(payload, quint64(batch.time));
-    put32(payload, quint32(batch.folders.size()));
-    for (const QByteArray &folder : batch.folders)
-        putBytes(payload, folder);
-    put32(payload, quint32(batch.entries.size()));
-    for (const JournalEntry &entry : batch.entries) {
-        put32(payload, entry.folder);
-        putBytes(payload, entry.from);
-        putBytes(payload, entry.to);
-        put64(payload, entry.inode);
-        put32(payload, entry.ring ? 1 : 0);
-    }
-    const QByteArray bytes = record(BatchRecord, batch.id, payload);
+    const QByteArray bytes = batchRecord(batch);
 
     // Appending is the common case; the file is written anew when it holds all the batches it
     // keeps, or ends in something that is no record (a crash while writing), since records

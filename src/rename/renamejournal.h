@@ -25,6 +25,9 @@ struct JournalBatch
     std::vector<JournalEntry> entries;
     bool finished = false;  // the end record is there and sound
     std::vector<bool> done; // per entry, when finished
+    // Where entries read from a journal keep their names, each followed by a NUL: one allocation
+    // for a batch of many files.
+    QByteArray names;
 };
 
 // The record of Rename's batches, so that the last one can be undone, even after a crash in

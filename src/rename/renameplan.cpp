@@ -1,40 +1,38 @@
 #include "rename/renameplan.h"
 
+#include "rename/hashedname.h"
+
 #include <QHash>
 
 #include <utility>
-
-namespace {
-
-// Views into the moves' keys, so the tables copy no names.
-using FolderName = std::pair<int, QByteArrayView>;
-
-} // namespace
 
 std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
 {
     const int count = int(moves.size());
     // The last move of each file and of each new name.
-    QHash<FolderName, int> mover;
-    QHash<FolderName, int> winner;
+    std::vector<HashedName> froms;
+    std::vector<HashedName> tos;
+    froms.reserve(size_t(count));
+    tos.reserve(size_t(count));
+    QHash<HashedName, int> mover;
+    QHash<HashedName, int> winner;
     mover.reserve(count);
     winner.reserve(count);
     for (int m = 0; m < count; ++m) {
-        mover.insert({moves[size_t(m)].folder, moves[size_t(m)].from}, m);
-        winner.insert({moves[size_t(m)].folder, moves[size_t(m)].to}, m);
+        froms.emplace_back(moves[size_t(m)].from, moves[size_t(m)].folder);
+        tos.emplace_back(moves[size_t(m)].to, moves[size_t(m)].folder);
+        mover.insert(froms.back(), m);
+        winner.insert(tos.back(), m);
     }
     std::vector<bool> leads(static_cast<size_t>(count));
-    for (int m = 0; m < count; ++m) {
-        const PlanMove &move = moves[size_t(m)];
-        leads[size_t(m)] =
-            mover.value({move.folder, move.from}) == m && winner.value({move.folder, move.to}) == m;
-    }
+    for (int m = 0; m < count; ++m)
+        leads[size_t(m)] = mover.value(froms[size_t(m)]) == m && winner.value(tos[size_t(m)]) == m;
     // next[m]: the move that must vacate m's new name first.
     std::vector<int> next(size_t(count), -1);
     for (int m = 0; m < count; ++m) {
         if (!leads[size_t(m)])
             continue;
-        const int n = mover.value({moves[size_t(m)].folder, moves[size_t(m)].to}, -1);
+        const int n = mover.value(tos[size_t(m)], -1);
         if (n >= 0 && n != m && leads[size_t(n)])
             next[size_t(m)] = n;
     }

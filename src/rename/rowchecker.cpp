@@ -2,6 +2,7 @@
 
 #include "rename/folderlistings.h"
 #include "rename/folderprobe.h"
+#include "rename/hashedname.h"
 #include "scan/nativepath.h"
 
 #include <QHash>
@@ -104,17 +105,24 @@ private:
     {
         sourceKeys_.resize(rows_.size());
         targetKeys_.resize(rows_.size());
+        sourceHashed_.resize(rows_.size());
+        targetHashed_.resize(rows_.size());
+        listed_.reserve(qsizetype(rows_.size()));
+        mover_.reserve(qsizetype(rows_.size()));
+        winner_.reserve(qsizetype(rows_.size()));
         for (size_t i = 0; i < rows_.size(); ++i) {
             const RowState state = check(i).state;
             if (state == RowState::Missing || state == RowState::Unusable)
                 continue;
             sourceKeys_[i] = key(names_[i]);
-            listed_.insert(sourceKeys_[i], int(i));
+            sourceHashed_[i] = HashedName(sourceKeys_[i]);
+            listed_.insert(sourceHashed_[i], int(i));
             if (state != RowState::Rename)
                 continue;
             targetKeys_[i] = key(targets_[i]);
-            mover_.insert(sourceKeys_[i], int(i));
-            winner_.insert(targetKeys_[i], int(i));
+            targetHashed_[i] = HashedName(targetKeys_[i]);
+            mover_.insert(sourceHashed_[i], int(i));
+            winner_.insert(targetHashed_[i], int(i));
         }
     }
 
@@ -123,9 +131,9 @@ private:
         RowCheck &row = check(i);
         if (row.state != RowState::Rename)
             return;
-        int other = mover_.value(sourceKeys_[i]);
+        int other = mover_.value(sourceHashed_[i]);
         if (other == int(i))
-            other = winner_.value(targetKeys_[i]);
+            other = winner_.value(targetHashed_[i]);
         if (other != int(i)) {
             row.state = RowState::Duplicate;
             row.other = rows_[size_t(other)];
@@ -145,14 +153,14 @@ private:
                 continue;
             if (facts_.caseInsensitive && targetKeys_[i] == sourceKeys_[i])
                 continue; // another spelling of its own name
-            const int holder = mover_.value(targetKeys_[i], -1);
+            const int holder = mover_.value(targetHashed_[i], -1);
             if (holder >= 0 && holder != int(i) &&
                 check(size_t(holder)).state == RowState::Rename) {
                 nextWaiter[i] = waiters[size_t(holder)];
                 waiters[size_t(holder)] = int(i);
                 continue;
             }
-            const int listed = listed_.value(targetKeys_[i], -1);
+            const int listed = listed_.value(targetHashed_[i], -1);
             check(i).state = RowState::Taken;
             check(i).other = listed >= 0 ? rows_[size_t(listed)] : -1;
             blocked.push_back(i);
@@ -181,9 +189,12 @@ private:
     std::vector<FolderProbe::Found> found_;
     std::vector<QByteArray> sourceKeys_;
     std::vector<QByteArray> targetKeys_;
-    QHash<QByteArray, int> listed_; // source -> last row listing it
-    QHash<QByteArray, int> mover_;  // source -> last row that would move it
-    QHash<QByteArray, int> winner_; // target -> last row that would take it
+    // The keys with their hashes, for the tables, which view them.
+    std::vector<HashedName> sourceHashed_;
+    std::vector<HashedName> targetHashed_;
+    QHash<HashedName, int> listed_; // source -> last row listing it
+    QHash<HashedName, int> mover_;  // source -> last row that would move it
+    QHash<HashedName, int> winner_; // target -> last row that would take it
 };
 
 } // namespace

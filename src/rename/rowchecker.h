@@ -27,6 +27,8 @@ public:
     std::vector<RowCheck> check(const std::vector<FilePair> &pairs);
     // Drops what was kept (the list was emptied).
     void forget();
+    // What was kept, for Rename, which asks the same folders for the same names.
+    FolderListings &listings() { return *listings_; }
 
 private:
     std::unique_ptr<FolderListings> listings_;

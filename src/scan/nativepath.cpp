@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstring>
+
 #include <dirent.h>
 
 QString displayText(QByteArrayView nativePath)
@@ -38,7 +40,11 @@ void appendDisplayText(QByteArrayView nativePath, QString &text)
 
 qsizetype fileNameOffset(QByteArrayView nativePath)
 {
-    return nativePath.lastIndexOf('/') + 1;
+    // memrchr: QByteArrayView::lastIndexOf takes the search for a one-byte needle the slow way.
+    if (nativePath.isEmpty())
+        return 0;
+    const void *slash = memrchr(nativePath.data(), '/', size_t(nativePath.size()));
+    return slash ? static_cast<const char *>(slash) - nativePath.data() + 1 : 0;
 }
 
 qsizetype fileNameOffset(QStringView path)
