@@ -72,6 +72,7 @@ bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int 
     if (proposal == pair.proposal)
         return true;
     pair.proposal = std::move(proposal);
+    ++revision_;
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     Q_EMIT proposalEdited(index.row());
     return true;
@@ -113,10 +114,26 @@ QString FilePairList::displayPath(int row) const
     return displayText(at(row).path);
 }
 
+std::unique_ptr<RowChecker> FilePairList::copyChecker() const
+{
+    return checker_->copy();
+}
+
+void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowCheck> checks,
+                                 std::unique_ptr<RowChecker> checker)
+{
+    appendPair(std::move(pairs));
+    Q_ASSERT(checks.size() == pairs_.size());
+    checks_ = std::move(checks);
+    checker_ = std::move(checker);
+    emitStatesChanged();
+}
+
 void FilePairList::appendPair(QByteArray path, QString proposal)
 {
     const int row = count();
     beginInsertRows({}, row, row);
+    ++revision_;
     pairs_.push_back({std::move(path), std::move(proposal)});
     checks_.emplace_back();
     endInsertRows();
@@ -128,6 +145,7 @@ void FilePairList::appendPair(std::vector<FilePair> pairs)
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(pairs.size()) - 1);
+    ++revision_;
     if (pairs_.empty()) {
         pairs_ = std::move(pairs);
     } else {
@@ -142,6 +160,7 @@ void FilePairList::rebuildProposals(const std::function<QString(const QString &)
 {
     if (pairs_.empty())
         return;
+    ++revision_;
     for (FilePair &pair : pairs_) {
         const QByteArrayView path(pair.path);
         pair.proposal = propose(displayText(path.sliced(fileNameOffset(path))));
@@ -155,6 +174,7 @@ void FilePairList::clearPairs()
     if (pairs_.empty())
         return;
     beginResetModel();
+    ++revision_;
     pairs_ = {};
     checks_ = {};
     endResetModel();
@@ -165,6 +185,7 @@ void FilePairList::removePair(int row, int count)
     if (row < 0 || count <= 0 || row > this->count() - count)
         return;
     beginRemoveRows({}, row, row + count - 1);
+    ++revision_;
     pairs_.erase(pairs_.begin() + row, pairs_.begin() + row + count);
     checks_.erase(checks_.begin() + row, checks_.begin() + row + count);
     endRemoveRows();

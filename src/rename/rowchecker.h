@@ -7,6 +7,8 @@
 #include <vector>
 
 class FolderListings;
+class FolderNames;
+class QByteArray;
 
 // Works out what Rename would do with every pair now: each folder of the list is read once (or
 // asked one fstatat per name where that is cheaper), never walked. The checks run in a fixed
@@ -27,6 +29,11 @@ public:
     std::vector<RowCheck> check(const std::vector<FilePair> &pairs);
     // Drops what was kept (the list was emptied).
     void forget();
+    // Keeps the names of a folder part that were just read elsewhere, so the next check need not
+    // read that folder again while it stays unchanged.
+    void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    // A checker that starts out with what this one kept, for another thread.
+    std::unique_ptr<RowChecker> copy() const;
 
 private:
     std::unique_ptr<FolderListings> listings_;
