@@ -122,11 +122,27 @@ std::unique_ptr<RowChecker> FilePairList::copyChecker() const
 void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowCheck> checks,
                                  std::unique_ptr<RowChecker> checker)
 {
-    appendPair(std::move(pairs));
-    Q_ASSERT(checks.size() == pairs_.size());
-    checks_ = std::move(checks);
+    const int first = count();
+    Q_ASSERT(checks.size() == pairs_.size() + pairs.size());
     checker_ = std::move(checker);
-    emitStatesChanged();
+    if (!pairs.empty()) {
+        // The views see the new rows with their states from the start.
+        beginInsertRows({}, first, first + int(pairs.size()) - 1);
+        ++revision_;
+        if (pairs_.empty())
+            pairs_ = std::move(pairs);
+        else
+            pairs_.insert(pairs_.end(), std::make_move_iterator(pairs.begin()),
+                          std::make_move_iterator(pairs.end()));
+        checks_ = std::move(checks);
+        endInsertRows();
+    } else {
+        checks_ = std::move(checks);
+    }
+    // The new rows are shown with their states anyway; the old ones may have changed.
+    if (first > 0)
+        Q_EMIT dataChanged(index(0, ProposalColumn), index(first - 1, ProposalColumn),
+                           {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole, StateRole});
 }
 
 void FilePairList::appendPair(QByteArray path, QString proposal)

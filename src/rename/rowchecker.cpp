@@ -112,6 +112,9 @@ private:
     {
         sourceKeys_.resize(rows_.size());
         targetKeys_.resize(rows_.size());
+        listed_.reserve(qsizetype(rows_.size()));
+        mover_.reserve(qsizetype(rows_.size()));
+        winner_.reserve(qsizetype(rows_.size()));
         for (size_t i = 0; i < rows_.size(); ++i) {
             const RowState state = check(i).state;
             if (state == RowState::Missing || state == RowState::Unusable)

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <dirent.h>
+#include <string.h>
 
 QString displayText(QByteArrayView nativePath)
 {
@@ -36,9 +37,14 @@ void appendDisplayText(QByteArrayView nativePath, QString &text)
     text.append(decodeWindows1252(nativePath));
 }
 
+// memrchr rather than lastIndexOf, which searches for a one-byte string the general way: this
+// runs for every row of every check.
 qsizetype fileNameOffset(QByteArrayView nativePath)
 {
-    return nativePath.lastIndexOf('/') + 1;
+    if (nativePath.isEmpty())
+        return 0;
+    const void *slash = memrchr(nativePath.data(), '/', size_t(nativePath.size()));
+    return slash ? static_cast<const char *>(slash) - nativePath.data() + 1 : 0;
 }
 
 qsizetype fileNameOffset(QStringView path)
