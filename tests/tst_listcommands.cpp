@@ -323,7 +323,7 @@ void TestListCommands::statesAfterSearch()
     form_->updateStates();
 
     form_->AddFolder1Click();
-    QCOMPARE(pairs->count(), 8);
+    QCOMPARE(pairs->count(), 9);
     std::vector<RowCheck> fresh = checkRows(pairs->pairs());
     QStringList expected;
     QStringList shown;
