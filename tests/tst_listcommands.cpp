@@ -313,8 +313,8 @@ void TestListCommands::settingsAppliedDuringSearch()
 // reads every folder anew gives, for rows listed before the search as well.
 void TestListCommands::statesAfterSearch()
 {
-    QVERIFY(tree_->files({"a_b.mp3", "a b.mp3", "c_d.ogg", "notes.txt", "readme.txt",
-                          "sub/e_f.mp3", "sub/e f.ogg", "sub/g_h.mp3", "sub/g h.MP3"}));
+    QVERIFY(tree_->files({"a_b.mp3", "a b.mp3", "c_d.ogg", "notes.txt", "readme.txt", "sub/e_f.mp3",
+                          "sub/e f.ogg", "sub/g_h.mp3", "sub/g h.MP3"}));
     // Folders changed a moment ago are read again by every check, so let them settle first.
     QTest::qWait(150);
     FilePairList *pairs = form_->filePairs();
