@@ -1,5 +1,6 @@
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
+#include "rename/rowchecker.h"
 #include "scan/dirscan.h"
 
 #include "testtree.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void closeDuringSearch();
     void searchCount();
     void settingsAppliedDuringSearch();
+    void statesAfterSearch();
     void nameThatIsNotUtf8EndToEnd();
     void renameOutcomes();
     void renameEmptyList();
@@ -305,6 +307,35 @@ void TestListCommands::settingsAppliedDuringSearch()
     });
     form_->AddFolder1Click();
     QCOMPARE(proposals(), QStringList({u"a_b.mp3"_s, u"c_d e.ogg"_s}));
+}
+
+// The search hands the names it read to the state check; the states must be those a check that
+// reads every folder anew gives, for rows listed before the search as well.
+void TestListCommands::statesAfterSearch()
+{
+    QVERIFY(tree_->files({"a_b.mp3", "a b.mp3", "c_d.ogg", "notes.txt", "readme.txt", "sub/e_f.mp3",
+                          "sub/e f.ogg", "sub/g_h.mp3", "sub/g h.MP3"}));
+    // Folders changed a moment ago are read again by every check, so let them settle first.
+    QTest::qWait(150);
+    FilePairList *pairs = form_->filePairs();
+    pairs->appendPair(tree_->path("readme.txt"), u"notes.txt"_s);
+    pairs->appendPair(tree_->path("gone.mp3"), u"x.mp3"_s);
+    form_->updateStates();
+
+    form_->AddFolder1Click();
+    QCOMPARE(pairs->count(), 9);
+    std::vector<RowCheck> fresh = checkRows(pairs->pairs());
+    QStringList expected;
+    QStringList shown;
+    for (int row = 0; row < pairs->count(); ++row) {
+        expected << stateName(fresh[size_t(row)].state);
+        shown << stateName(pairs->state(row));
+        QCOMPARE(pairs->checks()[size_t(row)].other, fresh[size_t(row)].other);
+    }
+    QCOMPARE(shown, expected);
+    // A file the masks do not match holds a name all the same.
+    QCOMPARE(shown.first(), u"taken"_s);
+    QVERIFY(!form_->stateSums().isEmpty());
 }
 
 void TestListCommands::nameThatIsNotUtf8EndToEnd()

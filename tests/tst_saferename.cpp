@@ -92,6 +92,7 @@ private Q_SLOTS:
     void undoWhenANameWasTakenMeanwhile();
     void summary();
     void checkerSeesChanges();
+    void longListOnSeveralCores();
     void undoCutShortInItsRing();
 
 private:
@@ -522,6 +523,37 @@ void TestSafeRename::checkerSeesChanges()
     QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
     QVERIFY(::unlink(tree.path("a").constData()) == 0);
     QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"missing"_s});
+}
+
+// A long list is checked on several cores, a run of folders each; every row's state is the one
+// its folder's rows give when checked on their own.
+void TestSafeRename::longListOnSeveralCores()
+{
+    TestTree tree;
+    constexpr int folders = 40;
+    constexpr int rowsPerFolder = 250;
+    const char *const moves[][2] = {{"a", "z"}, {"c", "z"}, {"b", "b"}, {"b", "a"}, {"gone", "q"}};
+    std::vector<FilePair> pairs;
+    for (int f = 0; f < folders; ++f) {
+        const QByteArray folder = "f" + QByteArray::number(f) + '/';
+        QVERIFY(tree.files({folder + "a", folder + "b", folder + "c"}));
+        for (int i = 0; i < rowsPerFolder; ++i) {
+            const auto &move = moves[i % std::size(moves)];
+            pairs.push_back({tree.path(folder + move[0]), QString::fromLatin1(move[1])});
+        }
+    }
+    const std::vector<RowCheck> together = checkRows(pairs);
+    QCOMPARE(together.size(), pairs.size());
+    for (size_t start = 0; start < pairs.size(); start += rowsPerFolder) {
+        const std::vector<FilePair> one(pairs.begin() + qsizetype(start),
+                                        pairs.begin() + qsizetype(start) + rowsPerFolder);
+        const std::vector<RowCheck> alone = checkRows(one);
+        for (size_t i = 0; i < one.size(); ++i) {
+            QCOMPARE(int(together[start + i].state), int(alone[i].state));
+            QCOMPARE(together[start + i].other,
+                     alone[i].other < 0 ? -1 : int(start) + alone[i].other);
+        }
+    }
 }
 
 // An Undo that was cut short after the first step of its ring left one file under the ring's

@@ -72,6 +72,7 @@ bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int 
     if (proposal == pair.proposal)
         return true;
     pair.proposal = std::move(proposal);
+    ++revision_;
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     Q_EMIT proposalEdited(index.row());
     return true;
@@ -118,10 +119,42 @@ QString FilePairList::displayPath(int row) const
     return displayText(at(row).path);
 }
 
+std::unique_ptr<RowChecker> FilePairList::copyChecker() const
+{
+    return checker_->copy();
+}
+
+void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowCheck> checks,
+                                 std::unique_ptr<RowChecker> checker)
+{
+    const int first = count();
+    Q_ASSERT(checks.size() == pairs_.size() + pairs.size());
+    checker_ = std::move(checker);
+    if (!pairs.empty()) {
+        // The views see the new rows with their states from the start.
+        beginInsertRows({}, first, first + int(pairs.size()) - 1);
+        ++revision_;
+        if (pairs_.empty())
+            pairs_ = std::move(pairs);
+        else
+            pairs_.insert(pairs_.end(), std::make_move_iterator(pairs.begin()),
+                          std::make_move_iterator(pairs.end()));
+        checks_ = std::move(checks);
+        endInsertRows();
+    } else {
+        checks_ = std::move(checks);
+    }
+    // The new rows are shown with their states anyway; the old ones may have changed.
+    if (first > 0)
+        Q_EMIT dataChanged(index(0, ProposalColumn), index(first - 1, ProposalColumn),
+                           {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole, StateRole});
+}
+
 void FilePairList::appendPair(QByteArray path, QString proposal)
 {
     const int row = count();
     beginInsertRows({}, row, row);
+    ++revision_;
     pairs_.push_back({std::move(path), std::move(proposal)});
     checks_.emplace_back();
     endInsertRows();
@@ -133,6 +166,7 @@ void FilePairList::appendPair(std::vector<FilePair> pairs)
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(pairs.size()) - 1);
+    ++revision_;
     if (pairs_.empty()) {
         pairs_ = std::move(pairs);
     } else {
@@ -147,6 +181,7 @@ void FilePairList::rebuildProposals(const std::function<QString(const QString &)
 {
     if (pairs_.empty())
         return;
+    ++revision_;
     for (FilePair &pair : pairs_) {
         const QByteArrayView path(pair.path);
         pair.proposal = propose(displayText(path.sliced(fileNameOffset(path))));
@@ -160,6 +195,7 @@ void FilePairList::clearPairs()
     if (pairs_.empty())
         return;
     beginResetModel();
+    ++revision_;
     pairs_ = {};
     checks_ = {};
     endResetModel();
@@ -170,6 +206,7 @@ void FilePairList::removePair(int row, int count)
     if (row < 0 || count <= 0 || row > this->count() - count)
         return;
     beginRemoveRows({}, row, row + count - 1);
+    ++revision_;
     pairs_.erase(pairs_.begin() + row, pairs_.begin() + row + count);
     checks_.erase(checks_.begin() + row, checks_.begin() + row + count);
     endRemoveRows();

@@ -59,6 +59,15 @@ public:
     // Whether proposals can be edited; off while Rename runs.
     void setEditable(bool editable) { editable_ = editable; }
 
+    // Counts every change of the pairs, so work done on a copy elsewhere can tell it is current.
+    quint64 revision() const { return revision_; }
+    // A checker for another thread that knows what this list's checker kept.
+    std::unique_ptr<RowChecker> copyChecker() const;
+    // Appends the batch with the states of the whole list after it, worked out elsewhere by
+    // checker on the pairs as of revision(); checker replaces this list's own.
+    void appendChecked(std::vector<FilePair> pairs, std::vector<RowCheck> checks,
+                       std::unique_ptr<RowChecker> checker);
+
     void appendPair(QByteArray path, QString proposal);
     // Inserts the whole batch in one go, so the views lay out and repaint once.
     void appendPair(std::vector<FilePair> pairs);
@@ -77,5 +86,6 @@ private:
     std::vector<FilePair> pairs_;
     std::vector<RowCheck> checks_; // one per pair
     std::unique_ptr<RowChecker> checker_;
+    quint64 revision_ = 0;
     bool editable_ = true;
 };

@@ -7,6 +7,7 @@
 #include "mainwindow/renamecommands.h"
 #include "mainwindow/rowheightdelegate.h"
 #include "mainwindow/scrolllink.h"
+#include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
@@ -67,6 +68,15 @@ bool sameRules(const RenameSettings &a, const RenameSettings &b)
 {
     return a.spaces == b.spaces && a.delnumbers == b.delnumbers && a.choice == b.choice &&
            a.ersetze == b.ersetze && a.durch == b.durch;
+}
+
+// Proposals anew by other rules, on any thread.
+void reproposeAll(std::vector<FilePair> &pairs, const RenameSettings &rules)
+{
+    for (FilePair &pair : pairs) {
+        const QByteArrayView path(pair.path);
+        pair.proposal = ::proposeName(displayText(path.sliced(fileNameOffset(path))), rules);
+    }
 }
 
 } // namespace
@@ -195,6 +205,11 @@ QString Tvellmarkmainform::stateSums() const
 void Tvellmarkmainform::updateStates()
 {
     pairs_->refreshStates();
+    showStateSums();
+}
+
+void Tvellmarkmainform::showStateSums()
+{
     stateSums_->setText(pairs_->count() == 0 ? QString()
                                              : summaryText(countStates(pairs_->checks())));
 }
@@ -312,7 +327,8 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
             name.truncate(0);
             appendDisplayText(fileName, name);
             return ::proposeName(name, settings);
-        });
+        },
+        true);
     {
         runningSearches_.append(search.get());
         const auto forget = qScopeGuard([&] { runningSearches_.removeOne(search.get()); });
@@ -335,23 +351,43 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         return;
 
     setWindowTitle(u"Parse Filenames ..."_s);
+    // The states of the whole list after the append are worked out off this thread too, from
+    // the names the workers read, so no folder of the search is read twice; they count if the
+    // list and the rules stay as they are meanwhile.
+    const quint64 revision = pairs_->revision();
+    const RenameSettings rules = renameSettings();
+    std::vector<FilePair> listed = pairs_->pairs();
+    std::unique_ptr<RowChecker> checker = pairs_->copyChecker();
     std::vector<FilePair> batch;
+    std::vector<RowCheck> checks;
     runOffGuiThread([&] {
         search->takeResult([&](qsizetype count) { batch.reserve(size_t(count)); },
                            [&](QByteArray &path, QString &proposal) {
                                batch.push_back({std::move(path), std::move(proposal)});
                            });
+        for (auto &[folderPart, names] : search->takeFolderNames())
+            checker->adopt(folderPart, std::move(names));
         search.reset();
+        if (!sameRules(settings, rules))
+            reproposeAll(batch, rules);
+        if (listed.empty()) {
+            checks = checker->check(batch);
+        } else {
+            listed.insert(listed.end(), batch.begin(), batch.end());
+            checks = checker->check(listed);
+        }
+        listed = {};
     });
     if (closed_)
         return;
-    // Settings applied meanwhile count for these pairs too.
-    if (!sameRules(settings, renameSettings())) {
-        for (FilePair &pair : batch) {
-            const QByteArrayView path(pair.path);
-            pair.proposal = proposeName(displayText(path.sliced(fileNameOffset(path))));
-        }
+    if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
+        pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
+        showStateSums();
+        return;
     }
+    // Settings applied meanwhile count for these pairs too.
+    if (!sameRules(rules, renameSettings()))
+        reproposeAll(batch, renameSettings());
     pairs_->appendPair(std::move(batch));
     updateStates();
 }

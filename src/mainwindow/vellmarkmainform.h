@@ -90,6 +90,7 @@ protected:
 
 private:
     void createMenu();
+    void showStateSums();
     void appendWithProposals(QByteArrayList paths);
     void updateUndo();
     void selectProblem(bool backwards);

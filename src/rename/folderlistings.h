@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rename/devicefacts.h"
+#include "rename/foldernames.h"
 #include "rename/folderprobe.h"
 
 #include <QByteArray>
@@ -18,11 +20,7 @@ class FolderListings final
     Q_DISABLE_COPY_MOVE(FolderListings)
 
 public:
-    struct Facts
-    {
-        bool caseInsensitive = false;
-        qsizetype nameMax = 255;
-    };
+    using Facts = FolderNames::Facts;
 
     FolderListings();
     ~FolderListings();
@@ -32,12 +30,15 @@ public:
     int probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
               std::vector<FolderProbe::Found> &found, Facts &facts);
 
+    // Takes the names of a folder that someone else has just read (the search), keyed by the
+    // same folder part; they count as long as the folder stays unchanged.
+    void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    // Another object that starts out knowing what this one knows; the names are shared.
+    std::unique_ptr<FolderListings> copy() const;
+
     void clear();
 
 private:
-    struct Listing;
-    struct Device;
-
-    QHash<QByteArray, std::shared_ptr<Listing>> listings_;
-    QHash<quint64, std::shared_ptr<Device>> devices_;
+    QHash<QByteArray, std::shared_ptr<const FolderNames>> listings_;
+    DeviceFacts devices_;
 };

@@ -7,7 +7,15 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <functional>
+#include <thread>
+
 namespace {
+
+// Below this many rows a helper thread costs more than it saves.
+constexpr size_t kRowsPerThread = 8192;
+constexpr size_t kMaxThreads = 4;
 
 QByteArrayView nameOf(const QByteArray &path)
 {
@@ -236,16 +244,57 @@ std::vector<RowCheck> RowChecker::check(const std::vector<FilePair> &pairs)
 {
     std::vector<RowCheck> checks(pairs.size());
     const FolderRows grouped = groupByFolder(pairs);
-    for (size_t f = 0; f < grouped.folders.size(); ++f) {
-        FolderCheck folder(pairs, grouped.rows[f], checks, *listings_);
-        folder.run(grouped.folders[f]);
+    const auto checkFolders = [&](size_t from, size_t to, FolderListings &listings) {
+        for (size_t f = from; f < to; ++f) {
+            FolderCheck folder(pairs, grouped.rows[f], checks, listings);
+            folder.run(grouped.folders[f]);
+        }
+    };
+    // Folders are checked apart from each other, so a long list is shared out among the cores:
+    // each helper gets a run of folders, writes only their rows, and a copy of what was kept.
+    const size_t threads =
+        pairs.size() < kRowsPerThread
+            ? 1
+            : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    if (threads == 1) {
+        checkFolders(0, grouped.folders.size(), *listings_);
+        return checks;
     }
+    std::vector<size_t> starts{0};
+    size_t rows = 0;
+    for (size_t f = 0; f < grouped.folders.size(); ++f) {
+        rows += grouped.rows[f].size();
+        if (rows * threads >= pairs.size() * starts.size() && starts.size() < threads)
+            starts.push_back(f + 1);
+    }
+    starts.push_back(grouped.folders.size());
+    std::vector<std::unique_ptr<FolderListings>> copies;
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t + 1 < starts.size(); ++t) {
+        copies.push_back(listings_->copy());
+        helpers.emplace_back(checkFolders, starts[t], starts[t + 1], std::ref(*copies.back()));
+    }
+    checkFolders(starts[0], starts[1], *listings_);
+    for (std::thread &helper : helpers)
+        helper.join();
     return checks;
 }
 
 void RowChecker::forget()
 {
     listings_->clear();
+}
+
+void RowChecker::adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names)
+{
+    listings_->adopt(folder, std::move(names));
+}
+
+std::unique_ptr<RowChecker> RowChecker::copy() const
+{
+    auto copy = std::make_unique<RowChecker>();
+    copy->listings_ = listings_->copy();
+    return copy;
 }
 
 std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs)

@@ -7,6 +7,8 @@
 #include <vector>
 
 class FolderListings;
+class FolderNames;
+class QByteArray;
 
 // Works out what Rename would do with every pair now: each folder of the list is read once (or
 // asked one fstatat per name where that is cheaper), never walked. The checks run in a fixed
@@ -29,6 +31,11 @@ public:
     void forget();
     // What was kept, for Rename, which asks the same folders for the same names.
     FolderListings &listings() { return *listings_; }
+    // Keeps the names of a folder part that were just read elsewhere, so the next check need not
+    // read that folder again while it stays unchanged.
+    void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    // A checker that starts out with what this one kept, for another thread.
+    std::unique_ptr<RowChecker> copy() const;
 
 private:
     std::unique_ptr<FolderListings> listings_;

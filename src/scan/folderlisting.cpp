@@ -1,5 +1,7 @@
 #include "scan/folderlisting.h"
 
+#include "rename/devicefacts.h"
+#include "rename/foldernames.h"
 #include "scan/filemask.h"
 #include "scan/nativepath.h"
 
@@ -115,6 +117,7 @@ FolderListing::Outcome FolderListing::read(const char *path, const FileMaskList 
     names_.clear();
     entries_.clear();
     folded_.truncate(0);
+    allNames_.reset();
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return Unreadable;
@@ -124,9 +127,25 @@ FolderListing::Outcome FolderListing::read(const char *path, const FileMaskList 
         return Unreadable;
     if (accept && !accept(FolderId{folder.st_dev, folder.st_ino}))
         return Refused;
+    if (devices_) {
+        const quint64 device = quint64(folder.st_dev);
+        allNames_ = std::make_shared<FolderNames>(folder, devices_->folderFacts(fd, device));
+    }
     const bool complete = readEntries(fd, masks, stop);
     std::sort(entries_.begin(), entries_.end(), NameOrder(*this));
+    if (!complete)
+        allNames_.reset();
+    else if (allNames_)
+        allNames_->finish();
     return complete ? Complete : Stopped;
+}
+
+void FolderListing::setKeepNames(bool keep)
+{
+    if (!keep)
+        devices_.reset();
+    else if (!devices_)
+        devices_ = std::make_unique<DeviceFacts>();
 }
 
 QByteArray FolderListing::path(QByteArrayView folder, const Entry &entry) const
@@ -164,17 +183,20 @@ bool FolderListing::readEntries(int fd, const FileMaskList &masks,
                     break;
                 }
             }
-            keep(fd, entry->d_name, entry->d_type, masks);
+            keep(fd, entry->d_name, entry->d_type, quint64(entry->d_ino), masks);
         }
     }
     return complete;
 }
 
-void FolderListing::keep(int fd, const char *name, unsigned char type, const FileMaskList &masks)
+void FolderListing::keep(int fd, const char *name, unsigned char type, quint64 inode,
+                         const FileMaskList &masks)
 {
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
         return;
     const size_t length = std::strlen(name);
+    if (allNames_)
+        allNames_->add(QByteArrayView(name, qsizetype(length)), inode);
     bool isFolder = type == DT_DIR;
     if (type == DT_LNK || type == DT_UNKNOWN) {
         struct stat target;

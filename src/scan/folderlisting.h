@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+class DeviceFacts;
 class FileMaskList;
+class FolderNames;
 
 // The entries of one folder that a scan needs, its subfolders and its matching files, in name
 // order without regard to case. One object is reused from folder to folder, so its buffers are
@@ -50,6 +52,11 @@ public:
                  const std::function<bool(const FolderId &)> &accept,
                  const std::function<bool()> &stop);
 
+    // Whether read also keeps every name of the folder with its inode, for the row check.
+    void setKeepNames(bool keep);
+    // The names of the folder last read completely with setKeepNames on; empty otherwise.
+    std::shared_ptr<const FolderNames> takeNames() { return std::move(allNames_); }
+
     const std::vector<Entry> &entries() const { return entries_; }
     std::string_view name(const Entry &entry) const
     {
@@ -64,10 +71,13 @@ public:
 
 private:
     bool readEntries(int fd, const FileMaskList &masks, const std::function<bool()> &stop);
-    void keep(int fd, const char *name, unsigned char type, const FileMaskList &masks);
+    void keep(int fd, const char *name, unsigned char type, quint64 inode,
+              const FileMaskList &masks);
 
     std::string names_;
     std::vector<Entry> entries_;
     QString folded_; // sort keys of the names that are not ASCII, one after the other
     std::unique_ptr<char[]> entryBuffer_;
+    std::unique_ptr<DeviceFacts> devices_; // set while names are kept
+    std::shared_ptr<FolderNames> allNames_;
 };

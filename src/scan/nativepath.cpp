@@ -5,9 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <cstring>
-
 #include <dirent.h>
+#include <string.h>
 
 QString displayText(QByteArrayView nativePath)
 {
@@ -38,9 +37,10 @@ void appendDisplayText(QByteArrayView nativePath, QString &text)
     text.append(decodeWindows1252(nativePath));
 }
 
+// memrchr rather than lastIndexOf, which searches for a one-byte string the general way: this
+// runs for every row of every check.
 qsizetype fileNameOffset(QByteArrayView nativePath)
 {
-    // memrchr: QByteArrayView::lastIndexOf takes the search for a one-byte needle the slow way.
     if (nativePath.isEmpty())
         return 0;
     const void *slash = memrchr(nativePath.data(), '/', size_t(nativePath.size()));

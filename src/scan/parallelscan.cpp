@@ -1,5 +1,6 @@
 #include "scan/parallelscan.h"
 
+#include "rename/foldernames.h"
 #include "scan/dirscan.h"
 #include "scan/filemask.h"
 #include "scan/folderlisting.h"
@@ -43,6 +44,7 @@ struct Node
     QByteArrayList files;                        // its matching files, in name order
     QStringList descriptions;                    // of the files, when asked for
     std::vector<qint32> masks;                   // the first mask each file matches
+    std::shared_ptr<const FolderNames> names;    // all of them, when kept
 };
 
 } // namespace
@@ -92,6 +94,8 @@ struct ParallelScan::Shared
     std::unordered_set<FolderId> visited;
     std::vector<Node *> walked; // the folders whose files are part of the result, in order
     Describe describe;
+    bool keepNames = false;
+    KeptNames keptNames;
 
     std::atomic<bool> stop{false};
     std::atomic<qint64> files{0};
@@ -104,6 +108,7 @@ struct ParallelScan::Shared
 void ParallelScan::Shared::work()
 {
     FolderListing listing;
+    listing.setKeepNames(keepNames);
     std::unique_lock lock(mutex);
     for (;;) {
         workReady.wait(lock, [this] {
@@ -198,6 +203,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
         node->files = std::move(matching);
         node->descriptions = std::move(descriptions);
         node->masks = std::move(matchingMasks);
+        node->names = listing.takeNames();
         node->children = std::move(children);
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
             speculative.push_back(child->get());
@@ -271,12 +277,13 @@ void ParallelScan::Shared::reportEnded()
 }
 
 ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int threads,
-                           std::function<void()> ended, Describe describe)
+                           std::function<void()> ended, Describe describe, bool keepFolderNames)
     : shared_(std::make_unique<Shared>(masks))
 {
     Shared &shared = *shared_;
     shared.onEnded = std::move(ended);
     shared.describe = std::move(describe);
+    shared.keepNames = keepFolderNames;
     QByteArray path(folder.data(), folder.size());
     if (!path.isEmpty() && !path.endsWith('/'))
         path.append('/');
@@ -381,5 +388,17 @@ void ParallelScan::takeResult(
             }
         }
     }
+    if (shared.keepNames) {
+        shared.keptNames.reserve(shared.walked.size());
+        for (Node *node : shared.walked) {
+            if (node->names)
+                shared.keptNames.emplace_back(node->path, std::move(node->names));
+        }
+    }
     shared.walked.clear();
+}
+
+ParallelScan::KeptNames ParallelScan::takeFolderNames()
+{
+    return std::move(shared_->keptNames);
 }

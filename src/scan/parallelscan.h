@@ -8,6 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
+
+class FolderNames;
 
 // A folder search whose folders are read by a few worker threads while the thread that owns it
 // goes on with its own work. The result is the one scanFolder gives, in the same order: mask by
@@ -36,8 +40,10 @@ public:
     // Starts the search at once. ended is called once, from a worker or from cancel(), when the
     // whole tree has been searched or the search was cancelled; it must not block (post an event
     // to the owner, for instance). Nothing is searched when folder is empty or no mask can match.
+    // With keepFolderNames, every name of the folders whose files are found is kept as well.
     ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
-                 std::function<void()> ended = {}, Describe describe = {});
+                 std::function<void()> ended = {}, Describe describe = {},
+                 bool keepFolderNames = false);
     // Cancels the search and waits for the workers.
     ~ParallelScan();
 
@@ -59,6 +65,10 @@ public:
     // with their number.
     void takeResult(const std::function<void(qsizetype count)> &size,
                     const std::function<void(QByteArray &path, QString &description)> &take);
+    // After takeResult: each folder part (path with "/") of the paths found with all of its
+    // names as read, when keepFolderNames was asked for.
+    using KeptNames = std::vector<std::pair<QByteArray, std::shared_ptr<const FolderNames>>>;
+    KeptNames takeFolderNames();
 
 private:
     struct Shared;
