@@ -3,7 +3,7 @@
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
 #include "rename/renamejournal.h"
-#include "rules/namerules.h"
+#include "rules/pathproposal.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
 #include "scan/nativepath.h"
@@ -83,13 +83,13 @@ std::vector<FilePair> listPairs(const std::vector<NamedPath> &named, const Renam
     std::vector<FilePair> pairs;
     pairs.reserve(size_t(files.size()));
     QSet<QByteArray> listed;
+    QString name;
     for (QByteArray &file : files) {
         if (listed.contains(file))
             continue;
         listed.insert(file);
-        const QByteArrayView bytes(file);
-        const QString name = displayText(bytes.sliced(fileNameOffset(bytes)));
-        pairs.push_back({std::move(file), proposeName(name, settings)});
+        QString proposal = proposeForPath(file, settings, name);
+        pairs.push_back({std::move(file), std::move(proposal)});
     }
     return pairs;
 }

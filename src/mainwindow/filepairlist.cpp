@@ -6,6 +6,14 @@
 
 #include <QColor>
 
+namespace {
+
+// What a change of the rows' states changes in the right list.
+const QList<int> stateRoles{Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole,
+                            FilePairList::StateRole};
+
+} // namespace
+
 FilePairList::FilePairList(QObject *parent)
     : QAbstractTableModel(parent)
     , checker_(std::make_unique<RowChecker>())
@@ -42,7 +50,7 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return describeRow(pairs_, checks_, int(row));
     case Qt::DecorationRole:
-        return stateIcon(check.state);
+        return icon(check.state);
     case Qt::ForegroundRole:
         if (isProblem(check.state))
             return stateColor(check.state);
@@ -95,8 +103,7 @@ void FilePairList::emitStatesChanged()
 {
     if (pairs_.empty())
         return;
-    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
-                       {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole, StateRole});
+    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn), stateRoles);
 }
 
 int FilePairList::nextProblem(int row, bool backwards) const
@@ -112,6 +119,15 @@ int FilePairList::nextProblem(int row, bool backwards) const
             return at;
     }
     return -1;
+}
+
+// Looked up once per state: the views ask for every visible row at every paint.
+const QIcon &FilePairList::icon(RowState state) const
+{
+    QIcon &icon = icons_[size_t(state)];
+    if (icon.isNull())
+        icon = stateIcon(state);
+    return icon;
 }
 
 QString FilePairList::displayPath(int row) const
@@ -133,12 +149,7 @@ void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowChe
     if (!pairs.empty()) {
         // The views see the new rows with their states from the start.
         beginInsertRows({}, first, first + int(pairs.size()) - 1);
-        ++revision_;
-        if (pairs_.empty())
-            pairs_ = std::move(pairs);
-        else
-            pairs_.insert(pairs_.end(), std::make_move_iterator(pairs.begin()),
-                          std::make_move_iterator(pairs.end()));
+        moveIn(pairs);
         checks_ = std::move(checks);
         endInsertRows();
     } else {
@@ -146,8 +157,7 @@ void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowChe
     }
     // The new rows are shown with their states anyway; the old ones may have changed.
     if (first > 0)
-        Q_EMIT dataChanged(index(0, ProposalColumn), index(first - 1, ProposalColumn),
-                           {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole, StateRole});
+        Q_EMIT dataChanged(index(0, ProposalColumn), index(first - 1, ProposalColumn), stateRoles);
 }
 
 void FilePairList::appendPair(QByteArray path, QString proposal)
@@ -166,15 +176,19 @@ void FilePairList::appendPair(std::vector<FilePair> pairs)
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(pairs.size()) - 1);
-    ++revision_;
-    if (pairs_.empty()) {
-        pairs_ = std::move(pairs);
-    } else {
-        pairs_.insert(pairs_.end(), std::make_move_iterator(pairs.begin()),
-                      std::make_move_iterator(pairs.end()));
-    }
+    moveIn(pairs);
     checks_.resize(pairs_.size());
     endInsertRows();
+}
+
+void FilePairList::moveIn(std::vector<FilePair> &pairs)
+{
+    ++revision_;
+    if (pairs_.empty())
+        pairs_ = std::move(pairs);
+    else
+        pairs_.insert(pairs_.end(), std::make_move_iterator(pairs.begin()),
+                      std::make_move_iterator(pairs.end()));
 }
 
 void FilePairList::rebuildProposals(const std::function<QString(const QString &)> &propose)

@@ -5,8 +5,10 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QIcon>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -82,10 +84,14 @@ Q_SIGNALS:
 
 private:
     void emitStatesChanged();
+    // Appends pairs to the rows; the caller brackets it with beginInsertRows and endInsertRows.
+    void moveIn(std::vector<FilePair> &pairs);
+    const QIcon &icon(RowState state) const;
 
     std::vector<FilePair> pairs_;
     std::vector<RowCheck> checks_; // one per pair
     std::unique_ptr<RowChecker> checker_;
     quint64 revision_ = 0;
     bool editable_ = true;
+    mutable std::array<QIcon, 6> icons_; // one per state, looked up at first use
 };

@@ -9,6 +9,7 @@
 #include "mainwindow/scrolllink.h"
 #include "rename/rowchecker.h"
 #include "rules/namerules.h"
+#include "rules/pathproposal.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
 #include "scan/nativepath.h"
@@ -73,10 +74,9 @@ bool sameRules(const RenameSettings &a, const RenameSettings &b)
 // Proposals anew by other rules, on any thread.
 void reproposeAll(std::vector<FilePair> &pairs, const RenameSettings &rules)
 {
-    for (FilePair &pair : pairs) {
-        const QByteArrayView path(pair.path);
-        pair.proposal = ::proposeName(displayText(path.sliced(fileNameOffset(path))), rules);
-    }
+    QString name;
+    for (FilePair &pair : pairs)
+        pair.proposal = proposeForPath(pair.path, rules, name);
 }
 
 } // namespace
@@ -324,9 +324,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         },
         [settings](QByteArrayView fileName) {
             thread_local QString name; // one buffer per worker for the file-name parts
-            name.truncate(0);
-            appendDisplayText(fileName, name);
-            return ::proposeName(name, settings);
+            return proposeForPath(fileName, settings, name);
         },
         true);
     {
@@ -396,12 +394,10 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
 {
     std::vector<FilePair> batch;
     batch.reserve(size_t(paths.size()));
+    const RenameSettings &settings = renameSettings();
     QString name; // one buffer for every file-name part; the proposals get strings of their own
     for (QByteArray &path : paths) {
-        const QByteArrayView bytes(path);
-        name.truncate(0);
-        appendDisplayText(bytes.sliced(fileNameOffset(bytes)), name);
-        QString proposal = proposeName(name);
+        QString proposal = proposeForPath(path, settings, name);
         batch.push_back({std::move(path), std::move(proposal)});
     }
     pairs_->appendPair(std::move(batch));
