@@ -1,6 +1,7 @@
 #include "rename/rowchecker.h"
 
 #include "rename/folderlistings.h"
+#include "rename/foldernames.h"
 #include "rename/folderprobe.h"
 #include "rename/hashedname.h"
 #include "scan/nativepath.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -30,11 +32,13 @@ class FolderCheck final
 
 public:
     FolderCheck(const std::vector<FilePair> &pairs, const std::vector<int> &rows,
-                std::vector<RowCheck> &checks, FolderListings &listings)
+                std::vector<RowCheck> &checks, FolderListings *listings,
+                const FolderNames *justRead = nullptr)
         : pairs_(pairs)
         , rows_(rows)
         , checks_(checks)
         , listings_(listings)
+        , justRead_(justRead)
     {}
 
     void run(QByteArrayView folder)
@@ -71,7 +75,12 @@ private:
         }
         for (size_t i = 0; i < count; ++i)
             asked.push_back(targets_[i]);
-        return listings_.probe(folder, asked, found_, facts_) == 0;
+        if (justRead_) {
+            facts_ = justRead_->facts();
+            justRead_->lookUp(asked, found_);
+            return true;
+        }
+        return listings_->probe(folder, asked, found_, facts_) == 0;
     }
 
     const FolderProbe::Found &source(size_t i) const { return found_[i]; }
@@ -190,7 +199,8 @@ private:
     const std::vector<FilePair> &pairs_;
     const std::vector<int> &rows_;
     std::vector<RowCheck> &checks_;
-    FolderListings &listings_;
+    FolderListings *listings_;
+    const FolderNames *justRead_; // the folder's names as just read, asked instead of listings_
     FolderListings::Facts facts_;
     std::vector<QByteArrayView> names_;
     std::vector<QByteArray> targets_;
@@ -246,7 +256,7 @@ std::vector<RowCheck> RowChecker::check(const std::vector<FilePair> &pairs)
     const FolderRows grouped = groupByFolder(pairs);
     const auto checkFolders = [&](size_t from, size_t to, FolderListings &listings) {
         for (size_t f = from; f < to; ++f) {
-            FolderCheck folder(pairs, grouped.rows[f], checks, listings);
+            FolderCheck folder(pairs, grouped.rows[f], checks, &listings);
             folder.run(grouped.folders[f]);
         }
     };
@@ -295,6 +305,16 @@ std::unique_ptr<RowChecker> RowChecker::copy() const
     auto copy = std::make_unique<RowChecker>();
     copy->listings_ = listings_->copy();
     return copy;
+}
+
+std::vector<RowCheck> checkReadFolder(const std::vector<FilePair> &pairs, const FolderNames &names)
+{
+    std::vector<RowCheck> checks(pairs.size());
+    std::vector<int> rows(pairs.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    FolderCheck folder(pairs, rows, checks, nullptr, &names);
+    folder.run({});
+    return checks;
 }
 
 std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs)

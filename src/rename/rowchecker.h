@@ -16,6 +16,10 @@ class QByteArray;
 // cannot move is taken as well, down the whole chain.
 std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs);
 
+// checkRows for the pairs of one folder, in list order, whose names were just read: the folder is
+// not asked again. other counts within pairs.
+std::vector<RowCheck> checkReadFolder(const std::vector<FilePair> &pairs, const FolderNames &names);
+
 // checkRows that keeps what it read of each folder for the next check; a folder is read again
 // only when it changed (one stat of the folder tells).
 class RowChecker final
