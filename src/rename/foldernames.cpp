@@ -13,6 +13,9 @@ namespace {
 // file-system timestamps.
 constexpr qint64 kSettleNs = 100'000'000;
 
+// Above this many names a folder is looked up through a hash table rather than by halving.
+constexpr size_t kSortedOnly = 256;
+
 qint64 nanoseconds(const struct timespec &time)
 {
     return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -54,6 +57,13 @@ void FolderNames::add(QByteArrayView name, quint64 inode)
 
 void FolderNames::finish()
 {
+    if (names_.size() > kSortedOnly) {
+        index_.reserve(qsizetype(names_.size()));
+        for (const Entry &entry : names_)
+            index_.insert(key(entry), entry.inode);
+        names_ = {};
+        return;
+    }
     std::sort(names_.begin(), names_.end(),
               [this](const Entry &a, const Entry &b) { return key(a) < key(b); });
 }
@@ -66,6 +76,10 @@ bool FolderNames::isCurrent(const struct stat &folder) const
 
 const quint64 *FolderNames::find(QByteArrayView key) const
 {
+    if (!index_.isEmpty()) {
+        const auto found = index_.constFind(key);
+        return found != index_.constEnd() ? &found.value() : nullptr;
+    }
     const auto it = std::lower_bound(
         names_.begin(), names_.end(), key,
         [this](const Entry &entry, QByteArrayView wanted) { return this->key(entry) < wanted; });

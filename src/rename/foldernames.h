@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QtGlobal>
 
 #include <vector>
@@ -62,8 +63,9 @@ private:
     bool trusted_ = false;
     Facts facts_;
     // The names (folded where case is ignored) one after the other in one buffer, and a table
-    // sorted by them: a folder costs two allocations, whatever its size, and a search keeps
-    // thousands of them.
+    // sorted by them: a small folder costs two allocations, and a search keeps thousands of
+    // them. A big folder gets a hash table as well, since it is asked thousands of names.
     QByteArray arena_;
     std::vector<Entry> names_;
+    QHash<QByteArrayView, quint64> index_;
 };

@@ -70,7 +70,8 @@ struct ParallelScan::Shared
     }
 
     void work();
-    void readNode(Node *node, FolderListing &listing, std::unique_lock<std::mutex> &lock);
+    void readNode(Node *node, FolderListing &listing, FolderChecker &checker,
+                  std::unique_lock<std::mutex> &lock);
     bool abandoned(const Node *node) const;
     // Takes the nodes that are ready in the walk's order; true when the walk is complete.
     bool advance(bool mayForce);
@@ -114,6 +115,7 @@ void ParallelScan::Shared::work()
 {
     FolderListing listing;
     listing.setKeepNames(keepNames);
+    FolderChecker checker;
     std::unique_lock lock(mutex);
     for (;;) {
         workReady.wait(lock, [this] {
@@ -126,7 +128,7 @@ void ParallelScan::Shared::work()
         queue.pop_back();
         if (!node->forced && abandoned(node))
             continue;
-        readNode(node, listing, lock);
+        readNode(node, listing, checker, lock);
         if (stop)
             return;
         if (advance(true)) {
@@ -140,7 +142,7 @@ void ParallelScan::Shared::work()
 }
 
 // Called and left with the lock held; reads without it.
-void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
+void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderChecker &checker,
                                     std::unique_lock<std::mutex> &lock)
 {
     node->state = Node::Reading;
@@ -211,7 +213,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
         // The folder's rows are checked against its names as just read, while they are at hand;
         // no other folder's rows bear on them.
         if (checkRows && names)
-            checks = checkReadFolder(matching, *names);
+            checks = checker.check(matching, *names);
     }
 
     lock.lock();
