@@ -1,3 +1,4 @@
+#include "rename/rowchecker.h"
 #include "scan/dirscan.h"
 #include "scan/parallelscan.h"
 
@@ -46,6 +47,8 @@ class TestParallelScan final : public QObject
 private Q_SLOTS:
     void sameAsOneThread_data();
     void sameAsOneThread();
+    void checksAsForTheWholeList_data();
+    void checksAsForTheWholeList();
     void cancelKeepsTheStartOfTheResult();
     void nothingToSearch();
 };
@@ -101,6 +104,61 @@ void TestParallelScan::sameAsOneThread()
     });
     chmod(tree.path("closed").constData(), 0755);
     QVERIFY(same);
+}
+
+void TestParallelScan::checksAsForTheWholeList_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("1") << 1;
+    QTest::newRow("8") << 8;
+}
+
+// The workers check each folder's rows as they read it; the list must get the states, and the
+// rows they name, that a check of the whole list gives. One folder's rows lie in several runs
+// when several masks match there, so the rows named must be translated.
+void TestParallelScan::checksAsForTheWholeList()
+{
+    QFETCH(int, threads);
+    TestTree tree;
+    // name -> proposal; every other file keeps its name.
+    const QHash<QByteArray, QString> proposals{
+        {"chain 1.mp3", u"chain 2.mp3"_s},
+        {"chain 2.mp3", u"chain 3.mp3"_s}, // a chain
+        {"x.ogg", u"y.mp3"_s},
+        {"y.mp3", u"x.ogg"_s}, // a swap
+        {"dup a.mp3", u"same.ogg"_s},
+        {"dup b.ogg", u"same.ogg"_s}, // a duplicate
+        {"t.mp3", u"cover.jpg"_s},    // taken
+        {"w.ogg", u"t.mp3"_s},        // taken, down the chain
+        {"bad.mp3", u"a/b.mp3"_s},    // unusable
+    };
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray folder = "f" + QByteArray::number(i) + "/";
+        QVERIFY(tree.files({folder + "chain 1.mp3", folder + "chain 2.mp3", folder + "x.ogg",
+                            folder + "y.mp3", folder + "dup a.mp3", folder + "dup b.ogg",
+                            folder + "t.mp3", folder + "w.ogg", folder + "bad.mp3",
+                            folder + "cover.jpg", folder + "keep.mp3", folder + "sub/t.mp3"}));
+    }
+    const auto propose = [&proposals](QByteArrayView name) {
+        return proposals.value(name.toByteArray(), QString::fromUtf8(name));
+    };
+    ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, propose,
+                      ParallelScan::Keep::NamesAndChecks);
+    std::vector<FilePair> pairs;
+    std::vector<RowCheck> checks;
+    scan.takeResult(pairs, &checks);
+    QCOMPARE(pairs.size(), size_t(12 * 11));
+    QCOMPARE(checks.size(), pairs.size());
+    const std::vector<RowCheck> whole = checkRows(pairs);
+    quint32 seen = 0; // one bit per state
+    for (size_t row = 0; row < pairs.size(); ++row) {
+        QVERIFY2(checks[row].state == whole[row].state && checks[row].other == whole[row].other &&
+                     checks[row].reason == whole[row].reason,
+                 pairs[row].path.constData());
+        seen |= 1u << int(checks[row].state);
+    }
+    QCOMPARE(seen, (1u << 5) - 1); // every state but missing
+    QCOMPARE(scan.takeFolderNames().size(), size_t(24));
 }
 
 // Whenever the cancel comes, the result is the start of the full one.

@@ -112,42 +112,37 @@ void TestSafeRename::batches_data()
     QTest::addColumn<QStringList>("moves");
     QTest::addColumn<QStringList>("states");
     QTest::addColumn<QByteArrayList>("after"); // new name = old name
+    QTest::addColumn<int>("padding");
+    // Each case in a small folder, and among hundreds of other listed files, where the check
+    // keeps its tables another way.
+    const auto row = [](const char *name, const QByteArrayList &files, const QStringList &moves,
+                        const QStringList &states, const QByteArrayList &after) {
+        for (const int padding : {0, 300}) {
+            QTest::addRow("%s%s", name, padding ? " among many" : "")
+                << files << moves << states << after << padding;
+        }
+    };
 
-    QTest::newRow("chain against the list's order")
-        << QByteArrayList{"a", "b", "c"} << QStringList{u"b>c"_s, u"a>b"_s, u"c>d"_s}
-        << QStringList{u"rename"_s, u"rename"_s, u"rename"_s}
-        << QByteArrayList{"b=a", "c=b", "d=c"};
-    QTest::newRow("swap") << QByteArrayList{"a", "b"} << QStringList{u"a>b"_s, u"b>a"_s}
-                          << QStringList{u"rename"_s, u"rename"_s} << QByteArrayList{"a=b", "b=a"};
-    QTest::newRow("three-ring with a chain into it")
-        << QByteArrayList{"a", "b", "c", "d"} << QStringList{u"a>b"_s, u"d>x"_s, u"b>c"_s, u"c>a"_s}
-        << QStringList{u"rename"_s, u"rename"_s, u"rename"_s, u"rename"_s}
-        << QByteArrayList{"a=c", "b=a", "c=b", "x=d"};
-    QTest::newRow("duplicate: the last row wins")
-        << QByteArrayList{"a", "b"} << QStringList{u"a>x"_s, u"b>x"_s}
-        << QStringList{u"duplicate"_s, u"rename"_s} << QByteArrayList{"a=a", "x=b"};
-    QTest::newRow("same file twice")
-        << QByteArrayList{"a"} << QStringList{u"a>x"_s, u"a>y"_s}
-        << QStringList{u"duplicate"_s, u"rename"_s} << QByteArrayList{"y=a"};
-    QTest::newRow("taken") << QByteArrayList{"a", "c"} << QStringList{u"a>c"_s}
-                           << QStringList{u"taken"_s} << QByteArrayList{"a=a", "c=c"};
-    QTest::newRow("taken down a chain")
-        << QByteArrayList{"a", "b", "c"} << QStringList{u"a>b"_s, u"b>c"_s}
-        << QStringList{u"taken"_s, u"taken"_s} << QByteArrayList{"a=a", "b=b", "c=c"};
-    QTest::newRow("held by an unchanged row")
-        << QByteArrayList{"a", "b"} << QStringList{u"a>b"_s, u"b>b"_s}
-        << QStringList{u"taken"_s, u"unchanged"_s} << QByteArrayList{"a=a", "b=b"};
-    QTest::newRow("vanished source")
-        << QByteArrayList{"a"} << QStringList{u"gone>x"_s, u"a>b"_s}
-        << QStringList{u"missing"_s, u"rename"_s} << QByteArrayList{"b=a"};
-    QTest::newRow("case only") << QByteArrayList{"Song.mp3"} << QStringList{u"Song.mp3>song.mp3"_s}
-                               << QStringList{u"rename"_s} << QByteArrayList{"song.mp3=Song.mp3"};
-    QTest::newRow("unusable and unchanged")
-        << QByteArrayList{"01.mp3", "b"} << QStringList{u"01.mp3>.mp3"_s, u"b>b"_s}
-        << QStringList{u"unusable"_s, u"unchanged"_s} << QByteArrayList{"01.mp3=01.mp3", "b=b"};
-    QTest::newRow("name of a missing file is free")
-        << QByteArrayList{"a"} << QStringList{u"gone>a"_s, u"a>gone"_s}
-        << QStringList{u"missing"_s, u"rename"_s} << QByteArrayList{"gone=a"};
+    row("chain against the list's order", {"a", "b", "c"}, {u"b>c"_s, u"a>b"_s, u"c>d"_s},
+        {u"rename"_s, u"rename"_s, u"rename"_s}, {"b=a", "c=b", "d=c"});
+    row("swap", {"a", "b"}, {u"a>b"_s, u"b>a"_s}, {u"rename"_s, u"rename"_s}, {"a=b", "b=a"});
+    row("three-ring with a chain into it", {"a", "b", "c", "d"},
+        {u"a>b"_s, u"d>x"_s, u"b>c"_s, u"c>a"_s},
+        {u"rename"_s, u"rename"_s, u"rename"_s, u"rename"_s}, {"a=c", "b=a", "c=b", "x=d"});
+    row("duplicate: the last row wins", {"a", "b"}, {u"a>x"_s, u"b>x"_s},
+        {u"duplicate"_s, u"rename"_s}, {"a=a", "x=b"});
+    row("same file twice", {"a"}, {u"a>x"_s, u"a>y"_s}, {u"duplicate"_s, u"rename"_s}, {"y=a"});
+    row("taken", {"a", "c"}, {u"a>c"_s}, {u"taken"_s}, {"a=a", "c=c"});
+    row("taken down a chain", {"a", "b", "c"}, {u"a>b"_s, u"b>c"_s}, {u"taken"_s, u"taken"_s},
+        {"a=a", "b=b", "c=c"});
+    row("held by an unchanged row", {"a", "b"}, {u"a>b"_s, u"b>b"_s}, {u"taken"_s, u"unchanged"_s},
+        {"a=a", "b=b"});
+    row("vanished source", {"a"}, {u"gone>x"_s, u"a>b"_s}, {u"missing"_s, u"rename"_s}, {"b=a"});
+    row("case only", {"Song.mp3"}, {u"Song.mp3>song.mp3"_s}, {u"rename"_s}, {"song.mp3=Song.mp3"});
+    row("unusable and unchanged", {"01.mp3", "b"}, {u"01.mp3>.mp3"_s, u"b>b"_s},
+        {u"unusable"_s, u"unchanged"_s}, {"01.mp3=01.mp3", "b=b"});
+    row("name of a missing file is free", {"a"}, {u"gone>a"_s, u"a>gone"_s},
+        {u"missing"_s, u"rename"_s}, {"gone=a"});
 }
 
 // What the preview says is what Rename does; Undo puts the disk back as it was.
@@ -155,17 +150,28 @@ void TestSafeRename::batches()
 {
     QFETCH(QByteArrayList, files);
     QFETCH(QStringList, moves);
+    QFETCH(QStringList, states);
+    QFETCH(QByteArrayList, after);
+    QFETCH(int, padding);
+    for (int i = 0; i < padding; ++i) {
+        const QByteArray pad = "zz pad " + QByteArray::number(i);
+        files << pad;
+        moves << QString::fromUtf8(pad + '>' + pad);
+        states << u"unchanged"_s;
+        after << pad + '=' + pad;
+    }
     TestTree tree;
     QVERIFY(tree.files(files));
     const std::vector<FilePair> pairs = pairsIn(tree, moves);
 
-    QTEST(statesOf(checkRows(pairs)), "states");
+    QCOMPARE(statesOf(checkRows(pairs)), states);
 
     RenameJournal journal(journalPath());
     BatchOptions options;
     options.journal = &journal;
     const BatchResult result = renameBatch(pairs, options);
-    QTEST(disk(tree), "after");
+    std::sort(after.begin(), after.end());
+    QCOMPARE(disk(tree), after);
     QCOMPARE(countContaining(tree.list(), ".tmp"), 0);
     if (result.renamed == 0) {
         QVERIFY(result.journalError.isEmpty());

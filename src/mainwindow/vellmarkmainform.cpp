@@ -314,9 +314,11 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     scanCancelled = false;
     QEventLoop searching;
     const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
-    // The workers make the proposals as they find the files; settings applied meanwhile are
-    // caught up with below.
+    // The workers make the proposals as they find the files, and check the rows of each folder
+    // against the names they just read there; settings applied meanwhile are caught up with
+    // below. The checks count for a list that holds nothing else.
     const RenameSettings settings = renameSettings();
+    const bool listWasEmpty = pairs_->count() == 0;
     auto search = std::make_unique<ParallelScan>(
         folder, masks, searchThreads_,
         [&searching] {
@@ -326,7 +328,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
             thread_local QString name; // one buffer per worker for the file-name parts
             return proposeForPath(fileName, settings, name);
         },
-        true);
+        listWasEmpty ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
     {
         runningSearches_.append(search.get());
         const auto forget = qScopeGuard([&] { runningSearches_.removeOne(search.get()); });
@@ -358,14 +360,16 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     std::unique_ptr<RowChecker> checker = pairs_->copyChecker();
     std::vector<FilePair> batch;
     std::vector<RowCheck> checks;
+    std::unique_ptr<ParallelScan> finished;
     runOffGuiThread([&] {
-        search->takeResult([&](qsizetype count) { batch.reserve(size_t(count)); },
-                           [&](QByteArray &path, QString &proposal) {
-                               batch.push_back({std::move(path), std::move(proposal)});
-                           });
+        const bool checked = listWasEmpty && listed.empty() && sameRules(settings, rules);
+        search->takeResult(batch, checked ? &checks : nullptr);
         for (auto &[folderPart, names] : search->takeFolderNames())
             checker->adopt(folderPart, std::move(names));
-        search.reset();
+        // What the search held is freed once the list is shown.
+        finished = std::move(search);
+        if (checked)
+            return;
         if (!sameRules(settings, rules))
             reproposeAll(batch, rules);
         if (listed.empty()) {
@@ -381,12 +385,14 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
         showStateSums();
+        destroyOffGuiThread(std::move(finished));
         return;
     }
     // Settings applied meanwhile count for these pairs too.
     if (!sameRules(rules, renameSettings()))
         reproposeAll(batch, renameSettings());
     pairs_->appendPair(std::move(batch));
+    destroyOffGuiThread(std::move(finished));
     updateStates();
 }
 

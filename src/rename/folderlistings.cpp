@@ -68,15 +68,6 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
     }
 
     facts = slot->facts();
-    QByteArray folded;
-    for (size_t i = 0; i < names.size(); ++i) {
-        QByteArrayView key = names[i];
-        if (facts.caseInsensitive) {
-            folded = foldedName(names[i]);
-            key = folded;
-        }
-        if (const quint64 *inode = slot->find(key))
-            found[i] = {true, *inode};
-    }
+    slot->lookUp(names, found);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "rename/folderprobe.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <time.h>
 
@@ -10,6 +12,9 @@ namespace {
 // How long after a folder's last change its listing is trusted: longer than any clock tick of
 // file-system timestamps.
 constexpr qint64 kSettleNs = 100'000'000;
+
+// Above this many names a folder is looked up through a hash table rather than by halving.
+constexpr size_t kSortedOnly = 256;
 
 qint64 nanoseconds(const struct timespec &time)
 {
@@ -34,6 +39,12 @@ FolderNames::FolderNames(const struct stat &folder, Facts facts)
 
 FolderNames::~FolderNames() = default;
 
+void FolderNames::reserve(qsizetype names, qsizetype bytes)
+{
+    names_.reserve(size_t(names));
+    arena_.reserve(bytes);
+}
+
 void FolderNames::add(QByteArrayView name, quint64 inode)
 {
     const qsizetype offset = arena_.size();
@@ -41,17 +52,20 @@ void FolderNames::add(QByteArrayView name, quint64 inode)
         arena_.append(foldedName(name));
     else
         arena_.append(name);
-    read_.push_back({offset, arena_.size() - offset, inode});
+    names_.push_back({quint32(offset), quint32(arena_.size() - offset), inode});
 }
 
 void FolderNames::finish()
 {
-    // The buffer no longer grows, so views into it stay valid.
-    names_.reserve(qsizetype(read_.size()));
-    const QByteArrayView arena(arena_);
-    for (const Entry &entry : read_)
-        names_.insert(arena.sliced(entry.offset, entry.size), entry.inode);
-    read_ = {};
+    if (names_.size() > kSortedOnly) {
+        index_.reserve(qsizetype(names_.size()));
+        for (const Entry &entry : names_)
+            index_.insert(key(entry), entry.inode);
+        names_ = {};
+        return;
+    }
+    std::sort(names_.begin(), names_.end(),
+              [this](const Entry &a, const Entry &b) { return key(a) < key(b); });
 }
 
 bool FolderNames::isCurrent(const struct stat &folder) const
@@ -62,6 +76,28 @@ bool FolderNames::isCurrent(const struct stat &folder) const
 
 const quint64 *FolderNames::find(QByteArrayView key) const
 {
-    const auto it = names_.constFind(key);
-    return it != names_.constEnd() ? &it.value() : nullptr;
+    if (!index_.isEmpty()) {
+        const auto found = index_.constFind(key);
+        return found != index_.constEnd() ? &found.value() : nullptr;
+    }
+    const auto it = std::lower_bound(
+        names_.begin(), names_.end(), key,
+        [this](const Entry &entry, QByteArrayView wanted) { return this->key(entry) < wanted; });
+    return it != names_.end() && this->key(*it) == key ? &it->inode : nullptr;
+}
+
+void FolderNames::lookUp(const std::vector<QByteArrayView> &names,
+                         std::vector<FolderProbe::Found> &found) const
+{
+    found.assign(names.size(), FolderProbe::Found{});
+    QByteArray folded;
+    for (size_t i = 0; i < names.size(); ++i) {
+        QByteArrayView key = names[i];
+        if (facts_.caseInsensitive) {
+            folded = foldedName(names[i]);
+            key = folded;
+        }
+        if (const quint64 *inode = find(key))
+            found[i] = {true, *inode};
+    }
 }

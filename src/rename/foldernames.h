@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rename/folderprobe.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -27,6 +29,8 @@ public:
     FolderNames(const struct stat &folder, Facts facts);
     ~FolderNames();
 
+    // Room for that many names of that many bytes in all, when known beforehand.
+    void reserve(qsizetype names, qsizetype bytes);
     // Every entry but "." and "..", then finish once.
     void add(QByteArrayView name, quint64 inode);
     void finish();
@@ -36,14 +40,21 @@ public:
     const Facts &facts() const { return facts_; }
     // The inode of the entry with that key (the name, folded where case is ignored), if there.
     const quint64 *find(QByteArrayView key) const;
+    // found[i] tells whether names[i] is there, in any spelling where case is ignored.
+    void lookUp(const std::vector<QByteArrayView> &names,
+                std::vector<FolderProbe::Found> &found) const;
 
 private:
     struct Entry
     {
-        qsizetype offset;
-        qsizetype size;
+        quint32 offset;
+        quint32 size;
         quint64 inode;
     };
+    QByteArrayView key(const Entry &entry) const
+    {
+        return QByteArrayView(arena_).sliced(entry.offset, entry.size);
+    }
 
     quint64 device_ = 0;
     quint64 inode_ = 0;
@@ -51,9 +62,10 @@ private:
     qint64 changed_ = 0;
     bool trusted_ = false;
     Facts facts_;
-    // The names (folded where case is ignored) one after the other in one buffer, so that a
-    // folder costs a few allocations rather than one per name; the table views into it.
+    // The names (folded where case is ignored) one after the other in one buffer, and a table
+    // sorted by them: a small folder costs two allocations, and a search keeps thousands of
+    // them. A big folder gets a hash table as well, since it is asked thousands of names.
     QByteArray arena_;
-    std::vector<Entry> read_;
-    QHash<QByteArrayView, quint64> names_;
+    std::vector<Entry> names_;
+    QHash<QByteArrayView, quint64> index_;
 };

@@ -1,6 +1,7 @@
 #include "rename/rowchecker.h"
 
 #include "rename/folderlistings.h"
+#include "rename/foldernames.h"
 #include "rename/folderprobe.h"
 #include "rename/hashedname.h"
 #include "scan/nativepath.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -23,59 +25,127 @@ QByteArrayView nameOf(const QByteArray &path)
     return bytes.sliced(fileNameOffset(bytes));
 }
 
-// The checks of one folder's rows.
+// Each name with the last row that holds it, for the rows of one folder. A small folder gets a
+// sorted table that keeps its room from folder to folder, where a hash table would cost
+// allocations for each; a big one, asked thousands of names, gets a hash table.
+class LastRowTable final
+{
+public:
+    // Empties the table for at most expected names.
+    void reset(size_t expected)
+    {
+        entries_.clear();
+        hash_.clear();
+        hashed_ = expected > kSortedOnly;
+        if (hashed_)
+            hash_.reserve(qsizetype(expected));
+        else
+            entries_.reserve(expected);
+    }
+    // Rows come in ascending order.
+    void add(const HashedName &name, int row)
+    {
+        if (hashed_)
+            hash_.insert(name, row);
+        else
+            entries_.push_back({name, row});
+    }
+    void finish()
+    {
+        if (hashed_)
+            return;
+        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
+            return a.name.hash != b.name.hash ? a.name.hash < b.name.hash
+                                              : a.name.name < b.name.name;
+        });
+    }
+    int value(const HashedName &name, int missing = 0) const
+    {
+        if (hashed_)
+            return hash_.value(name, missing);
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), name.hash,
+                                   [](const Entry &e, size_t hash) { return e.name.hash < hash; });
+        int found = missing;
+        for (; it != entries_.end() && it->name.hash == name.hash; ++it) {
+            if (it->name == name)
+                found = it->row; // the last of equal names, by the stable sort
+        }
+        return found;
+    }
+
+private:
+    static constexpr size_t kSortedOnly = 64;
+
+    struct Entry
+    {
+        HashedName name;
+        int row;
+    };
+    bool hashed_ = false;
+    std::vector<Entry> entries_;
+    QHash<HashedName, int> hash_;
+};
+
+} // namespace
+
+// The checks of one folder's rows at a time. One object serves folder after folder, keeping the
+// room of its buffers.
 class FolderCheck final
 {
     Q_DISABLE_COPY_MOVE(FolderCheck)
 
 public:
-    FolderCheck(const std::vector<FilePair> &pairs, const std::vector<int> &rows,
-                std::vector<RowCheck> &checks, FolderListings &listings)
-        : pairs_(pairs)
-        , rows_(rows)
-        , checks_(checks)
-        , listings_(listings)
-    {}
+    FolderCheck() = default;
 
-    void run(QByteArrayView folder)
+    // The folder's names come from justRead when given, else from listings.
+    void run(QByteArrayView folder, const std::vector<FilePair> &pairs,
+             const std::vector<int> &rows, std::vector<RowCheck> &checks, FolderListings *listings,
+             const FolderNames *justRead = nullptr)
     {
-        const bool opened = lookUp(folder);
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            RowCheck &check = checks_[size_t(rows_[i])];
-            check = {};
-            if (checkUnusable(i, check) || checkMissing(i, check, opened) ||
-                checkUnchanged(i, check))
+        pairs_ = &pairs;
+        rows_ = &rows;
+        checks_ = &checks;
+        const bool opened = lookUp(folder, listings, justRead);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            RowCheck &row = check(i);
+            row = {};
+            if (checkUnusable(i, row) || checkMissing(i, row, opened) || checkUnchanged(i, row))
                 continue;
         }
         indexNames();
-        for (size_t i = 0; i < rows_.size(); ++i)
+        for (size_t i = 0; i < rows.size(); ++i)
             checkDuplicate(i);
         checkTaken();
     }
 
 private:
-    RowCheck &check(size_t i) { return checks_[size_t(rows_[i])]; }
+    size_t count() const { return rows_->size(); }
+    RowCheck &check(size_t i) { return (*checks_)[size_t((*rows_)[i])]; }
 
-    bool lookUp(QByteArrayView folder)
+    bool lookUp(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead)
     {
-        const size_t count = rows_.size();
+        const size_t count = this->count();
         names_.resize(count);
         targets_.resize(count);
-        std::vector<QByteArrayView> asked;
-        asked.reserve(count * 2);
+        asked_.clear();
         for (size_t i = 0; i < count; ++i) {
-            const FilePair &pair = pairs_[size_t(rows_[i])];
+            const FilePair &pair = (*pairs_)[size_t((*rows_)[i])];
             names_[i] = nameOf(pair.path);
             targets_[i] = pair.proposal.toUtf8();
-            asked.push_back(names_[i]);
+            asked_.push_back(names_[i]);
         }
         for (size_t i = 0; i < count; ++i)
-            asked.push_back(targets_[i]);
-        return listings_.probe(folder, asked, found_, facts_) == 0;
+            asked_.push_back(targets_[i]);
+        if (justRead) {
+            facts_ = justRead->facts();
+            justRead->lookUp(asked_, found_);
+            return true;
+        }
+        return listings->probe(folder, asked_, found_, facts_) == 0;
     }
 
     const FolderProbe::Found &source(size_t i) const { return found_[i]; }
-    const FolderProbe::Found &target(size_t i) const { return found_[rows_.size() + i]; }
+    const FolderProbe::Found &target(size_t i) const { return found_[count() + i]; }
 
     bool checkUnusable(size_t i, RowCheck &check)
     {
@@ -108,30 +178,34 @@ private:
                                       : QByteArray::fromRawData(name.data(), name.size());
     }
 
-    // Later rows go first, so the last row of a name or a file is the one that counts.
+    // The last row of a name or a file is the one that counts.
     void indexNames()
     {
-        sourceKeys_.resize(rows_.size());
-        targetKeys_.resize(rows_.size());
-        sourceHashed_.resize(rows_.size());
-        targetHashed_.resize(rows_.size());
-        listed_.reserve(qsizetype(rows_.size()));
-        mover_.reserve(qsizetype(rows_.size()));
-        winner_.reserve(qsizetype(rows_.size()));
-        for (size_t i = 0; i < rows_.size(); ++i) {
+        const size_t count = this->count();
+        sourceKeys_.resize(count);
+        targetKeys_.resize(count);
+        sourceHashed_.assign(count, HashedName());
+        targetHashed_.assign(count, HashedName());
+        listed_.reset(count);
+        mover_.reset(count);
+        winner_.reset(count);
+        for (size_t i = 0; i < count; ++i) {
             const RowState state = check(i).state;
             if (state == RowState::Missing || state == RowState::Unusable)
                 continue;
             sourceKeys_[i] = key(names_[i]);
             sourceHashed_[i] = HashedName(sourceKeys_[i]);
-            listed_.insert(sourceHashed_[i], int(i));
+            listed_.add(sourceHashed_[i], int(i));
             if (state != RowState::Rename)
                 continue;
             targetKeys_[i] = key(targets_[i]);
             targetHashed_[i] = HashedName(targetKeys_[i]);
-            mover_.insert(sourceHashed_[i], int(i));
-            winner_.insert(targetHashed_[i], int(i));
+            mover_.add(sourceHashed_[i], int(i));
+            winner_.add(targetHashed_[i], int(i));
         }
+        listed_.finish();
+        mover_.finish();
+        winner_.finish();
     }
 
     void checkDuplicate(size_t i)
@@ -144,7 +218,7 @@ private:
             other = winner_.value(targetHashed_[i]);
         if (other != int(i)) {
             row.state = RowState::Duplicate;
-            row.other = rows_[size_t(other)];
+            row.other = (*rows_)[size_t(other)];
         }
     }
 
@@ -152,10 +226,10 @@ private:
     // that waits for such a row to move.
     void checkTaken()
     {
-        const size_t count = rows_.size();
-        std::vector<int> waiters(count, -1); // first row waiting for row i to move
-        std::vector<int> nextWaiter(count, -1);
-        std::vector<size_t> blocked;
+        const size_t count = this->count();
+        waiters_.assign(count, -1); // first row waiting for row i to move
+        nextWaiter_.assign(count, -1);
+        blocked_.clear();
         for (size_t i = 0; i < count; ++i) {
             if (check(i).state != RowState::Rename || !target(i).exists)
                 continue;
@@ -164,48 +238,51 @@ private:
             const int holder = mover_.value(targetHashed_[i], -1);
             if (holder >= 0 && holder != int(i) &&
                 check(size_t(holder)).state == RowState::Rename) {
-                nextWaiter[i] = waiters[size_t(holder)];
-                waiters[size_t(holder)] = int(i);
+                nextWaiter_[i] = waiters_[size_t(holder)];
+                waiters_[size_t(holder)] = int(i);
                 continue;
             }
             const int listed = listed_.value(targetHashed_[i], -1);
             check(i).state = RowState::Taken;
-            check(i).other = listed >= 0 ? rows_[size_t(listed)] : -1;
-            blocked.push_back(i);
+            check(i).other = listed >= 0 ? (*rows_)[size_t(listed)] : -1;
+            blocked_.push_back(i);
         }
-        while (!blocked.empty()) {
-            const size_t holder = blocked.back();
-            blocked.pop_back();
-            for (int w = waiters[holder]; w >= 0; w = nextWaiter[size_t(w)]) {
+        while (!blocked_.empty()) {
+            const size_t holder = blocked_.back();
+            blocked_.pop_back();
+            for (int w = waiters_[holder]; w >= 0; w = nextWaiter_[size_t(w)]) {
                 RowCheck &row = check(size_t(w));
                 if (row.state != RowState::Rename)
                     continue;
                 row.state = RowState::Taken;
-                row.other = rows_[holder];
-                blocked.push_back(size_t(w));
+                row.other = (*rows_)[holder];
+                blocked_.push_back(size_t(w));
             }
         }
     }
 
-    const std::vector<FilePair> &pairs_;
-    const std::vector<int> &rows_;
-    std::vector<RowCheck> &checks_;
-    FolderListings &listings_;
+    const std::vector<FilePair> *pairs_ = nullptr;
+    const std::vector<int> *rows_ = nullptr;
+    std::vector<RowCheck> *checks_ = nullptr;
     FolderListings::Facts facts_;
     std::vector<QByteArrayView> names_;
     std::vector<QByteArray> targets_;
+    std::vector<QByteArrayView> asked_;
     std::vector<FolderProbe::Found> found_;
     std::vector<QByteArray> sourceKeys_;
     std::vector<QByteArray> targetKeys_;
     // The keys with their hashes, for the tables, which view them.
     std::vector<HashedName> sourceHashed_;
     std::vector<HashedName> targetHashed_;
-    QHash<HashedName, int> listed_; // source -> last row listing it
-    QHash<HashedName, int> mover_;  // source -> last row that would move it
-    QHash<HashedName, int> winner_; // target -> last row that would take it
+    LastRowTable listed_; // source -> last row listing it
+    LastRowTable mover_;  // source -> last row that would move it
+    LastRowTable winner_; // target -> last row that would take it
+    std::vector<int> waiters_;
+    std::vector<int> nextWaiter_;
+    std::vector<size_t> blocked_;
 };
 
-} // namespace
+namespace {} // namespace
 
 FolderRows groupByFolder(const std::vector<FilePair> &pairs)
 {
@@ -245,10 +322,9 @@ std::vector<RowCheck> RowChecker::check(const std::vector<FilePair> &pairs)
     std::vector<RowCheck> checks(pairs.size());
     const FolderRows grouped = groupByFolder(pairs);
     const auto checkFolders = [&](size_t from, size_t to, FolderListings &listings) {
-        for (size_t f = from; f < to; ++f) {
-            FolderCheck folder(pairs, grouped.rows[f], checks, listings);
-            folder.run(grouped.folders[f]);
-        }
+        FolderCheck folder;
+        for (size_t f = from; f < to; ++f)
+            folder.run(grouped.folders[f], pairs, grouped.rows[f], checks, &listings);
     };
     // Folders are checked apart from each other, so a long list is shared out among the cores:
     // each helper gets a run of folders, writes only their rows, and a copy of what was kept.
@@ -295,6 +371,25 @@ std::unique_ptr<RowChecker> RowChecker::copy() const
     auto copy = std::make_unique<RowChecker>();
     copy->listings_ = listings_->copy();
     return copy;
+}
+
+FolderChecker::FolderChecker()
+    : check_(std::make_unique<FolderCheck>())
+{}
+
+FolderChecker::~FolderChecker() = default;
+
+std::vector<RowCheck> FolderChecker::check(const std::vector<FilePair> &pairs,
+                                           const FolderNames &names)
+{
+    std::vector<RowCheck> checks(pairs.size());
+    // Every row of pairs, in order; the room is kept, and the numbers stay.
+    const size_t had = rows_.size();
+    rows_.resize(pairs.size());
+    if (rows_.size() > had)
+        std::iota(rows_.begin() + qsizetype(had), rows_.end(), int(had));
+    check_->run({}, pairs, rows_, checks, nullptr, &names);
+    return checks;
 }
 
 std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs)

@@ -16,6 +16,26 @@ class QByteArray;
 // cannot move is taken as well, down the whole chain.
 std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs);
 
+class FolderCheck;
+
+// checkRows for the pairs of one folder, in list order, whose names were just read: the folder is
+// not asked again. other counts within pairs. One object checks folder after folder, keeping the
+// room it needs; it belongs to one thread at a time.
+class FolderChecker final
+{
+    Q_DISABLE_COPY_MOVE(FolderChecker)
+
+public:
+    FolderChecker();
+    ~FolderChecker();
+
+    std::vector<RowCheck> check(const std::vector<FilePair> &pairs, const FolderNames &names);
+
+private:
+    std::unique_ptr<FolderCheck> check_;
+    std::vector<int> rows_;
+};
+
 // checkRows that keeps what it read of each folder for the next check; a folder is read again
 // only when it changed (one stat of the folder tells).
 class RowChecker final

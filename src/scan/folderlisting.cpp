@@ -117,6 +117,7 @@ FolderListing::Outcome FolderListing::read(const char *path, const FileMaskList 
     names_.clear();
     entries_.clear();
     folded_.truncate(0);
+    everyName_.clear();
     allNames_.reset();
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -127,16 +128,18 @@ FolderListing::Outcome FolderListing::read(const char *path, const FileMaskList 
         return Unreadable;
     if (accept && !accept(FolderId{folder.st_dev, folder.st_ino}))
         return Refused;
-    if (devices_) {
-        const quint64 device = quint64(folder.st_dev);
-        allNames_ = std::make_shared<FolderNames>(folder, devices_->folderFacts(fd, device));
-    }
     const bool complete = readEntries(fd, masks, stop);
     std::sort(entries_.begin(), entries_.end(), NameOrder(*this));
-    if (!complete)
-        allNames_.reset();
-    else if (allNames_)
+    // Most folders of a music library hold no music of their own; their names are not needed.
+    if (complete && devices_ &&
+        std::any_of(entries_.begin(), entries_.end(), [](const Entry &e) { return e.mask >= 0; })) {
+        const quint64 device = quint64(folder.st_dev);
+        allNames_ = std::make_shared<FolderNames>(folder, devices_->folderFacts(fd, device));
+        allNames_->reserve(qsizetype(everyName_.size()), qsizetype(names_.size()));
+        for (const Name &name : everyName_)
+            allNames_->add(QByteArrayView(names_.data() + name.offset, name.length), name.inode);
         allNames_->finish();
+    }
     return complete ? Complete : Stopped;
 }
 
@@ -195,8 +198,12 @@ void FolderListing::keep(int fd, const char *name, unsigned char type, quint64 i
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
         return;
     const size_t length = std::strlen(name);
-    if (allNames_)
-        allNames_->add(QByteArrayView(name, qsizetype(length)), inode);
+    const std::string_view bytes(name, length);
+    const auto offset = quint32(names_.size());
+    if (devices_) {
+        everyName_.push_back({offset, quint16(length), inode});
+        names_.append(bytes);
+    }
     bool isFolder = type == DT_DIR;
     if (type == DT_LNK || type == DT_UNKNOWN) {
         struct stat target;
@@ -208,7 +215,6 @@ void FolderListing::keep(int fd, const char *name, unsigned char type, quint64 i
         if (mask < 0)
             return;
     }
-    const std::string_view bytes(name, length);
     qint32 foldedAt = -1;
     quint16 keyLength = 0;
     if (!isAscii(bytes)) {
@@ -217,7 +223,7 @@ void FolderListing::keep(int fd, const char *name, unsigned char type, quint64 i
         keyLength = quint16(folded_.size() - foldedAt);
         foldCase(folded_.data() + foldedAt, keyLength);
     }
-    entries_.push_back(
-        {quint32(names_.size()), qint32(mask), foldedAt, quint16(length), keyLength});
-    names_.append(bytes);
+    entries_.push_back({offset, qint32(mask), foldedAt, quint16(length), keyLength});
+    if (!devices_)
+        names_.append(bytes);
 }

@@ -52,9 +52,11 @@ public:
                  const std::function<bool(const FolderId &)> &accept,
                  const std::function<bool()> &stop);
 
-    // Whether read also keeps every name of the folder with its inode, for the row check.
+    // Whether read also keeps every name of the folder with its inode, for the row check, where
+    // the folder holds a matching file.
     void setKeepNames(bool keep);
-    // The names of the folder last read completely with setKeepNames on; empty otherwise.
+    // The names of the folder last read completely with setKeepNames on, if it holds a matching
+    // file; empty otherwise.
     std::shared_ptr<const FolderNames> takeNames() { return std::move(allNames_); }
 
     const std::vector<Entry> &entries() const { return entries_; }
@@ -74,9 +76,17 @@ private:
     void keep(int fd, const char *name, unsigned char type, quint64 inode,
               const FileMaskList &masks);
 
+    struct Name
+    {
+        quint32 offset;
+        quint16 length;
+        quint64 inode;
+    };
+
     std::string names_;
     std::vector<Entry> entries_;
-    QString folded_; // sort keys of the names that are not ASCII, one after the other
+    std::vector<Name> everyName_; // while names are kept
+    QString folded_;              // sort keys of the names that are not ASCII, one after the other
     std::unique_ptr<char[]> entryBuffer_;
     std::unique_ptr<DeviceFacts> devices_; // set while names are kept
     std::shared_ptr<FolderNames> allNames_;

@@ -1,6 +1,7 @@
 #include "scan/parallelscan.h"
 
 #include "rename/foldernames.h"
+#include "rename/rowchecker.h"
 #include "scan/dirscan.h"
 #include "scan/filemask.h"
 #include "scan/folderlisting.h"
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -41,10 +43,12 @@ struct Node
     bool abandoned = false; // the walk passed it over, so its subfolders need not be read
     FolderId id;
     std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
-    QByteArrayList files;                        // its matching files, in name order
-    QStringList descriptions;                    // of the files, when asked for
-    std::vector<qint32> masks;                   // the first mask each file matches
-    std::shared_ptr<const FolderNames> names;    // all of them, when kept
+    // Its matching files with their descriptions, mask by mask and each mask's in name order,
+    // as the result lists them.
+    std::vector<FilePair> files;
+    std::vector<qint32> masks;                // the first mask each file matches
+    std::vector<RowCheck> checks;             // of the files, when asked for
+    std::shared_ptr<const FolderNames> names; // all of them, when kept
 };
 
 } // namespace
@@ -66,7 +70,8 @@ struct ParallelScan::Shared
     }
 
     void work();
-    void readNode(Node *node, FolderListing &listing, std::unique_lock<std::mutex> &lock);
+    void readNode(Node *node, FolderListing &listing, FolderChecker &checker,
+                  std::unique_lock<std::mutex> &lock);
     bool abandoned(const Node *node) const;
     // Takes the nodes that are ready in the walk's order; true when the walk is complete.
     bool advance(bool mayForce);
@@ -95,6 +100,7 @@ struct ParallelScan::Shared
     std::vector<Node *> walked; // the folders whose files are part of the result, in order
     Describe describe;
     bool keepNames = false;
+    bool checkRows = false;
     KeptNames keptNames;
 
     std::atomic<bool> stop{false};
@@ -109,6 +115,7 @@ void ParallelScan::Shared::work()
 {
     FolderListing listing;
     listing.setKeepNames(keepNames);
+    FolderChecker checker;
     std::unique_lock lock(mutex);
     for (;;) {
         workReady.wait(lock, [this] {
@@ -121,7 +128,7 @@ void ParallelScan::Shared::work()
         queue.pop_back();
         if (!node->forced && abandoned(node))
             continue;
-        readNode(node, listing, lock);
+        readNode(node, listing, checker, lock);
         if (stop)
             return;
         if (advance(true)) {
@@ -135,7 +142,7 @@ void ParallelScan::Shared::work()
 }
 
 // Called and left with the lock held; reads without it.
-void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
+void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderChecker &checker,
                                     std::unique_lock<std::mutex> &lock)
 {
     node->state = Node::Reading;
@@ -152,29 +159,31 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
         [this] { return stop.load(std::memory_order_relaxed); });
 
     std::vector<std::unique_ptr<Node>> children;
-    QByteArrayList matching;
-    QStringList descriptions;
+    std::vector<FilePair> matching;
     std::vector<qint32> matchingMasks;
+    std::vector<RowCheck> checks;
+    std::shared_ptr<const FolderNames> names;
     if (outcome == FolderListing::Complete) {
         const QByteArray &path = node->path;
         const auto &entries = listing.entries();
         const auto fileCount = std::count_if(entries.begin(), entries.end(),
                                              [](const auto &entry) { return entry.mask >= 0; });
-        matching.reserve(fileCount);
+        matching.reserve(size_t(fileCount));
         matchingMasks.reserve(size_t(fileCount));
-        if (describe)
-            descriptions.reserve(fileCount);
         children.reserve(entries.size() - size_t(fileCount));
+        bool maskOrder = true;
         for (const FolderListing::Entry &entry : listing.entries()) {
             if (entry.mask >= 0) {
                 if (path.size() + entry.length < PATH_MAX) {
-                    matching.append(listing.path(path, entry));
-                    matchingMasks.push_back(entry.mask);
+                    QString description;
                     if (describe) {
                         const std::string_view name = listing.name(entry);
-                        descriptions.append(
-                            describe(QByteArrayView(name.data(), qsizetype(name.size()))));
+                        description = describe(QByteArrayView(name.data(), qsizetype(name.size())));
                     }
+                    maskOrder =
+                        maskOrder && (matchingMasks.empty() || matchingMasks.back() <= entry.mask);
+                    matching.push_back({listing.path(path, entry), std::move(description)});
+                    matchingMasks.push_back(entry.mask);
                 }
             } else if (path.size() + entry.length + 1 < PATH_MAX) {
                 auto child = std::make_unique<Node>();
@@ -183,6 +192,28 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
                 children.push_back(std::move(child));
             }
         }
+        if (!maskOrder) {
+            std::vector<size_t> order(matching.size());
+            std::iota(order.begin(), order.end(), size_t(0));
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return matchingMasks[a] < matchingMasks[b];
+            });
+            std::vector<FilePair> sorted;
+            std::vector<qint32> sortedMasks;
+            sorted.reserve(matching.size());
+            sortedMasks.reserve(matching.size());
+            for (size_t i : order) {
+                sorted.push_back(std::move(matching[i]));
+                sortedMasks.push_back(matchingMasks[i]);
+            }
+            matching = std::move(sorted);
+            matchingMasks = std::move(sortedMasks);
+        }
+        names = listing.takeNames();
+        // The folder's rows are checked against its names as just read, while they are at hand;
+        // no other folder's rows bear on them.
+        if (checkRows && names)
+            checks = checker.check(matching, *names);
     }
 
     lock.lock();
@@ -201,9 +232,9 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing,
         files.fetch_add(matching.size(), std::memory_order_relaxed);
         folders.fetch_add(1, std::memory_order_relaxed);
         node->files = std::move(matching);
-        node->descriptions = std::move(descriptions);
         node->masks = std::move(matchingMasks);
-        node->names = listing.takeNames();
+        node->checks = std::move(checks);
+        node->names = std::move(names);
         node->children = std::move(children);
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
             speculative.push_back(child->get());
@@ -256,7 +287,7 @@ bool ParallelScan::Shared::advance(bool mayForce)
                     cursor.pop_back();
                     continue;
                 }
-                if (!node->files.isEmpty())
+                if (!node->files.empty())
                     walked.push_back(node);
                 step.next = 0;
                 break;
@@ -277,13 +308,14 @@ void ParallelScan::Shared::reportEnded()
 }
 
 ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int threads,
-                           std::function<void()> ended, Describe describe, bool keepFolderNames)
+                           std::function<void()> ended, Describe describe, Keep keep)
     : shared_(std::make_unique<Shared>(masks))
 {
     Shared &shared = *shared_;
     shared.onEnded = std::move(ended);
     shared.describe = std::move(describe);
-    shared.keepNames = keepFolderNames;
+    shared.keepNames = keep != Keep::Paths;
+    shared.checkRows = keep == Keep::NamesAndChecks;
     QByteArray path(folder.data(), folder.size());
     if (!path.isEmpty() && !path.endsWith('/'))
         path.append('/');
@@ -344,22 +376,19 @@ ParallelScan::Progress ParallelScan::progress() const
 
 void ParallelScan::takeResult(QByteArrayList &output, QStringList *descriptions)
 {
-    takeResult(
-        [&](qsizetype count) {
-            output.reserve(output.size() + count);
-            if (descriptions)
-                descriptions->reserve(descriptions->size() + count);
-        },
-        [&](QByteArray &path, QString &description) {
-            output.append(std::move(path));
-            if (descriptions)
-                descriptions->append(std::move(description));
-        });
+    std::vector<FilePair> found;
+    takeResult(found);
+    output.reserve(output.size() + qsizetype(found.size()));
+    if (descriptions)
+        descriptions->reserve(descriptions->size() + qsizetype(found.size()));
+    for (FilePair &pair : found) {
+        output.append(std::move(pair.path));
+        if (descriptions)
+            descriptions->append(std::move(pair.proposal));
+    }
 }
 
-void ParallelScan::takeResult(
-    const std::function<void(qsizetype count)> &size,
-    const std::function<void(QByteArray &path, QString &description)> &take)
+void ParallelScan::takeResult(std::vector<FilePair> &output, std::vector<RowCheck> *checks)
 {
     Shared &shared = *shared_;
     {
@@ -373,18 +402,47 @@ void ParallelScan::takeResult(
     if (!shared.walkComplete)
         shared.advance(false);
 
-    qsizetype total = 0;
+    size_t total = 0;
     for (const Node *node : shared.walked)
         total += node->files.size();
-    size(total);
-    QString none;
+    const size_t first = output.size();
+    output.reserve(first + total);
+    // Each node's files are in mask order, so every mask takes the next run of each node's files.
+    // rowOf[base[n] + i] is where file i of node n goes, for the checks, which name their rows
+    // by their places in their folder.
+    std::vector<size_t> next(shared.walked.size(), 0);
+    std::vector<size_t> base;
+    std::vector<int> rowOf;
+    if (checks) {
+        base.reserve(shared.walked.size());
+        size_t at = 0;
+        for (const Node *node : shared.walked) {
+            base.push_back(at);
+            at += node->files.size();
+        }
+        rowOf.resize(total);
+    }
     for (qint32 mask = 0; mask < shared.masks.count(); ++mask) {
-        for (Node *node : shared.walked) {
-            for (size_t i = 0; i < node->masks.size(); ++i) {
-                if (node->masks[i] != mask)
-                    continue;
-                take(node->files[qsizetype(i)],
-                     shared.describe ? node->descriptions[qsizetype(i)] : none);
+        for (size_t n = 0; n < shared.walked.size(); ++n) {
+            Node *node = shared.walked[n];
+            size_t &i = next[n];
+            for (; i < node->masks.size() && node->masks[i] == mask; ++i) {
+                if (checks)
+                    rowOf[base[n] + i] = int(output.size());
+                output.push_back(std::move(node->files[i]));
+            }
+        }
+    }
+    if (checks) {
+        checks->resize(first + total);
+        for (size_t n = 0; n < shared.walked.size(); ++n) {
+            const Node *node = shared.walked[n];
+            const int *rows = rowOf.data() + base[n];
+            for (size_t i = 0; i < node->checks.size(); ++i) {
+                RowCheck check = node->checks[i];
+                if (check.other >= 0)
+                    check.other = rows[check.other];
+                (*checks)[size_t(rows[i])] = check;
             }
         }
     }

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "rename/filepair.h"
+#include "rename/rowstate.h"
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -37,13 +40,19 @@ public:
     // worker thread, so it must be safe to call from several at once.
     using Describe = std::function<QString(QByteArrayView fileName)>;
 
+    // What the search keeps besides the paths it finds and their descriptions.
+    enum class Keep
+    {
+        Paths,
+        Names,          // every name of each folder with files found, for the row check
+        NamesAndChecks, // also the row checks of those files, a description being the proposal
+    };
+
     // Starts the search at once. ended is called once, from a worker or from cancel(), when the
     // whole tree has been searched or the search was cancelled; it must not block (post an event
     // to the owner, for instance). Nothing is searched when folder is empty or no mask can match.
-    // With keepFolderNames, every name of the folders whose files are found is kept as well.
     ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
-                 std::function<void()> ended = {}, Describe describe = {},
-                 bool keepFolderNames = false);
+                 std::function<void()> ended = {}, Describe describe = {}, Keep keep = Keep::Paths);
     // Cancels the search and waits for the workers.
     ~ParallelScan();
 
@@ -61,12 +70,12 @@ public:
     // gives when cancelled at that folder. descriptions, when given, receives what describe
     // gave for each path, at the same places.
     void takeResult(QByteArrayList &output, QStringList *descriptions = nullptr);
-    // The same, path by path, for a caller that stores them its own way; size is called first
-    // with their number.
-    void takeResult(const std::function<void(qsizetype count)> &size,
-                    const std::function<void(QByteArray &path, QString &description)> &take);
+    // The same as pairs of a path and its description, with the check of each when
+    // Keep::NamesAndChecks was asked for; checks then matches output in size, and a check that
+    // names another row names it by its place in output.
+    void takeResult(std::vector<FilePair> &output, std::vector<RowCheck> *checks = nullptr);
     // After takeResult: each folder part (path with "/") of the paths found with all of its
-    // names as read, when keepFolderNames was asked for.
+    // names as read, when they were asked to be kept.
     using KeptNames = std::vector<std::pair<QByteArray, std::shared_ptr<const FolderNames>>>;
     KeptNames takeFolderNames();
 
