@@ -27,6 +27,7 @@
 #include "rules/namerules.h"
 #include "settingswindow/settingsform.h"
 #include "startup/locations.h"
+#include "startup/memoryreuse.h"
 
 #include <QDialog>
 #include <QFile>
@@ -383,6 +384,7 @@ int main(int argc, char *argv[])
     const char *target = argv[2];
 
     // The same start-up as the program's own main().
+    reuseFreedMemory();
     initLocations();
     Application app(argc, argv);
     Application::setApplicationName(u"Vellmark"_s);

@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 #include "cli/headlessrun.h"
 #include "startup/locations.h"
+#include "startup/memoryreuse.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    reuseFreedMemory();
     // Settles the settings file and writes the registry entry while the title is still the
     // one formed from the program file's name.
     initLocations();

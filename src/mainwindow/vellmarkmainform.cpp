@@ -144,7 +144,11 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     resize(643, 343 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
-Tvellmarkmainform::~Tvellmarkmainform() = default;
+Tvellmarkmainform::~Tvellmarkmainform()
+{
+    if (searchFreeing_.joinable())
+        searchFreeing_.join();
+}
 
 void Tvellmarkmainform::createMenu()
 {
@@ -385,15 +389,24 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
         showStateSums();
-        destroyOffGuiThread(std::move(finished));
+        freeOffGuiThread(std::move(finished));
         return;
     }
     // Settings applied meanwhile count for these pairs too.
     if (!sameRules(rules, renameSettings()))
         reproposeAll(batch, renameSettings());
     pairs_->appendPair(std::move(batch));
-    destroyOffGuiThread(std::move(finished));
+    freeOffGuiThread(std::move(finished));
     updateStates();
+}
+
+// A search of 100,000 files leaves hundreds of thousands of small blocks, which take long enough
+// to free to be seen.
+void Tvellmarkmainform::freeOffGuiThread(std::unique_ptr<ParallelScan> search)
+{
+    if (searchFreeing_.joinable())
+        searchFreeing_.join();
+    searchFreeing_ = std::thread([doomed = std::move(search)]() mutable { doomed.reset(); });
 }
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
+#include <thread>
 #include <utility>
 
 class DropFileTarget;
@@ -58,6 +60,7 @@ public:
 
     // Searches folder (native bytes) for the masks as Add Folder does, without asking.
     void searchFolder(const QByteArray &folder);
+    void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
     // Paths named on the command line: files join the list as dropped ones do, folders are
     // searched; a path that is not there is named in the status bar.
     void openPaths(const QByteArrayList &paths);
@@ -109,6 +112,8 @@ private:
     QString lastFolder_;
     int searchThreads_;
     QList<ParallelScan *> runningSearches_; // the innermost last
+    // Frees what the last search held, once its list is shown; joined before the next one.
+    std::thread searchFreeing_;
     bool syncingSelection_ = false;
     bool closed_ = false; // closed while a folder search may still be running
 };
