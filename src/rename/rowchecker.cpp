@@ -288,6 +288,8 @@ FolderRows groupByFolder(const std::vector<FilePair> &pairs)
 {
     FolderRows grouped;
     QHash<QByteArrayView, int> index;
+    std::vector<int> folderOf(pairs.size());
+    std::vector<int> counts;
     int last = -1;
     QByteArrayView lastFolder;
     for (size_t row = 0; row < pairs.size(); ++row) {
@@ -302,12 +304,20 @@ FolderRows groupByFolder(const std::vector<FilePair> &pairs)
                 last = int(grouped.folders.size());
                 index.insert(folder, last);
                 grouped.folders.push_back(folder);
-                grouped.rows.emplace_back();
+                counts.push_back(0);
             }
             lastFolder = folder;
         }
-        grouped.rows[size_t(last)].push_back(int(row));
+        folderOf[row] = last;
+        ++counts[size_t(last)];
     }
+    // Each folder's rows get their room at once: a hundred thousand rows would otherwise cost
+    // several growths of ten thousand lists.
+    grouped.rows.resize(grouped.folders.size());
+    for (size_t f = 0; f < counts.size(); ++f)
+        grouped.rows[f].reserve(size_t(counts[f]));
+    for (size_t row = 0; row < pairs.size(); ++row)
+        grouped.rows[size_t(folderOf[row])].push_back(int(row));
     return grouped;
 }
 
