@@ -60,7 +60,6 @@ public:
 
     // Searches folder (native bytes) for the masks as Add Folder does, without asking.
     void searchFolder(const QByteArray &folder);
-    void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
     // Paths named on the command line: files join the list as dropped ones do, folders are
     // searched; a path that is not there is named in the status bar.
     void openPaths(const QByteArrayList &paths);
@@ -95,6 +94,8 @@ private:
     void createMenu();
     void showStateSums();
     void appendWithProposals(QByteArrayList paths);
+    // Frees what a search held on searchFreeing_, once its list is shown.
+    void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
     void updateUndo();
     void selectProblem(bool backwards);
     void linksClick(const QModelIndex &current);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "rename/filepair.h"
+#include "rename/rowstate.h"
+
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
-#include "rename/filepair.h"
-#include "rename/rowstate.h"
 
 #include <functional>
 #include <memory>
