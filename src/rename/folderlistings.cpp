@@ -29,6 +29,17 @@ std::unique_ptr<FolderListings> FolderListings::copy() const
     return copy;
 }
 
+void FolderListings::takeNewFrom(const FolderListings &copy)
+{
+    for (auto it = copy.listings_.constBegin(); it != copy.listings_.constEnd(); ++it) {
+        if (!it.value())
+            continue;
+        std::shared_ptr<const FolderNames> &slot = listings_[it.key()];
+        if (slot != it.value())
+            slot = it.value();
+    }
+}
+
 int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
                           std::vector<FolderProbe::Found> &found, Facts &facts)
 {

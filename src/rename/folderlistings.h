@@ -35,6 +35,8 @@ public:
     void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
     // Another object that starts out knowing what this one knows; the names are shared.
     std::unique_ptr<FolderListings> copy() const;
+    // Takes over what a copy read since it was made.
+    void takeNewFrom(const FolderListings &copy);
 
     void clear();
 

@@ -363,6 +363,9 @@ std::vector<RowCheck> RowChecker::check(const std::vector<FilePair> &pairs)
     checkFolders(starts[0], starts[1], *listings_);
     for (std::thread &helper : helpers)
         helper.join();
+    // What the helpers read counts for the next check too.
+    for (const auto &copy : copies)
+        listings_->takeNewFrom(*copy);
     return checks;
 }
 
