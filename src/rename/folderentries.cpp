@@ -24,8 +24,9 @@ struct LinuxDirent64
 
 } // namespace
 
-void readFolderEntries(int fd, bool shortReadEnds,
-                       const std::function<void(QByteArrayView, quint64)> &visit)
+// One buffer per thread, kept from folder to folder: fdopendir and readdir would cost three more
+// system calls and a fresh buffer for every folder.
+bool readFolderEntries(int fd, bool shortReadEnds, const FolderEntryVisit &visit)
 {
     alignas(8) static thread_local char buffer[64 * 1024];
     for (long got = sizeof buffer; got > 0;) {
@@ -35,12 +36,15 @@ void readFolderEntries(int fd, bool shortReadEnds,
         for (long offset = 0; offset < got;) {
             const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
             offset += entry->d_reclen;
+            if (entry->d_ino == 0) // a deleted entry, which readdir passes over too
+                continue;
             // d_name is declared as an array of one; its length is up to the NUL.
             const QByteArrayView name(static_cast<const char *>(entry->d_name));
-            if (name != "." && name != "..")
-                visit(name, quint64(entry->d_ino));
+            if (name != "." && name != ".." && !visit(name, quint64(entry->d_ino), entry->d_type))
+                return false;
         }
     }
+    return true;
 }
 
 bool kernelFoldsCase(long type)

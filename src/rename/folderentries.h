@@ -5,11 +5,13 @@
 
 #include <functional>
 
-// Calls visit with the name and inode of every entry of the open folder fd, "." and ".." left
-// out, reading from the folder's current offset. With shortReadEnds (for file systems that fill
-// the whole buffer while entries are left), a short read is taken as the end.
-void readFolderEntries(int fd, bool shortReadEnds,
-                       const std::function<void(QByteArrayView name, quint64 inode)> &visit);
+// Calls visit with the name, inode and type (d_type) of every entry of the open folder fd, "."
+// and ".." and deleted entries left out, reading from the folder's current offset; the name is
+// followed by a NUL. Stops when visit returns false, and returns false then. With shortReadEnds
+// (for file systems that fill the whole buffer while entries are left), a short read is taken as
+// the end.
+using FolderEntryVisit = std::function<bool(QByteArrayView name, quint64 inode, quint8 type)>;
+bool readFolderEntries(int fd, bool shortReadEnds, const FolderEntryVisit &visit);
 
 // Whether names in the open folder fd on a file system of this type (statfs f_type) ignore
 // letter case: always on FAT and exFAT, per folder (its casefold attribute) where the kernel

@@ -70,9 +70,11 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
             return errno;
         const quint64 device = quint64(info.st_dev);
         auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
-        readFolderEntries(
-            fd, devices_.device(fd, device).shortReadEnds,
-            [&listing](QByteArrayView name, quint64 inode) { listing->add(name, inode); });
+        readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
+                          [&listing](QByteArrayView name, quint64 inode, quint8) {
+                              listing->add(name, inode);
+                              return true;
+                          });
         close(fd);
         listing->finish();
         slot = std::move(listing);

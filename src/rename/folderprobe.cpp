@@ -110,11 +110,12 @@ void FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
         }
         return;
     }
-    readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode) {
+    readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
         const QByteArray key = caseInsensitive_ ? foldedName(name) : QByteArray();
         const auto it = wanted.constFind(HashedName(caseInsensitive_ ? QByteArrayView(key) : name));
         if (it != wanted.constEnd())
             found[size_t(it.value())] = {true, inode};
+        return true;
     });
     close(dir);
     for (size_t i = 0; i < names.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "scan/folderlisting.h"
 
 #include "rename/devicefacts.h"
+#include "rename/folderentries.h"
 #include "rename/foldernames.h"
 #include "scan/filemask.h"
 #include "scan/nativepath.h"
@@ -19,9 +20,6 @@ namespace {
 
 // Between two looks at the stop request inside one folder; a huge folder must not hold up Cancel.
 constexpr int entriesPerStopCheck = 128;
-
-// Room for the entries one getdents64 call returns, as much as readdir's own buffer.
-constexpr size_t entryBufferSize = 32 * 1024;
 
 // QString::toCaseFolded in place, with no string of its own: code point by code point, and the
 // folded letter of a code point outside the BMP is outside it too.
@@ -160,44 +158,27 @@ QByteArray FolderListing::path(QByteArrayView folder, const Entry &entry) const
 }
 
 // d_type spares a stat for nearly every entry; links and file systems that give no type are
-// asked where they lead. The entries come from getdents64 into one buffer kept from folder to
-// folder: fdopendir and readdir would cost three more system calls and a fresh buffer for every
-// folder.
+// asked where they lead.
 bool FolderListing::readEntries(int fd, const FileMaskList &masks,
                                 const std::function<bool()> &stop)
 {
-    if (!entryBuffer_)
-        entryBuffer_ = std::make_unique<char[]>(entryBufferSize);
-    char *const buffer = entryBuffer_.get();
-    bool complete = true;
     int sinceStopCheck = 0;
-    for (bool more = true; more && complete;) {
-        const ssize_t filled = getdents64(fd, buffer, entryBufferSize);
-        more = filled > 0;
-        for (ssize_t at = 0; at < filled;) {
-            const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
-            at += entry->d_reclen;
-            if (entry->d_ino == 0) // a deleted entry, which readdir passes over too
-                continue;
-            if (++sinceStopCheck == entriesPerStopCheck) {
-                sinceStopCheck = 0;
-                if (stop && stop()) {
-                    complete = false;
-                    break;
-                }
-            }
-            keep(fd, entry->d_name, entry->d_type, quint64(entry->d_ino), masks);
+    return readFolderEntries(fd, false, [&](QByteArrayView name, quint64 inode, quint8 type) {
+        if (++sinceStopCheck == entriesPerStopCheck) {
+            sinceStopCheck = 0;
+            if (stop && stop())
+                return false;
         }
-    }
-    return complete;
+        keep(fd, name, type, inode, masks);
+        return true;
+    });
 }
 
-void FolderListing::keep(int fd, const char *name, unsigned char type, quint64 inode,
+void FolderListing::keep(int fd, QByteArrayView entry, unsigned char type, quint64 inode,
                          const FileMaskList &masks)
 {
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-        return;
-    const size_t length = std::strlen(name);
+    const char *const name = entry.data(); // followed by a NUL
+    const size_t length = size_t(entry.size());
     const std::string_view bytes(name, length);
     const auto offset = quint32(names_.size());
     if (devices_) {
@@ -211,7 +192,7 @@ void FolderListing::keep(int fd, const char *name, unsigned char type, quint64 i
     }
     qsizetype mask = -1;
     if (!isFolder) {
-        mask = masks.firstMatch(QByteArrayView(name, qsizetype(length)));
+        mask = masks.firstMatch(entry);
         if (mask < 0)
             return;
     }
@@ -219,7 +200,7 @@ void FolderListing::keep(int fd, const char *name, unsigned char type, quint64 i
     quint16 keyLength = 0;
     if (!isAscii(bytes)) {
         foldedAt = qint32(folded_.size());
-        appendDisplayText(QByteArrayView(name, qsizetype(length)), folded_);
+        appendDisplayText(entry, folded_);
         keyLength = quint16(folded_.size() - foldedAt);
         foldCase(folded_.data() + foldedAt, keyLength);
     }

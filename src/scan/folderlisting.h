@@ -73,7 +73,7 @@ public:
 
 private:
     bool readEntries(int fd, const FileMaskList &masks, const std::function<bool()> &stop);
-    void keep(int fd, const char *name, unsigned char type, quint64 inode,
+    void keep(int fd, QByteArrayView name, unsigned char type, quint64 inode,
               const FileMaskList &masks);
 
     struct Name
@@ -87,7 +87,6 @@ private:
     std::vector<Entry> entries_;
     std::vector<Name> everyName_; // while names are kept
     QString folded_;              // sort keys of the names that are not ASCII, one after the other
-    std::unique_ptr<char[]> entryBuffer_;
     std::unique_ptr<DeviceFacts> devices_; // set while names are kept
     std::shared_ptr<FolderNames> allNames_;
 };
