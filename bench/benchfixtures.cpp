@@ -1,7 +1,7 @@
 #include "benchfixtures.h"
 
+#include "fs/nativepath.h"
 #include "rules/namerules.h"
-#include "scan/nativepath.h"
 
 #include <dirent.h>
 

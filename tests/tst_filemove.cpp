@@ -1,5 +1,5 @@
-#include "scan/filemove.h"
-#include "scan/filemovecalls.h"
+#include "fs/filemove.h"
+#include "fs/filemovecalls.h"
 
 #include "testtree.h"
 
@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <map>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,97 +76,74 @@ class TestFileMove final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void isUsableFileName_data();
-    void isUsableFileName();
-    void renameToProposal_data();
-    void renameToProposal();
+    void moves_data();
+    void moves();
     void movesAFolder();
-    void renamerAcrossFolders();
     void secondNameOfTheSameFile();
     void fallbackChain_data();
     void fallbackChain();
     void folderOverPlaceholder();
 };
 
-void TestFileMove::isUsableFileName_data()
-{
-    QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<bool>("usable");
-
-    QTest::newRow("name") << "Song.mp3"_ba << true;
-    QTest::newRow("hidden") << ".mp3"_ba << true;
-    QTest::newRow("three dots") << "..."_ba << true;
-    QTest::newRow("backslash") << "a\\b"_ba << true;
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("dot") << "."_ba << false;
-    QTest::newRow("dot dot") << ".."_ba << false;
-    QTest::newRow("slash") << "sub/a.mp3"_ba << false;
-    QTest::newRow("up") << "../a.mp3"_ba << false;
-    QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
-}
-
-void TestFileMove::isUsableFileName()
-{
-    QFETCH(QByteArray, name);
-    QTEST(::isUsableFileName(name), "usable");
-}
-
-void TestFileMove::renameToProposal_data()
+void TestFileMove::moves_data()
 {
     QTest::addColumn<QByteArray>("source");
-    QTest::addColumn<QString>("proposal");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("target");
     QTest::addColumn<int>("error");
     QTest::addColumn<QByteArrayList>("after"); // the folder's names afterwards
 
     // Every row starts from a.mp3, b.mp3 and song.mp3 in one folder.
-    QTest::newRow("renamed") << "a.mp3"_ba << u"c.mp3"_s << int(RenameOutcome::Renamed) << 0
-                             << QByteArrayList{"b.mp3", "c.mp3", "song.mp3"};
+    QTest::newRow("renamed") << "a.mp3"_ba
+                             << "c.mp3"_ba << 0 << QByteArrayList{"b.mp3", "c.mp3", "song.mp3"};
     QTest::newRow("not utf-8 to utf-8")
-        << "caf\xe9.mp3"_ba << u"café.mp3"_s << int(RenameOutcome::Renamed) << 0
+        << "caf\xe9.mp3"_ba
+        << "caf\xc3\xa9.mp3"_ba << 0
         << QByteArrayList{"a.mp3", "b.mp3", "caf\xc3\xa9.mp3", "song.mp3"};
-    QTest::newRow("case only") << "song.mp3"_ba << u"Song.mp3"_s << int(RenameOutcome::Renamed) << 0
+    QTest::newRow("case only") << "song.mp3"_ba
+                               << "Song.mp3"_ba << 0
                                << QByteArrayList{"Song.mp3", "a.mp3", "b.mp3"};
-    QTest::newRow("collision") << "a.mp3"_ba << u"b.mp3"_s << int(RenameOutcome::Failed) << EEXIST
+    QTest::newRow("collision") << "a.mp3"_ba
+                               << "b.mp3"_ba << EEXIST
                                << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
-    QTest::newRow("vanished source") << "gone.mp3"_ba << u"c.mp3"_s << int(RenameOutcome::Failed)
-                                     << ENOENT << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
-    QTest::newRow("unchanged") << "a.mp3"_ba << u"a.mp3"_s << int(RenameOutcome::Unchanged) << 0
-                               << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
-    QTest::newRow("empty") << "a.mp3"_ba << QString() << int(RenameOutcome::Unusable) << 0
-                           << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
-    QTest::newRow("dot dot") << "a.mp3"_ba << u".."_s << int(RenameOutcome::Unusable) << 0
-                             << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
-    QTest::newRow("into the parent") << "a.mp3"_ba << u"../a.mp3"_s << int(RenameOutcome::Unusable)
-                                     << 0 << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
-    QTest::newRow("NUL") << "a.mp3"_ba << u"a\u0000.mp3"_s << int(RenameOutcome::Unusable) << 0
-                         << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
+    QTest::newRow("vanished source")
+        << "gone.mp3"_ba
+        << "c.mp3"_ba << ENOENT << QByteArrayList{"a.mp3", "b.mp3", "song.mp3"};
 }
 
-void TestFileMove::renameToProposal()
+// By full paths, and by names within an open folder, as Rename moves.
+void TestFileMove::moves()
 {
     QFETCH(QByteArray, source);
-    QFETCH(QString, proposal);
+    QFETCH(QByteArray, target);
     QFETCH(QByteArrayList, after);
 
-    TestTree tree;
-    QVERIFY(tree.folder("m"));
-    QVERIFY(tree.files({"m/a.mp3", "m/b.mp3", "m/song.mp3"}));
-    if (source.contains('\xe9'))
-        QVERIFY(tree.file("m/" + source));
-    const QByteArrayList before = tree.list("m");
+    for (const bool inFolder : {false, true}) {
+        TestTree tree;
+        QVERIFY(tree.folder("m"));
+        QVERIFY(tree.files({"m/a.mp3", "m/b.mp3", "m/song.mp3"}));
+        if (source.contains('\xe9'))
+            QVERIFY(tree.file("m/" + source));
+        const QByteArrayList before = tree.list("m");
 
-    const RenameOutcome outcome = ::renameToProposal(tree.path("m/" + source), proposal);
-    QTEST(int(outcome.kind), "kind");
-    QTEST(outcome.error, "error");
-    QCOMPARE(tree.list("m"), after);
-    // Nothing left the folder, and every file kept its content.
-    QCOMPARE(tree.list().size(), 1);
-    if (outcome.kind == RenameOutcome::Renamed)
-        QCOMPARE(tree.content("m/" + proposal.toUtf8()), "m/" + source);
-    else if (before.contains(source))
-        QCOMPARE(tree.content("m/" + source), "m/" + source);
-    QCOMPARE(tree.content("m/b.mp3"), "m/b.mp3"_ba);
+        int error = 0;
+        if (inFolder) {
+            const int dir = ::open(tree.path("m").constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(dir >= 0);
+            error = moveNoReplaceInFolder(dir, source, target);
+            ::close(dir);
+        } else {
+            error = ::moveNoReplace(tree.path("m/" + source), tree.path("m/" + target));
+        }
+        QTEST(error, "error");
+        QCOMPARE(tree.list("m"), after);
+        // Nothing left the folder, and every file kept its content.
+        QCOMPARE(tree.list().size(), 1);
+        if (error == 0)
+            QCOMPARE(tree.content("m/" + target), "m/" + source);
+        else if (before.contains(source))
+            QCOMPARE(tree.content("m/" + source), "m/" + source);
+        QCOMPARE(tree.content("m/b.mp3"), "m/b.mp3"_ba);
+    }
 }
 
 // Dropped folders are renamed like files.
@@ -175,33 +155,6 @@ void TestFileMove::movesAFolder()
     QCOMPARE(moveNoReplace(tree.path("Album 1"), tree.path("Album 2")), EEXIST);
     QCOMPARE(tree.list(), QByteArrayList({"Album 1", "Album 2"}));
     QCOMPARE(tree.content("Album 1/a.mp3"), "Album_1/a.mp3"_ba);
-}
-
-// One renamer for a whole list: files of several folders in turn, failures between them, and a
-// folder renamed on the way, after which its old path fails as a full path would.
-void TestFileMove::renamerAcrossFolders()
-{
-    TestTree tree;
-    QVERIFY(tree.files(
-        {"a/1.mp3", "a/2.mp3", "a/taken.mp3", "b/1.mp3", "Album_1/x.mp3", "Album_1/y.mp3"}));
-    ProposalRenamer renamer;
-    const auto rename = [&](const QByteArray &relative, const QString &proposal) {
-        return renamer.rename(tree.path(relative), proposal);
-    };
-    QCOMPARE(rename("a/1.mp3", u"one.mp3"_s).kind, RenameOutcome::Renamed);
-    QCOMPARE(rename("b/1.mp3", u"one.mp3"_s).kind, RenameOutcome::Renamed);
-    QCOMPARE(rename("a/2.mp3", u"taken.mp3"_s).error, EEXIST);
-    QCOMPARE(rename("a/2.mp3", u"two.mp3"_s).kind, RenameOutcome::Renamed);
-    QCOMPARE(rename("gone/1.mp3", u"one.mp3"_s).error, ENOENT);
-    QCOMPARE(rename("Album_1/x.mp3", u"X.mp3"_s).kind, RenameOutcome::Renamed);
-    QCOMPARE(rename("Album_1", u"Album 1"_s).kind, RenameOutcome::Renamed);
-    QCOMPARE(rename("Album_1/y.mp3", u"Y.mp3"_s).error, ENOENT);
-
-    QCOMPARE(tree.list("a"), QByteArrayList({"one.mp3", "taken.mp3", "two.mp3"}));
-    QCOMPARE(tree.list("b"), QByteArrayList({"one.mp3"}));
-    QCOMPARE(tree.list("Album 1"), QByteArrayList({"X.mp3", "y.mp3"}));
-    QCOMPARE(tree.content("a/two.mp3"), "a/2.mp3"_ba);
-    QCOMPARE(tree.content("b/one.mp3"), "b/1.mp3"_ba);
 }
 
 // A rename that only changes the case goes through a temporary name where the new name already
@@ -217,11 +170,11 @@ void TestFileMove::secondNameOfTheSameFile()
     QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
     QCOMPARE(tree.content("song.mp3"), "song.mp3"_ba);
 
-    // The same through one renamer for a list, which moves by the folder's handle.
-    ProposalRenamer renamer;
-    const RenameOutcome outcome = renamer.rename(tree.path("song.mp3"), u"Song.mp3"_s);
-    QCOMPARE(outcome.kind, RenameOutcome::Failed);
-    QCOMPARE(outcome.error, EEXIST);
+    // The same by the folder's handle, as Rename moves.
+    const int dir = ::open(tree.root().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(dir >= 0);
+    QCOMPARE(moveNoReplaceInFolder(dir, "song.mp3", "Song.mp3"), EEXIST);
+    ::close(dir);
     QCOMPARE(tree.list(), QByteArrayList({"Song.mp3", "song.mp3"}));
 }
 
@@ -268,10 +221,11 @@ void TestFileMove::fallbackChain()
     TestTree tree;
     QVERIFY(tree.files({"m/a.mp3", "m/b.mp3", "m/song.mp3"}));
     const auto restore = lackingFileSystem(failing);
-    const RenameOutcome outcome = ::renameToProposal(tree.path("m/" + source), proposal);
-    QTEST(outcome.error, "error");
+    const int error =
+        ::moveNoReplace(tree.path("m/" + source), tree.path("m/" + proposal.toUtf8()));
+    QTEST(error, "error");
     QCOMPARE(tree.list("m"), after);
-    const QByteArray moved = outcome.error == 0 ? proposal.toUtf8() : source;
+    const QByteArray moved = error == 0 ? proposal.toUtf8() : source;
     QCOMPARE(tree.content("m/" + moved), "m/" + source);
     QCOMPARE(tree.content("m/b.mp3"), "m/b.mp3"_ba);
 }

@@ -1,4 +1,4 @@
-#include "scan/filemove.h"
+#include "fs/filemove.h"
 
 #include <QDir>
 #include <QProcess>
@@ -112,8 +112,8 @@ void TestFuseMove::renames()
     }
 
     const QByteArray path = QFile::encodeName(folder.filePath(QString::fromLatin1(source)));
-    const RenameOutcome outcome = renameToProposal(path, proposal);
-    QTEST(outcome.error, "error");
+    const QByteArray target = QFile::encodeName(folder.filePath(proposal));
+    QTEST(moveNoReplace(path, target), "error");
     QByteArrayList names;
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
         names << QFile::encodeName(name);

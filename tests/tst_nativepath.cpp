@@ -1,4 +1,4 @@
-#include "scan/nativepath.h"
+#include "fs/nativepath.h"
 #include "testtree.h"
 
 #include <QStringDecoder>

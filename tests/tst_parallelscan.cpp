@@ -1,6 +1,6 @@
 #include "rename/rowchecker.h"
 #include "scan/dirscan.h"
-#include "scan/parallelscan.h"
+#include "search/parallelscan.h"
 
 #include "testtree.h"
 

@@ -1,9 +1,9 @@
+#include "fs/filemove.h"
 #include "rename/batchrenamer.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
 #include "rename/rowchecker.h"
 #include "rename/rowstate.h"
-#include "scan/filemove.h"
 
 #include "testtree.h"
 

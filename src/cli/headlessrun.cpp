@@ -2,11 +2,11 @@
 
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
+#include "fs/nativepath.h"
 #include "rename/renamejournal.h"
 #include "rules/pathproposal.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
-#include "scan/nativepath.h"
 #include "settingsfile/inifile.h"
 #include "settingsfile/renamesettingsfile.h"
 #include "startup/locations.h"

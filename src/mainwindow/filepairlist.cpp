@@ -1,8 +1,8 @@
 #include "mainwindow/filepairlist.h"
 
+#include "fs/nativepath.h"
 #include "mainwindow/stateicons.h"
 #include "rename/rowchecker.h"
-#include "scan/nativepath.h"
 
 #include <QColor>
 

@@ -1,5 +1,6 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "fs/nativepath.h"
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
@@ -12,8 +13,7 @@
 #include "rules/pathproposal.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
-#include "scan/nativepath.h"
-#include "scan/parallelscan.h"
+#include "search/parallelscan.h"
 
 #include <QAction>
 #include <QCloseEvent>

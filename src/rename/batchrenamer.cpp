@@ -1,13 +1,13 @@
 #include "rename/batchrenamer.h"
 
+#include "fs/folderprobe.h"
+#include "fs/nativepath.h"
 #include "rename/folderlistings.h"
-#include "rename/folderprobe.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
 #include "rename/rowchecker.h"
 #include "rename/rowstate.h"
-#include "scan/nativepath.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #include "rename/batchreport.h"
 
+#include "fs/nativepath.h"
 #include "rename/batchrenamer.h"
 #include "rename/rowstate.h"
-#include "scan/nativepath.h"
 
 #include <QStringList>
 

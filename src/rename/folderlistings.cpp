@@ -1,6 +1,6 @@
 #include "rename/folderlistings.h"
 
-#include "rename/folderentries.h"
+#include "fs/folderentries.h"
 
 #include <cerrno>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rename/devicefacts.h"
-#include "rename/foldernames.h"
-#include "rename/folderprobe.h"
+#include "fs/devicefacts.h"
+#include "fs/foldernames.h"
+#include "fs/folderprobe.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

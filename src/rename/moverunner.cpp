@@ -1,6 +1,6 @@
 #include "rename/moverunner.h"
 
-#include "scan/filemove.h"
+#include "fs/filemove.h"
 
 #include <cerrno>
 

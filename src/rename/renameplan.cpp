@@ -1,6 +1,6 @@
 #include "rename/renameplan.h"
 
-#include "rename/hashedname.h"
+#include "fs/hashedname.h"
 
 #include <QHash>
 

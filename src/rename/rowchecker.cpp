@@ -1,10 +1,10 @@
 #include "rename/rowchecker.h"
 
+#include "fs/foldernames.h"
+#include "fs/folderprobe.h"
+#include "fs/hashedname.h"
+#include "fs/nativepath.h"
 #include "rename/folderlistings.h"
-#include "rename/foldernames.h"
-#include "rename/folderprobe.h"
-#include "rename/hashedname.h"
-#include "scan/nativepath.h"
 
 #include <QHash>
 

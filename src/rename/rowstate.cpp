@@ -1,6 +1,6 @@
 #include "rename/rowstate.h"
 
-#include "scan/nativepath.h"
+#include "fs/nativepath.h"
 
 #include <QLocale>
 

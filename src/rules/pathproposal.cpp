@@ -1,7 +1,7 @@
 #include "rules/pathproposal.h"
 
+#include "fs/nativepath.h"
 #include "rules/namerules.h"
-#include "scan/nativepath.h"
 
 QString proposeForPath(QByteArrayView path, const RenameSettings &settings, QString &buffer)
 {

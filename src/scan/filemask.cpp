@@ -1,6 +1,6 @@
 #include "scan/filemask.h"
 
-#include "scan/nativepath.h"
+#include "fs/nativepath.h"
 
 #include <QChar>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "scan/folderlisting.h"
 
-#include "rename/devicefacts.h"
-#include "rename/folderentries.h"
-#include "rename/foldernames.h"
+#include "fs/devicefacts.h"
+#include "fs/folderentries.h"
+#include "fs/foldernames.h"
+#include "fs/nativepath.h"
 #include "scan/filemask.h"
-#include "scan/nativepath.h"
 
 #include <QScopeGuard>
 

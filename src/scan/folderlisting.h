@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scan/folderid.h"
+#include "fs/folderid.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 #include "settingsfile/inifile.h"
 
-#include "settingsfile/windows1252.h"
+#include "fs/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>

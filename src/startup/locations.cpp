@@ -147,7 +147,7 @@ void initLocations(const StartupEnvironment &environment)
     g_documentsFolder = specialFolder(SpecialFolder::Personal, environment);
     g_settingsFilePath = g_settingsFolder + settingsFileName(environment.programFile);
 
-    registerProgram(environment.programFile);
+    registerProgram(environment.programFile, g_documentsFolder);
 }
 
 const QString &settingsFolder()

@@ -1,7 +1,6 @@
 #include "startup/programregistry.h"
 
 #include "settingsfile/inifile.h"
-#include "startup/locations.h"
 
 #include <QFile>
 
@@ -38,9 +37,9 @@ bool readsBack(const QString &title, const QString &programFile)
 
 } // namespace
 
-void registerProgram(const QString &programFile)
+void registerProgram(const QString &programFile, const QString &documentsFolder)
 {
-    const QString path = documentsFolder() + u"Orbenfeld.ini"_s;
+    const QString path = documentsFolder + u"Orbenfeld.ini"_s;
     const QString title = defaultTitle(programFile);
     if (!readsBack(title, programFile))
         return;

@@ -7,6 +7,6 @@
 QString defaultTitle(const QString &programFile);
 
 // Records the program file's path under its default title in section "Orbenfeld" of the maker's
-// shared file "Orbenfeld.ini" in the documents folder, keeping every other entry. Any failure
-// ends the step without a word: start-up goes on.
-void registerProgram(const QString &programFile);
+// shared file "Orbenfeld.ini" in documentsFolder (which ends in "/"), keeping every other entry.
+// Any failure ends the step without a word: start-up goes on.
+void registerProgram(const QString &programFile, const QString &documentsFolder);

@@ -1,6 +1,6 @@
-#include "rename/foldernames.h"
+#include "fs/foldernames.h"
 
-#include "rename/folderprobe.h"
+#include "fs/folderprobe.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "rename/folderentries.h"
+#include "fs/folderentries.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

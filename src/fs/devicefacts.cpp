@@ -1,6 +1,6 @@
-#include "rename/devicefacts.h"
+#include "fs/devicefacts.h"
 
-#include "rename/folderentries.h"
+#include "fs/folderentries.h"
 
 #include <sys/statfs.h>
 

@@ -1,4 +1,4 @@
-#include "settingsfile/windows1252.h"
+#include "fs/windows1252.h"
 
 namespace {
 

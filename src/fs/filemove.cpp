@@ -1,13 +1,12 @@
-#include "scan/filemove.h"
+#include "fs/filemove.h"
 
-#include "scan/filemovecalls.h"
-#include "scan/nativepath.h"
+#include "fs/filemovecalls.h"
+#include "fs/nativepath.h"
 
 #include <cerrno>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,72 +173,6 @@ FileMoveCalls &fileMoveCalls()
 int moveNoReplace(const QByteArray &from, const QByteArray &to)
 {
     return moveNoReplaceAt(AT_FDCWD, from, to);
-}
-
-bool isUsableFileName(QByteArrayView name)
-{
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
-           !name.contains('\0');
-}
-
-RenameOutcome renameToProposal(const QByteArray &path, const QString &proposal)
-{
-    ProposalRenamer renamer;
-    return renamer.rename(path, proposal);
-}
-
-ProposalRenamer::~ProposalRenamer()
-{
-    if (folderFd_ >= 0)
-        close(folderFd_);
-}
-
-int ProposalRenamer::openFolder(QByteArrayView folder)
-{
-    if (folderFd_ >= 0 && folder == folder_)
-        return folderFd_;
-    if (folderFd_ >= 0)
-        close(folderFd_);
-    folder_ = folder.toByteArray();
-    folderFd_ = open(folder_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    return folderFd_;
-}
-
-RenameOutcome ProposalRenamer::rename(const QByteArray &path, const QString &proposal)
-{
-    const QByteArray name = proposal.toUtf8();
-    if (!isUsableFileName(name))
-        return {RenameOutcome::Unusable};
-    const qsizetype folderLength = fileNameOffset(QByteArrayView(path));
-    const QByteArrayView source = QByteArrayView(path).sliced(folderLength);
-    if (source == name)
-        return {RenameOutcome::Unchanged};
-
-    // By the folder's handle only where the full paths, the temporary one of a case-only rename
-    // included, are short enough as well, so that a failure is the one the full paths give; a
-    // folder that cannot be opened takes the full paths too.
-    constexpr qsizetype temporaryNameRoom = 64;
-    int folder = -1;
-    if (folderLength == 0)
-        folder = AT_FDCWD;
-    else if (isUsableFileName(source) && path.size() < PATH_MAX &&
-             folderLength + qMax(name.size(), temporaryNameRoom) < PATH_MAX)
-        folder = openFolder(QByteArrayView(path).first(folderLength));
-
-    int error = 0;
-    if (folder != -1) {
-        // The name is the end of path, so it ends in a NUL.
-        const QByteArray from = QByteArray::fromRawData(source.data(), source.size());
-        error = moveNoReplaceAt(folder, from, name);
-    } else {
-        QByteArray target;
-        target.reserve(folderLength + name.size());
-        target.append(path.constData(), folderLength).append(name);
-        error = moveNoReplace(path, target);
-    }
-    if (error != 0)
-        return {RenameOutcome::Failed, error};
-    return {RenameOutcome::Renamed};
 }
 
 int moveNoReplaceInFolder(int dir, const QByteArray &from, const QByteArray &to)

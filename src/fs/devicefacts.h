@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rename/foldernames.h"
+#include "fs/foldernames.h"
 
 #include <QHash>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rename/folderprobe.h"
+#include "fs/folderprobe.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "scan/parallelscan.h"
+#include "search/parallelscan.h"
 
-#include "rename/foldernames.h"
+#include "fs/foldernames.h"
 #include "rename/rowchecker.h"
 #include "scan/dirscan.h"
 #include "scan/filemask.h"

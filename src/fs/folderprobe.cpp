@@ -1,8 +1,8 @@
-#include "rename/folderprobe.h"
+#include "fs/folderprobe.h"
 
-#include "rename/folderentries.h"
-#include "rename/hashedname.h"
-#include "scan/nativepath.h"
+#include "fs/folderentries.h"
+#include "fs/hashedname.h"
+#include "fs/nativepath.h"
 
 #include <QHash>
 #include <QString>

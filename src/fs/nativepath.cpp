@@ -1,6 +1,6 @@
-#include "scan/nativepath.h"
+#include "fs/nativepath.h"
 
-#include "settingsfile/windows1252.h"
+#include "fs/windows1252.h"
 
 #include <QFile>
 #include <QStringDecoder>
