@@ -31,6 +31,16 @@ void TestCommandLine::parse_data()
     QTest::newRow("Qt's own options are left to Qt")
         << QByteArrayList{"-platform", "offscreen", "dir"} << CommandLine::Window
         << QByteArrayList{"dir"} << false << QString();
+    // A session manager restarts the program with these; the user may add the others.
+    for (const QByteArrayList &qtOption :
+         {QByteArrayList{"-session", "1abc"}, QByteArrayList{"-name", "vm"},
+          QByteArrayList{"-geometry", "640x480+0+0"}, QByteArrayList{"-platformtheme", "gtk3"},
+          QByteArrayList{"-style", "fusion"}, QByteArrayList{"-style=fusion"},
+          QByteArrayList{"-display", ":1"}, QByteArrayList{"-reverse"}}) {
+        QTest::addRow("Qt's own %s", qtOption.constFirst().constData())
+            << qtOption + QByteArrayList{"d"} << CommandLine::Window << QByteArrayList{"d"} << false
+            << QString();
+    }
     QTest::newRow("preview") << QByteArrayList{"--preview", latin1Name, "b"} << CommandLine::Preview
                              << QByteArrayList{latin1Name, "b"} << false << QString();
     QTest::newRow("rename, null, settings")

@@ -26,15 +26,34 @@ struct Options
                                 u"FILE"_s};
     QCommandLineOption help{{u"h"_s, u"help"_s}, u"Show this help."_s};
     QCommandLineOption version{{u"v"_s, u"version"_s}, u"Show the version."_s};
-    // Qt's own options for the window, taken by the application object.
+    // Qt's own options for the window (those of the application object, the platform plugins
+    // and X11), left to the application object: a session manager restarts the program with
+    // -session, a user may start it with -style or -geometry. Each with or without its value.
     QList<QCommandLineOption> windowSystem{
         QCommandLineOption(u"platform"_s, QString(), u"name"_s),
+        QCommandLineOption(u"platformpluginpath"_s, QString(), u"path"_s),
+        QCommandLineOption(u"platformtheme"_s, QString(), u"name"_s),
+        QCommandLineOption(u"plugin"_s, QString(), u"name"_s),
         QCommandLineOption(u"display"_s, QString(), u"name"_s),
+        QCommandLineOption(u"geometry"_s, QString(), u"geometry"_s),
+        QCommandLineOption(u"name"_s, QString(), u"name"_s),
+        QCommandLineOption(u"title"_s, QString(), u"title"_s),
+        QCommandLineOption(u"visual"_s, QString(), u"visual"_s),
+        QCommandLineOption(u"session"_s, QString(), u"id"_s),
         QCommandLineOption(u"style"_s, QString(), u"name"_s),
         QCommandLineOption(u"stylesheet"_s, QString(), u"file"_s),
         QCommandLineOption(u"qwindowgeometry"_s, QString(), u"geometry"_s),
+        QCommandLineOption(u"qwindowicon"_s, QString(), u"icon"_s),
         QCommandLineOption(u"qwindowtitle"_s, QString(), u"title"_s),
+        QCommandLineOption(u"qmljsdebugger"_s, QString(), u"port"_s),
+        QCommandLineOption(u"dialogs"_s, QString(), u"kind"_s),
+        QCommandLineOption(u"fontengine"_s, QString(), u"name"_s),
         QCommandLineOption(u"reverse"_s, QString()),
+        QCommandLineOption(u"widgetcount"_s, QString()),
+        QCommandLineOption(u"sync"_s, QString()),
+        QCommandLineOption(u"cmap"_s, QString()),
+        QCommandLineOption(u"nograb"_s, QString()),
+        QCommandLineOption(u"dograb"_s, QString()),
     };
 
     Options()
