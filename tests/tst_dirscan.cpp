@@ -319,24 +319,32 @@ void TestDirScan::cancelKeepsWhatWasFound()
     QVERIFY(!scanCancelled);
 }
 
+// A folder whose reading is cancelled is not listed at all: a part of it would be a name-sorted
+// subset, not the start of the full result.
 void TestDirScan::cancelInsideAHugeFolder()
 {
     TestTree tree;
+    QVERIFY(tree.file("root.mp3"));
     for (int i = 0; i < 2000; ++i)
-        QVERIFY(tree.file(QByteArray::number(i) + ".mp3"));
-    int calls = 0;
-    QByteArrayList found;
-    scanFolder(
-        tree.root(), u"*.mp3"_s, found, true,
-        [&] {
-            // The first call comes at the folder, the next ones while it is read.
-            if (++calls == 2)
-                scanCancelled = true;
-        },
-        milliseconds(0));
-    QCOMPARE(calls, 2);
-    QVERIFY(!found.isEmpty());
-    QVERIFY(found.size() < 2000);
+        QVERIFY(tree.file("big/" + QByteArray::number(i) + ".mp3"));
+    const QByteArrayList full = scan(tree.root(), u"*.mp3"_s);
+    QCOMPARE(full.size(), 2001);
+    bool cancelledInside = false;
+    for (int cancelAt = 1; cancelAt <= 6; ++cancelAt) {
+        int calls = 0;
+        QByteArrayList found;
+        scanFolder(
+            tree.root(), u"*.mp3"_s, found, true,
+            [&] {
+                if (++calls == cancelAt)
+                    scanCancelled = true;
+            },
+            milliseconds(0));
+        QCOMPARE(found, full.first(found.size()));
+        QVERIFY(found.size() <= 1 || found.size() == full.size());
+        cancelledInside = cancelledInside || (found.size() == 1 && calls > 2);
+    }
+    QVERIFY(cancelledInside);
 }
 
 void TestDirScan::clearAndEmptyArguments()

@@ -45,7 +45,8 @@ public:
                 letEventsRunWhenDue();
                 return scanCancelled;
             });
-        if (outcome == FolderListing::Unreadable || outcome == FolderListing::Refused)
+        // A folder read in part would add a name-sorted subset of its files, not a start.
+        if (outcome != FolderListing::Complete)
             return;
 
         const qsizetype folderLength = path.size();

@@ -10,8 +10,9 @@
 #include <functional>
 
 // Set by Cancel File Search; a scan clears it when it starts and stops soon after it is set,
-// keeping what it has found. It belongs to the thread that runs scans and its events (the GUI
-// thread); searches on worker threads get the cancel passed on (ParallelScan::cancel).
+// keeping the folders it has read completely. It belongs to the thread that runs scans and its
+// events (the GUI thread); searches on worker threads get the cancel passed on
+// (ParallelScan::cancel).
 extern bool scanCancelled;
 
 // How long a scan goes on at most before it lets pending events run.
