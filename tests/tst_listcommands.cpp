@@ -32,6 +32,7 @@ private Q_SLOTS:
     void searchCount();
     void settingsAppliedDuringSearch();
     void statesAfterSearch();
+    void listChangedDuringSearch();
     void nameThatIsNotUtf8EndToEnd();
     void renameOutcomes();
     void renameEmptyList();
@@ -336,6 +337,49 @@ void TestListCommands::statesAfterSearch()
     // A file the masks do not match holds a name all the same.
     QCOMPARE(shown.first(), u"taken"_s);
     QVERIFY(!form_->stateSums().isEmpty());
+}
+
+// The workers' checks count only for the list they were made for: a drop and a Rename during the
+// search leave the list as empty as it was, but the file the workers saw is renamed away.
+void TestListCommands::listChangedDuringSearch()
+{
+    QVERIFY(tree_->file("a_b.mp3"));
+    QByteArray folder;
+    for (int i = 0; i < 300; ++i) {
+        folder += "c/";
+        QVERIFY(tree_->file(folder + "x_" + QByteArray::number(i) + ".mp3"));
+    }
+    // Folders changed a moment ago are read again by every check, so let them settle first.
+    QTest::qWait(150);
+    FilePairList *pairs = form_->filePairs();
+
+    // Once the first folder is read, while the chain below it is still being read. A machine too
+    // busy to give the window a turn before the whole chain is read gets two more tries.
+    bool during = false;
+    for (int attempt = 0; attempt < 3 && !during; ++attempt) {
+        if (!tree_->exists("a_b.mp3"))
+            QCOMPARE(
+                ::rename(tree_->path("a b.mp3").constData(), tree_->path("a_b.mp3").constData()),
+                0);
+        form_->ClearList1Click();
+        QTest::qWait(150);
+        onEachYield([&](int) {
+            const bool found = QTest::qWaitFor([&] {
+                return !form_->statusBar()->currentMessage().startsWith(u"Searching... 0 files"_s);
+            });
+            during = found && form_->windowTitle() == u"Search Files ..."_s;
+            form_->DropFileTarget1Drop({tree_->path("a_b.mp3")});
+            form_->Rename1Click();
+            return false;
+        });
+        form_->AddFolder1Click();
+    }
+    QVERIFY(during);
+    QVERIFY(tree_->exists("a b.mp3"));
+    QCOMPARE(pairs->count(), 301);
+    const std::vector<RowCheck> fresh = checkRows(pairs->pairs());
+    for (int row = 0; row < pairs->count(); ++row)
+        QCOMPARE(stateName(pairs->state(row)), stateName(fresh[size_t(row)].state));
 }
 
 void TestListCommands::nameThatIsNotUtf8EndToEnd()

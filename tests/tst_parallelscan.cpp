@@ -51,6 +51,7 @@ private Q_SLOTS:
     void checksAsForTheWholeList();
     void cancelKeepsTheStartOfTheResult();
     void nothingToSearch();
+    void failureOnAWorker();
 };
 
 void TestParallelScan::sameAsOneThread_data()
@@ -200,6 +201,38 @@ void TestParallelScan::nothingToSearch()
         QVERIFY(scan.isFinished());
     }
     QCOMPARE(ended, 4);
+}
+
+// An allocation that fails on a worker ends the search, not the program: the search reports it
+// once, with what was found before the failing folder, whatever the number of workers.
+void TestParallelScan::failureOnAWorker()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a/1.mp3", "b/boom.mp3", "c/3.mp3", "top.mp3"}));
+    const QByteArrayList full = singleThreadScan(tree.root(), u"*.mp3"_s);
+    for (const int threads : {1, 4}) {
+        int ended = 0;
+        ParallelScan scan(
+            tree.root(), u"*.mp3"_s, threads, [&ended] { ++ended; },
+            [](QByteArrayView name) {
+                if (name == "boom.mp3")
+                    throw std::bad_alloc();
+                return QString::fromUtf8(name);
+            });
+        QByteArrayList found;
+        scan.takeResult(found);
+        QVERIFY(scan.failure());
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, std::rethrow_exception(scan.failure()));
+        QCOMPARE(found, full.first(found.size()));
+        QVERIFY(!found.contains(tree.path("b/boom.mp3")));
+        QVERIFY(!found.contains(tree.path("c/3.mp3")));
+        QCOMPARE(ended, 1);
+    }
+    ParallelScan fine(tree.root(), u"*.mp3"_s, 2);
+    QByteArrayList found;
+    fine.takeResult(found);
+    QCOMPARE(found, full);
+    QVERIFY(!fine.failure());
 }
 
 QTEST_GUILESS_MAIN(TestParallelScan)

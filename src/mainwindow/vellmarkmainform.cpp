@@ -320,9 +320,11 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     const QString masks = renameSettings().extensions; // a change meanwhile does not reach it
     // The workers make the proposals as they find the files, and check the rows of each folder
     // against the names they just read there; settings applied meanwhile are caught up with
-    // below. The checks count for a list that holds nothing else.
+    // below. The checks count for a list that holds nothing else and has not changed meanwhile
+    // (a drop and a Rename during the search may leave it empty, with the files renamed away).
     const RenameSettings settings = renameSettings();
     const bool listWasEmpty = pairs_->count() == 0;
+    const quint64 startRevision = pairs_->revision();
     auto search = std::make_unique<ParallelScan>(
         folder, masks, searchThreads_,
         [&searching] {
@@ -365,9 +367,12 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     std::vector<FilePair> batch;
     std::vector<RowCheck> checks;
     std::unique_ptr<ParallelScan> finished;
+    std::exception_ptr failure; // on a worker: shown once what was found is listed
     runOffGuiThread([&] {
-        const bool checked = listWasEmpty && listed.empty() && sameRules(settings, rules);
+        const bool checked =
+            listWasEmpty && revision == startRevision && sameRules(settings, rules);
         search->takeResult(batch, checked ? &checks : nullptr);
+        failure = search->failure();
         for (auto &[folderPart, names] : search->takeFolderNames())
             checker->adopt(folderPart, std::move(names));
         // What the search held is freed once the list is shown.
@@ -390,14 +395,17 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
         showStateSums();
         freeOffGuiThread(std::move(finished));
-        return;
+    } else {
+        // Settings applied meanwhile count for these pairs too.
+        if (!sameRules(rules, renameSettings()))
+            reproposeAll(batch, renameSettings());
+        pairs_->appendPair(std::move(batch));
+        freeOffGuiThread(std::move(finished));
+        updateStates();
     }
-    // Settings applied meanwhile count for these pairs too.
-    if (!sameRules(rules, renameSettings()))
-        reproposeAll(batch, renameSettings());
-    pairs_->appendPair(std::move(batch));
-    freeOffGuiThread(std::move(finished));
-    updateStates();
+    // Reported as every failure of a command is, by the application's error box.
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // A search of 100,000 files leaves hundreds of thousands of small blocks, which take long enough

@@ -70,6 +70,9 @@ struct ParallelScan::Shared
     }
 
     void work();
+    void workOn(FolderListing &listing, FolderChecker &checker, std::unique_lock<std::mutex> &lock);
+    // Ends the search from a worker whose read failed; the walk stops at node.
+    void fail(Node *node, std::unique_lock<std::mutex> &lock);
     void readNode(Node *node, FolderListing &listing, FolderChecker &checker,
                   std::unique_lock<std::mutex> &lock);
     bool abandoned(const Node *node) const;
@@ -106,17 +109,46 @@ struct ParallelScan::Shared
     std::atomic<bool> stop{false};
     std::atomic<qint64> files{0};
     std::atomic<qint64> folders{0};
+    std::exception_ptr failure;
     std::atomic<bool> endReported{false};
     std::function<void()> onEnded;
     std::vector<std::thread> workers;
 };
 
+// Nothing may leave a worker thread: it would end the program. A failure stops the search as a
+// cancel would, and is handed to the owner with what was found.
 void ParallelScan::Shared::work()
 {
-    FolderListing listing;
-    listing.setKeepNames(keepNames);
-    FolderChecker checker;
-    std::unique_lock lock(mutex);
+    std::unique_lock lock(mutex, std::defer_lock);
+    try {
+        FolderListing listing;
+        listing.setKeepNames(keepNames);
+        FolderChecker checker;
+        lock.lock();
+        workOn(listing, checker, lock);
+    } catch (...) {
+        if (!lock.owns_lock())
+            lock.lock();
+        if (!failure)
+            failure = std::current_exception();
+        fail(nullptr, lock);
+    }
+}
+
+void ParallelScan::Shared::fail(Node *node, std::unique_lock<std::mutex> &lock)
+{
+    if (node && node->state == Node::Reading)
+        node->state = Node::Stopped;
+    stop = true;
+    lock.unlock();
+    workReady.notify_all();
+    ended.notify_all();
+    reportEnded();
+}
+
+void ParallelScan::Shared::workOn(FolderListing &listing, FolderChecker &checker,
+                                  std::unique_lock<std::mutex> &lock)
+{
     for (;;) {
         workReady.wait(lock, [this] {
             return stop || walkComplete || !forced.empty() || !speculative.empty();
@@ -128,7 +160,16 @@ void ParallelScan::Shared::work()
         queue.pop_back();
         if (!node->forced && abandoned(node))
             continue;
-        readNode(node, listing, checker, lock);
+        try {
+            readNode(node, listing, checker, lock);
+        } catch (...) {
+            if (!lock.owns_lock())
+                lock.lock();
+            if (!failure)
+                failure = std::current_exception();
+            fail(node, lock);
+            return;
+        }
         if (stop)
             return;
         if (advance(true)) {
@@ -454,6 +495,12 @@ void ParallelScan::takeResult(std::vector<FilePair> &output, std::vector<RowChec
         }
     }
     shared.walked.clear();
+}
+
+std::exception_ptr ParallelScan::failure() const
+{
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->failure;
 }
 
 ParallelScan::KeptNames ParallelScan::takeFolderNames()

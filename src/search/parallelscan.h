@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -74,6 +75,10 @@ public:
     // Keep::NamesAndChecks was asked for; checks then matches output in size, and a check that
     // names another row names it by its place in output.
     void takeResult(std::vector<FilePair> &output, std::vector<RowCheck> *checks = nullptr);
+    // After takeResult: what ended the search early on a worker thread (an allocation that
+    // failed, say), or null. The search then stopped as if cancelled at the failing folder, and
+    // takeResult gave what was found before it.
+    std::exception_ptr failure() const;
     // After takeResult: each folder part (path with "/") of the paths found with all of its
     // names as read, when they were asked to be kept.
     using KeptNames = std::vector<std::pair<QByteArray, std::shared_ptr<const FolderNames>>>;
