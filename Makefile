@@ -8,9 +8,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs
+	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs \
+	dpkg-dev file lintian
 
-.PHONY: all deps build run test install bench fuzz format clean
+.PHONY: all deps build run test install deb bench fuzz format clean
 
 all: build
 
@@ -41,6 +42,10 @@ test: build
 PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# A Debian package in build/: make deb && sudo apt install ./build/vellmark_*.deb
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Release build of its own, the generated tree cached beside it; never part of `make test`.
 BENCH_DIR := $(BUILD_DIR)/bench-release

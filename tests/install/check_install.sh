@@ -10,7 +10,10 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr/local >/dev/null
 
 expected="usr/local/bin/vellmark
 usr/local/share/applications/vellmark.desktop
+usr/local/share/doc/vellmark/changelog.gz
+usr/local/share/doc/vellmark/copyright
 usr/local/share/icons/hicolor/scalable/apps/vellmark.svg
+usr/local/share/man/man1/vellmark.1.gz
 usr/local/share/metainfo/org.orbenfeld.vellmark.metainfo.xml"
 actual=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 if [[ $actual != "$expected" ]]; then
