@@ -78,7 +78,7 @@ bool sameSettings(const RenameSettings &a, const RenameSettings &b)
 }
 
 const RenameSettings kDesigned{
-    u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, u"va"_s, QString()};
+    u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, QString(), QString()};
 
 } // namespace
 
@@ -214,6 +214,9 @@ void TestSettingsForm::firstRun()
     QCOMPARE(program.edit(u"ersetze"_s)->text(), kDesigned.ersetze);
     QCOMPARE(program.edit(u"durch"_s)->text(), QString());
     QVERIFY(sameSettings(program.settings.renameSettings(), kDesigned));
+    // No search text at first: a first run proposes such names unchanged.
+    QCOMPARE(program.main.proposeName(u"Nirvana - Lithium.mp3"_s), u"Nirvana - Lithium.mp3"_s);
+    QCOMPARE(program.main.proposeName(u"Shiva - Lava.mp3"_s), u"Shiva - Lava.mp3"_s);
     QVERIFY(!QFileInfo::exists(settingsFilePath()));
     QVERIFY(!QFileInfo::exists(fixture_->makerFolder() + u"vellmark.bak"_s));
 
@@ -266,6 +269,7 @@ void TestSettingsForm::storedValues_data()
     QTest::newRow("delnumbers 5") << "delnumbers=5"_ba << u"delnumbers"_s << u"1"_s;
     QTest::newRow("durch trailing blank") << "durch=x "_ba << u"durch"_s << u"x"_s;
     QTest::newRow("ersetze empty") << "ersetze="_ba << u"ersetze"_s << QString();
+    QTest::newRow("ersetze va kept") << "ersetze=va"_ba << u"ersetze"_s << u"va"_s;
     QTest::newRow("ersetze in other capitals") << "ERSETZE=ab"_ba << u"ersetze"_s << u"ab"_s;
 }
 
