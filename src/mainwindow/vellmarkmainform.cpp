@@ -230,8 +230,8 @@ void Tvellmarkmainform::createLists()
     connect(filter_, &QAbstractItemModel::dataChanged, this, &Tvellmarkmainform::updateReason);
 }
 
-QAction *Tvellmarkmainform::addAction(QMenu *menu, const QString &name, const QString &caption,
-                                      void (Tvellmarkmainform::*handler)())
+QAction *Tvellmarkmainform::addMenuItem(QMenu *menu, const QString &name, const QString &caption,
+                                        void (Tvellmarkmainform::*handler)())
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
@@ -243,10 +243,10 @@ void Tvellmarkmainform::createMenu()
 {
     QMenu *file = menuBar()->addMenu(u"&File"_s);
     file->setObjectName(u"File1"_s);
-    addAction(file, u"AddFolder1"_s, u"&Add Folder"_s, &Tvellmarkmainform::AddFolder1Click);
-    addAction(file, u"ClearList1"_s, u"&Clear List"_s, &Tvellmarkmainform::ClearList1Click);
-    QAction *cancel = addAction(file, u"CancelFileSearch1"_s, u"Cancel File Search"_s,
-                                &Tvellmarkmainform::CancelFileSearch1Click);
+    addMenuItem(file, u"AddFolder1"_s, u"&Add Folder"_s, &Tvellmarkmainform::AddFolder1Click);
+    addMenuItem(file, u"ClearList1"_s, u"&Clear List"_s, &Tvellmarkmainform::ClearList1Click);
+    QAction *cancel = addMenuItem(file, u"CancelFileSearch1"_s, u"Cancel File Search"_s,
+                                  &Tvellmarkmainform::CancelFileSearch1Click);
     cancel->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_Escape)});
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"));
@@ -257,42 +257,34 @@ void Tvellmarkmainform::createMenu()
 
     QMenu *edit = menuBar()->addMenu(u"&Edit"_s);
     edit->setObjectName(u"Edit1"_s);
-    addAction(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
-    addAction(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
-    undoRename_ =
-        addAction(edit, u"UndoRename1"_s, u"&Undo Rename"_s, &Tvellmarkmainform::UndoRename1Click);
+    addMenuItem(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
+    addMenuItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
+    undoRename_ = addMenuItem(edit, u"UndoRename1"_s, u"&Undo Rename"_s,
+                              &Tvellmarkmainform::UndoRename1Click);
     undoRename_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     edit->addSeparator();
-    editProposal_ = addAction(edit, u"EditProposal1"_s, tr("&Edit Proposal"),
-                              &Tvellmarkmainform::EditProposal1Click);
+    editProposal_ = addMenuItem(edit, u"EditProposal1"_s, tr("&Edit Proposal"),
+                                &Tvellmarkmainform::EditProposal1Click);
     editProposal_->setShortcut(QKeySequence(Qt::Key_F2));
-    revertProposal_ = addAction(edit, u"RevertToProposal1"_s, tr("Re&vert to Proposal"),
-                                &Tvellmarkmainform::RevertToProposal1Click);
-    removeFromList_ = addAction(edit, u"RemoveFromList1"_s, tr("Remove from &List"),
-                                &Tvellmarkmainform::RemoveFromList1Click);
+    revertProposal_ = addMenuItem(edit, u"RevertToProposal1"_s, tr("Re&vert to Proposal"),
+                                  &Tvellmarkmainform::RevertToProposal1Click);
+    removeFromList_ = addMenuItem(edit, u"RemoveFromList1"_s, tr("Remove from &List"),
+                                  &Tvellmarkmainform::RemoveFromList1Click);
     removeFromList_->setShortcut(QKeySequence::Delete);
     copyPath_ =
-        addAction(edit, u"CopyPath1"_s, tr("&Copy Path"), &Tvellmarkmainform::CopyPath1Click);
+        addMenuItem(edit, u"CopyPath1"_s, tr("&Copy Path"), &Tvellmarkmainform::CopyPath1Click);
     copyPath_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    openFolder_ = addAction(edit, u"OpenContainingFolder1"_s, tr("&Open Containing Folder"),
-                            &Tvellmarkmainform::OpenContainingFolder1Click);
+    openFolder_ = addMenuItem(edit, u"OpenContainingFolder1"_s, tr("&Open Containing Folder"),
+                              &Tvellmarkmainform::OpenContainingFolder1Click);
     edit->addSeparator();
-    QAction *next = addAction(edit, u"NextProblem1"_s, u"&Next Problem"_s,
-                              &Tvellmarkmainform::NextProblem1Click);
+    QAction *next = addMenuItem(edit, u"NextProblem1"_s, u"&Next Problem"_s,
+                                &Tvellmarkmainform::NextProblem1Click);
     next->setShortcut(QKeySequence(Qt::Key_F8));
-    QAction *previous = addAction(edit, u"PreviousProblem1"_s, u"&Previous Problem"_s,
-                                  &Tvellmarkmainform::PreviousProblem1Click);
+    QAction *previous = addMenuItem(edit, u"PreviousProblem1"_s, u"&Previous Problem"_s,
+                                    &Tvellmarkmainform::PreviousProblem1Click);
     previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
-    // Whether Revert has anything to do is looked up only when the menu shows.
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-        updateListActions();
-        bool edited = false;
-        for (const int row : selectedSourceRows()) {
-            if ((edited = pairs_->isEdited(row)))
-                break;
-        }
-        revertProposal_->setEnabled(edited);
-    });
+    // Whether Revert has anything to do is looked up only when a menu shows.
+    connect(edit, &QMenu::aboutToShow, this, [this] { updateListActions(true); });
 
     QMenu *view = menuBar()->addMenu(tr("&View"));
     view->setObjectName(u"View1"_s);
@@ -321,10 +313,10 @@ void Tvellmarkmainform::createMenu()
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(u"Help1"_s);
-    addAction(help, u"KeyboardShortcuts1"_s, tr("&Keyboard Shortcuts"),
-              &Tvellmarkmainform::KeyboardShortcuts1Click);
-    QAction *about = addAction(help, u"AboutVellmark1"_s, tr("&About Vellmark"),
-                               &Tvellmarkmainform::AboutVellmark1Click);
+    addMenuItem(help, u"KeyboardShortcuts1"_s, tr("&Keyboard Shortcuts"),
+                &Tvellmarkmainform::KeyboardShortcuts1Click);
+    QAction *about = addMenuItem(help, u"AboutVellmark1"_s, tr("&About Vellmark"),
+                                 &Tvellmarkmainform::AboutVellmark1Click);
     about->setMenuRole(QAction::AboutRole);
 
     listMenu_ = new QMenu(this);
@@ -336,8 +328,8 @@ void Tvellmarkmainform::createMenu()
     updateListActions();
 }
 
-// Rename and Undo tell here how many files they renamed and how many they could not; the state
-// and reason of the current row take the left, the search's count and the sums the right.
+// The state and reason of the current row on the left, the search's count and the sums on the
+// right; Rename and Undo tell what they did on the line under the lists.
 void Tvellmarkmainform::createStatusBar()
 {
     statusBar()->setObjectName(u"StatusBar1"_s);
@@ -477,13 +469,21 @@ void Tvellmarkmainform::updateHint()
 }
 
 // Shortcuts of disabled actions do nothing, so the state is kept up with every selection;
-// Revert looks at the rows only when a menu shows.
-void Tvellmarkmainform::updateListActions()
+// whether a selected proposal was edited is looked up only for a menu.
+void Tvellmarkmainform::updateListActions(bool forMenu)
 {
     const bool current = selection_->currentIndex().isValid();
     const bool selected = selection_->hasSelection();
+    bool edited = selected;
+    if (selected && forMenu) {
+        edited = false;
+        for (const int row : selectedSourceRows()) {
+            if ((edited = pairs_->isEdited(row)))
+                break;
+        }
+    }
     editProposal_->setEnabled(current);
-    revertProposal_->setEnabled(selected);
+    revertProposal_->setEnabled(edited);
     removeFromList_->setEnabled(selected);
     copyPath_->setEnabled(selected);
     openFolder_->setEnabled(current);
@@ -854,13 +854,7 @@ void Tvellmarkmainform::listMenuRequested(PairListView *list, const QPoint &at)
         list->goTo(under.row(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else if (under.isValid())
         list->goTo(under.row(), QItemSelectionModel::NoUpdate);
-    updateListActions();
-    bool edited = false;
-    for (const int row : selectedSourceRows()) {
-        if ((edited = pairs_->isEdited(row)))
-            break;
-    }
-    revertProposal_->setEnabled(edited);
+    updateListActions(true);
     listMenu_->popup(list->viewport()->mapToGlobal(at));
 }
 

@@ -133,14 +133,14 @@ private:
     void createLists();
     void createMenu();
     void createStatusBar();
-    QAction *addAction(QMenu *menu, const QString &name, const QString &caption,
-                       void (Tvellmarkmainform::*handler)());
+    QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption,
+                         void (Tvellmarkmainform::*handler)());
     void showStateSums();
     void showOutcome(const QString &summary, const QStringList &notDone = {});
     void clearOutcome();
     void updateReason();
     void updateHint();
-    void updateListActions();
+    void updateListActions(bool forMenu = false);
     void appendWithProposals(QByteArrayList paths);
     // Frees what a search held on searchFreeing_, once its list is shown.
     void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
