@@ -272,6 +272,14 @@ void TestMainWindowLists::filterShowsRowsInBothLists()
              QModelIndexList{links->model()->index(1, 0)});
     QVERIFY(form_->rowReason().startsWith(u"Missing"_s));
 
+    // The problem fixed leaves the view, and the next problem takes its place and the selection.
+    QTest::keyClick(links, Qt::Key_Up);
+    QVERIFY(pairs->setData(pairs->index(1, FilePairList::ProposalColumn), u"B.mp3"_s));
+    QCOMPARE(shown(links), u"x.mp3"_s);
+    QCOMPARE(links->currentIndex().row(), 0);
+    QVERIFY(form_->rowReason().startsWith(u"Missing"_s));
+    QVERIFY(pairs->setData(pairs->index(1, FilePairList::ProposalColumn), u"c.mp3"_s));
+
     QTest::keyClick(links, Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(shown(rechts), u"A.mp3 D.mp3"_s);
     QTest::keyClick(links, Qt::Key_4, Qt::ControlModifier);

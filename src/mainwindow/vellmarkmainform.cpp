@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -228,6 +229,18 @@ void Tvellmarkmainform::createLists()
     connect(filter_, &QAbstractItemModel::layoutChanged, this, shownRowsChanged);
     connect(filter_, &QAbstractItemModel::modelReset, this, shownRowsChanged);
     connect(filter_, &QAbstractItemModel::dataChanged, this, &Tvellmarkmainform::updateReason);
+    // A row fixed in Problems Only leaves the view; the one that takes its place is selected, so
+    // the user goes on with the next problem. A change of filter leaves the selection as it is.
+    connect(filter_, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { placeBeforeLayout_ = changingShow_ ? -1 : selection_->currentIndex().row(); });
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] {
+        const int rows = filter_->rowCount();
+        if (placeBeforeLayout_ >= 0 && rows > 0 && !selection_->currentIndex().isValid()) {
+            activeList()->goTo(qMin(placeBeforeLayout_, rows - 1),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        placeBeforeLayout_ = -1;
+    });
 }
 
 QAction *Tvellmarkmainform::addMenuItem(QMenu *menu, const QString &name, const QString &caption,
@@ -860,7 +873,10 @@ void Tvellmarkmainform::listMenuRequested(PairListView *list, const QPoint &at)
 
 void Tvellmarkmainform::setShow(FilePairFilter::Show show)
 {
-    filter_->setShow(show);
+    {
+        const QScopedValueRollback changing(changingShow_, true);
+        filter_->setShow(show);
+    }
     for (QAction *action : showGroup_->actions())
         action->setChecked(action->data().toInt() == int(show));
     const QModelIndex current = selection_->currentIndex();

@@ -189,4 +189,6 @@ private:
     // Frees what the last search held, once its list is shown; joined before the next one.
     std::thread searchFreeing_;
     bool closed_ = false; // closed while a folder search may still be running
+    bool changingShow_ = false;
+    int placeBeforeLayout_ = -1; // the current row before the filter moved rows in or out
 };
