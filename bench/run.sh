@@ -266,6 +266,14 @@ for ((i = 0; i < runs; i++)); do
     preview_ms+=("$(window_once preview "$tree" preview_ms_per_100k)")
 done
 
+# --- The View filter and Delete of every row, on 100,000 listed pairs. -------------------------
+say "filter switches and Delete of 100,000 selected pairs, $runs runs each"
+filter_ms=() delete_selected_ms=()
+for ((i = 0; i < runs; i++)); do
+    filter_ms+=("$(window_once filter "$tree" filter_ms_per_100k)")
+    delete_selected_ms+=("$(window_once deleteselected "$tree" delete_selected_ms_per_100k)")
+done
+
 # --- proposeName: Google Benchmark takes its own repetitions and median. ------------------------
 say "proposeName"
 run "$bin/vellmark_bench_propose" "$tree"
@@ -312,6 +320,8 @@ figures=$(
     figure ui_gap_ms "" "${ui_gap[@]}"
     figure undo_vs_syscall "" "${undo_vs_syscall[@]}"
     figure preview_ms_per_100k "" "${preview_ms[@]}"
+    figure filter_ms_per_100k "" "${filter_ms[@]}"
+    figure delete_selected_ms_per_100k "" "${delete_selected_ms[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -346,6 +356,8 @@ while IFS= read -r line; do
     ui_gap_ms) bound=100 ;;
     undo_vs_syscall) bound=1.5 ;;
     preview_ms_per_100k) bound=150 ;;
+    filter_ms_per_100k) bound=50 ;;
+    delete_selected_ms_per_100k) bound=150 ;;
     esac
     if is_na "$got"; then
         pending+=("$name")

@@ -8,6 +8,8 @@
 //   vellmark_bench_window undo DIR        undo_ms, undo_restored (Undo of a Rename of DIR)
 //   vellmark_bench_window preview TREE    preview_ms_per_100k (states of 100,000 pairs, warm)
 //   vellmark_bench_window uigap TREE      ui_gap_ms, uigap_files
+//   vellmark_bench_window filter TREE     filter_ms_per_100k (All Files to Problems Only and back)
+//   vellmark_bench_window deleteselected TREE  delete_selected_ms_per_100k (Ctrl+A, Delete)
 //
 // BENCH_SEARCH_THREADS sets the worker threads of Add Folder's search (the program's own
 // choice when unset), for finding how many reads in flight pay.
@@ -21,6 +23,7 @@
 
 #include "app/application.h"
 #include "app/windowlinks.h"
+#include "mainwindow/filepairfilter.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rename/rowchecker.h"
@@ -29,8 +32,10 @@
 #include "startup/locations.h"
 #include "startup/memoryreuse.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -371,13 +376,87 @@ int measureUiGap(Tvellmarkmainform &form, const char *tree)
     return 0;
 }
 
+// kPairs pairs of the tree listed with their states, both lists laid out and painted; with
+// unusableEvery, that many rows apart a proposal is empty.
+bool listTreePairs(Tvellmarkmainform &form, const char *tree, int unusableEvery = 0)
+{
+    std::vector<FilePair> pairs = treePairs(tree);
+    if (pairs.size() < size_t(kPairs)) {
+        std::fprintf(stderr, "vellmark_bench_window: only %zu matching files under %s\n",
+                     pairs.size(), tree);
+        return false;
+    }
+    for (size_t row = 0; unusableEvery > 0 && row < pairs.size(); row += size_t(unusableEvery))
+        pairs[row].proposal.clear();
+    form.filePairs()->appendPair(std::move(pairs));
+    form.updateStates();
+    settle();
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// View > Problems Only and back to All Files on kPairs rows, each until painted: the median of
+// five rounds after one to warm up. One row in fifty has a proposal that is no name, so the
+// problems lie scattered all over the list.
+int measureFilter(Tvellmarkmainform &form, const char *tree)
+{
+    if (!listTreePairs(form, tree, 50))
+        return 1;
+    auto *problemsOnly = form.findChild<QAction *>(u"ProblemsOnly1"_s);
+    auto *allFiles = form.findChild<QAction *>(u"AllFiles1"_s);
+    std::vector<double> rounds;
+    int shown = 0;
+    for (int round = 0; round < 6; ++round) {
+        const auto start = Clock::now();
+        problemsOnly->trigger();
+        settle();
+        shown = form.filter()->rowCount();
+        allFiles->trigger();
+        settle();
+        const double ms = msBetween(start, Clock::now());
+        if (round > 0)
+            rounds.push_back(ms);
+    }
+    if (form.filter()->rowCount() != kPairs)
+        return 1;
+    std::printf("filter_ms_per_100k: %.3f\nfilter_problems_shown: %d\n", median(rounds), shown);
+    return 0;
+}
+
+// Ctrl+A and Delete on kPairs rows, until the empty lists are painted.
+int measureDeleteSelected(Tvellmarkmainform &form, const char *tree)
+{
+    if (!listTreePairs(form, tree))
+        return 1;
+    QListView *links = form.links();
+    links->setFocus();
+    const auto start = Clock::now();
+    links->selectAll();
+    form.findChild<QAction *>(u"RemoveFromList1"_s)->trigger();
+    settle();
+    const auto end = Clock::now();
+    if (form.filePairs()->count() != 0) {
+        std::fprintf(stderr, "vellmark_bench_window: %d pairs left after Delete\n",
+                     form.filePairs()->count());
+        return 1;
+    }
+    std::printf("delete_selected_ms_per_100k: %.3f\n", msBetween(start, end));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: vellmark_bench_window "
-                             "rss|addfolder|rename|cancel|uigap|undo|preview PATH\n");
+                             "rss|addfolder|rename|cancel|uigap|undo|preview|filter|"
+                             "deleteselected PATH\n");
         return 2;
     }
     const std::string_view mode = argv[1];
@@ -413,6 +492,10 @@ int main(int argc, char *argv[])
         return measureUndo(vellmarkmainform, target);
     if (mode == "preview")
         return measurePreview(target);
+    if (mode == "filter")
+        return measureFilter(vellmarkmainform, target);
+    if (mode == "deleteselected")
+        return measureDeleteSelected(vellmarkmainform, target);
     std::fprintf(stderr, "vellmark_bench_window: unknown mode %s\n", argv[1]);
     return 2;
 }

@@ -118,6 +118,10 @@ void TestHeadless::preview_data()
     QTest::newRow("a name that is not UTF-8, named itself")
         << QByteArrayList{"--preview", "ROOT/m/sub/caf\xe9_x.mp3"}
         << QByteArrayList{"rename\tROOT/m/sub/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3"} << 0;
+    // Without a settings file nothing is searched for: "va" once made "Nirvana" into "Nirna".
+    QTest::newRow("first-run settings")
+        << QByteArrayList{"--preview", "ROOT/v/Nirvana - Lithium.mp3"}
+        << QByteArrayList{"unchanged\tROOT/v/Nirvana - Lithium.mp3\tNirvana - Lithium.mp3"} << 0;
     QTest::newRow("relative path, named twice")
         << QByteArrayList{"--preview", "m/zz.ogg", "./m//zz.ogg"}
         << QByteArrayList{"unchanged\tROOT/m/zz.ogg\tzz.ogg"} << 0;
@@ -143,7 +147,8 @@ void TestHeadless::preview()
     QFETCH(int, exitCode);
 
     QVERIFY(tree_->files({"m/01 A_b.mp3", "m/zz.ogg", "m/notes.txt", "m/sub/caf\xe9_x.mp3",
-                          "x/d_e.flac", "c/xq.mp3", "c/qx.mp3", "c/zq.mp3", "c/z.mp3"}));
+                          "x/d_e.flac", "c/xq.mp3", "c/qx.mp3", "c/zq.mp3", "c/z.mp3",
+                          "v/Nirvana - Lithium.mp3"}));
     QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("slash.ini")), kSlashSettings));
     QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("dropq.ini")), kDropQ));
     for (QByteArray &argument : arguments)

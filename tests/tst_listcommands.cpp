@@ -1,11 +1,16 @@
+#include "app/translations.h"
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/resultwindow.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rename/rowchecker.h"
 #include "scan/dirscan.h"
 
 #include "testtree.h"
 
+#include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -20,6 +25,7 @@ class TestListCommands final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { installTranslations(); }
     void init();
     void cleanup();
     void addFolder();
@@ -29,17 +35,21 @@ private Q_SLOTS:
     void folderPathNotUtf8();
     void cancelKeepsWhatWasFound();
     void closeDuringSearch();
+    void searchCount_data();
     void searchCount();
+    void outcomeOutlastsSearch();
     void settingsAppliedDuringSearch();
     void statesAfterSearch();
     void listChangedDuringSearch();
     void nameThatIsNotUtf8EndToEnd();
     void renameOutcomes();
+    void resultWindowListsWhatWasLeft();
     void renameEmptyList();
     void clearList();
 
 private:
     QByteArrayList paths() const;
+    QStringList textsInSight() const;
     QStringList proposals() const;
     // Calls step each time the search lets events run, until step returns false.
     void onEachYield(std::function<bool(int yield)> step);
@@ -194,8 +204,7 @@ void TestListCommands::folderPathNotUtf8()
     form_->AddFolder1Click();
 
     QCOMPARE(paths(), tree_->paths(found));
-    QCOMPARE(form_->statusBar()->currentMessage().startsWith(u"Several folders match"_s),
-             found.isEmpty());
+    QCOMPARE(form_->outcome().startsWith(u"Several folders match"_s), found.isEmpty());
 }
 
 // Ctrl+C in the list while the search runs: the files of the folders read so far join the list,
@@ -279,21 +288,69 @@ void TestListCommands::closeDuringSearch()
     QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
 }
 
-// While the search runs, the status bar tells how much it has found; afterwards it is empty.
+void TestListCommands::searchCount_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("several")
+        << QByteArrayList{"a.mp3", "b.ogg", "c.txt", "sub/d.mp3", "sub/deeper/e.txt"}
+        << u"Searching… 3 files found in 3 folders. Escape or Ctrl+C stops the search."_s;
+    QTest::newRow("one of each")
+        << QByteArrayList{"a.mp3", "c.txt"}
+        << u"Searching… 1 file found in 1 folder. Escape or Ctrl+C stops the search."_s;
+}
+
+// While the search runs, a place of its own in the status bar tells how much it has found, and
+// how to stop it; afterwards it is gone.
 void TestListCommands::searchCount()
 {
-    QVERIFY(tree_->files({"a.mp3", "b.ogg", "c.txt", "sub/d.mp3", "sub/deeper/e.txt"}));
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, expected);
+    QVERIFY(tree_->files(files));
+    auto *count = form_->statusBar()->findChild<QLabel *>(u"SearchCount"_s);
+    QVERIFY(count);
     QString message;
     onEachYield([&](int) {
-        const QString expected = u"Searching... 3 files in 3 folders"_s;
-        if (QTest::qWaitFor([&] { return form_->statusBar()->currentMessage() == expected; }))
+        if (QTest::qWaitFor([&] { return count->isVisible() && count->text() == expected; }))
             message = expected;
         return false;
     });
     form_->AddFolder1Click();
-    QCOMPARE(message, u"Searching... 3 files in 3 folders"_s);
-    QCOMPARE(form_->filePairs()->count(), 3);
-    QVERIFY(form_->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(message, expected);
+    QVERIFY(!count->isVisible());
+}
+
+// Everything the window shows in words: the status bar's note and every label in sight, whole.
+QStringList TestListCommands::textsInSight() const
+{
+    QStringList texts{form_->statusBar()->currentMessage()};
+    for (const QLabel *label : form_->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            texts << label->text() << label->toolTip();
+    }
+    return texts;
+}
+
+// What Rename reported stays in sight while a search goes on and after it has ended: the
+// search's count has a place of its own.
+void TestListCommands::outcomeOutlastsSearch()
+{
+    QVERIFY(tree_->file("r/a_b.mp3"));
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(tree_->file("s/d" + QByteArray::number(i) + "/x.mp3"));
+    chosen_ = QFile::decodeName(tree_->path("s"));
+    form_->filePairs()->appendPair(tree_->path("r/a_b.mp3"), u"a b.mp3"_s);
+    onEachYield([&](int) {
+        form_->Rename1Click();
+        return false;
+    });
+    form_->AddFolder1Click();
+    QCOMPARE(tree_->list("r"), QByteArrayList{"a b.mp3"});
+    QCOMPARE(form_->filePairs()->count(), 200);
+    QTest::qWait(120); // the search's counter would have ticked twice by now
+    QVERIFY2(textsInSight().contains(u"Renamed 1 file."_s),
+             qPrintable(textsInSight().join(u" | "_s)));
 }
 
 // The workers propose names with the settings of the search's start; settings applied during the
@@ -395,7 +452,7 @@ void TestListCommands::nameThatIsNotUtf8EndToEnd()
 
     QCOMPARE(tree_->list(), QByteArrayList{"caf\xc3\xa9 noir.mp3"});
     QCOMPARE(form_->filePairs()->count(), 0);
-    QCOMPARE(form_->statusBar()->currentMessage(), u"Renamed 1 file."_s);
+    QCOMPARE(form_->outcome(), u"Renamed 1 file."_s);
 }
 
 void TestListCommands::renameOutcomes()
@@ -440,9 +497,47 @@ void TestListCommands::renameOutcomes()
     QCOMPARE(removed.at(1).at(2).toInt(), 6);
     QCOMPARE(titles, QStringList({u"Rename Files..."_s, u"Rename Files..."_s}));
     QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
-    QCOMPARE(form_->statusBar()->currentMessage(),
+    QCOMPARE(form_->outcome(),
              u"Renamed 3 files; 5 files not renamed and left in the list (\u201ca.mp3\u201d to "
              "\u201cb.mp3\u201d: File exists); 1 file already had its proposed name."_s);
+}
+
+// Details opens a window beside the main one that lists every file left as it was, with the
+// reason, in list order; it is not modal, and its text can be copied.
+void TestListCommands::resultWindowListsWhatWasLeft()
+{
+    QVERIFY(tree_->files({"a.mp3", "b.mp3", "c.mp3"}));
+    FilePairList *pairs = form_->filePairs();
+    pairs->appendPair(tree_->path("a.mp3"), u"b.mp3"_s);
+    pairs->appendPair(tree_->path("gone.mp3"), u"x.mp3"_s);
+    pairs->appendPair(tree_->path("c.mp3"), u"C.mp3"_s);
+    form_->Rename1Click();
+    QVERIFY(!form_->resultWindow());
+
+    auto *details = form_->findChild<QPushButton *>(u"OutcomeDetails"_s);
+    QVERIFY(details && details->isVisible());
+    details->click();
+    ResultWindow *result = form_->resultWindow();
+    QVERIFY(result);
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    QCOMPARE(result->windowModality(), Qt::NonModal);
+    QCOMPARE(result->windowTitle(), u"Rename Result"_s);
+    QCOMPARE(result->summary(), form_->outcome());
+    const QString root = QFile::decodeName(tree_->root());
+    QCOMPARE(
+        result->lines(),
+        QStringList({root + u"/a.mp3 \u2192 \u201cb.mp3\u201d: File exists"_s,
+                     root + u"/gone.mp3 \u2192 \u201cx.mp3\u201d: No such file or directory"_s}));
+    auto *text = result->findChild<QPlainTextEdit *>();
+    QVERIFY(text && text->isReadOnly());
+    QCOMPARE(text->toPlainText(), result->lines().join(u'\n'));
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+    // The next command takes the outcome away; a Rename without failures has no details.
+    pairs->appendPair(tree_->path("b.mp3"), u"B.mp3"_s);
+    form_->ClearList1Click();
+    QCOMPARE(form_->outcome(), QString());
+    QVERIFY(!details->isVisible());
 }
 
 void TestListCommands::renameEmptyList()
@@ -453,6 +548,7 @@ void TestListCommands::renameEmptyList()
     QCOMPARE(titles.at(0).at(0).toString(), u"Rename Files..."_s);
     QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
     QVERIFY(form_->statusBar()->currentMessage().isEmpty());
+    QVERIFY(form_->outcome().isEmpty());
 }
 
 void TestListCommands::clearList()

@@ -1,12 +1,17 @@
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/shortcutswindow.h"
 #include "mainwindow/vellmarkmainform.h"
 
 #include <QAction>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -20,12 +25,17 @@ private Q_SLOTS:
     void captionAndMenu();
     void widthRule_data();
     void widthRule();
+    void splitterBetweenResizes();
     void selectionFollowsOtherList();
     void pathAddedTwiceShowsTwice();
-    void cancelShortcutFromList();
+    void keysFromList_data();
+    void keysFromList();
+    void helpWindows();
 
 private:
     void fill(int rows);
+    QList<int> selectedRows() const;
+    void click(QListView *list, int row, Qt::KeyboardModifiers keys = {});
 
     Tvellmarkmainform *form_ = nullptr;
 };
@@ -62,15 +72,33 @@ void TestMainWindow::captionAndMenu()
             items << item->objectName() + u'=' + item->text();
         menus << menu->menu()->objectName() + u'=' + menu->text() + u':' + items.join(u',');
     }
-    QCOMPARE(menus, QStringList({
-                        u"File1=&File:AddFolder1=&Add Folder,ClearList1=&Clear List,"
-                        "CancelFileSearch1=Cancel File Search"_s,
-                        u"Edit1=&Edit:Settings1=&Settings,Rename1=&Rename,"
-                        "UndoRename1=&Undo Rename,NextProblem1=&Next Problem,"
-                        "PreviousProblem1=&Previous Problem"_s,
-                    }));
-    auto *cancel = form_->findChild<QAction *>(u"CancelFileSearch1"_s);
-    QCOMPARE(cancel->shortcut(), QKeySequence(u"Ctrl+C"_s));
+    QCOMPARE(menus,
+             QStringList({
+                 u"File1=&File:AddFolder1=&Add Folder,ClearList1=&Clear List,"
+                 "CancelFileSearch1=Cancel File Search,=,Quit1=&Quit"_s,
+                 u"Edit1=&Edit:Settings1=&Settings,Rename1=&Rename,UndoRename1=&Undo Rename,=,"
+                 "EditProposal1=&Edit Proposal,RevertToProposal1=Re&vert to Proposal,"
+                 "RemoveFromList1=Remove from &List,CopyPath1=&Copy Path,"
+                 "OpenContainingFolder1=&Open Containing Folder,=,"
+                 "NextProblem1=&Next Problem,PreviousProblem1=&Previous Problem"_s,
+                 u"View1=&View:AllFiles1=&All Files,ProblemsOnly1=&Problems Only,"
+                 "ToRenameOnly1=&To Rename Only,UnchangedOnly1=&Unchanged Only"_s,
+                 u"Help1=&Help:KeyboardShortcuts1=&Keyboard Shortcuts,"
+                 "AboutVellmark1=&About Vellmark"_s,
+             }));
+    const auto keys = [this](const char *name) {
+        QStringList keys;
+        for (const QKeySequence &key :
+             form_->findChild<QAction *>(QString::fromLatin1(name))->shortcuts())
+            keys << key.toString();
+        return keys.join(u", "_s);
+    };
+    QCOMPARE(keys("CancelFileSearch1"), u"Ctrl+C, Esc"_s);
+    QCOMPARE(keys("Quit1"), u"Ctrl+Q"_s);
+    QCOMPARE(keys("EditProposal1"), u"F2"_s);
+    QCOMPARE(keys("RemoveFromList1"), u"Del"_s);
+    QCOMPARE(keys("AllFiles1"), u"Ctrl+1"_s);
+    QCOMPARE(keys("UnchangedOnly1"), u"Ctrl+4"_s);
 }
 
 void TestMainWindow::widthRule_data()
@@ -97,40 +125,89 @@ void TestMainWindow::widthRule()
         QTRY_COMPARE(form_->width(), width);
         const int expected = Tvellmarkmainform::linksWidth(form_->frameGeometry().width());
         QCOMPARE(form_->links()->width(), expected);
-        QCOMPARE(form_->rechts()->x(), expected);
-        QCOMPARE(form_->rechts()->width(), width - expected);
+        // The splitter's handle lies between the lists; the right list takes the rest.
+        QVERIFY(form_->rechts()->x() >= expected);
+        QVERIFY(form_->rechts()->x() <= expected + 10);
+        QCOMPARE(form_->rechts()->x() + form_->rechts()->width(), width);
         QCOMPARE(form_->rechts()->height(), form_->links()->height());
     }
 }
 
+// Between resizes the user may give the proposals more room; the next resize places the lists
+// by the rule again.
+void TestMainWindow::splitterBetweenResizes()
+{
+    form_->resize(900, 300);
+    QTRY_COMPARE(form_->width(), 900);
+    auto *splitter = form_->findChild<QSplitter *>();
+    QVERIFY(splitter);
+    const int ruled = form_->links()->width();
+    QSplitterHandle *handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(200, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(200, 0));
+    QTRY_VERIFY(form_->links()->width() < ruled - 100);
+    QVERIFY(form_->rechts()->width() > 400);
+
+    form_->resize(1000, 300);
+    QTRY_COMPARE(form_->links()->width(),
+                 Tvellmarkmainform::linksWidth(form_->frameGeometry().width()));
+}
+
+QList<int> TestMainWindow::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : form_->links()->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TestMainWindow::click(QListView *list, int row, Qt::KeyboardModifiers keys)
+{
+    const QModelIndex index = list->model()->index(row, list->modelColumn());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualRect(index).center());
+}
+
+// Both lists select the same rows whichever of them the mouse or the keys work in: the rows,
+// not single cells, and several at once.
 void TestMainWindow::selectionFollowsOtherList()
 {
-    fill(6);
+    fill(8);
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
     QListView *links = form_->links();
     QListView *rechts = form_->rechts();
-    QSignalSpy linksChanged(links->selectionModel(), &QItemSelectionModel::currentChanged);
-    QSignalSpy rechtsChanged(rechts->selectionModel(), &QItemSelectionModel::currentChanged);
+    QCOMPARE(links->selectionModel(), rechts->selectionModel());
 
-    const QModelIndex fourth = form_->filePairs()->index(3, FilePairList::ProposalColumn);
-    QTest::mouseClick(rechts->viewport(), Qt::LeftButton, {}, rechts->visualRect(fourth).center());
-    QCOMPARE(rechts->currentIndex().row(), 3);
+    click(rechts, 3);
     QCOMPARE(links->currentIndex().row(), 3);
-    QCOMPARE(links->selectionModel()->selectedIndexes().size(), 1);
-    QCOMPARE(links->selectionModel()->selectedIndexes().first().row(), 3);
+    QCOMPARE(selectedRows(), QList<int>{3});
+    // Each selected row is selected on both sides.
+    QCOMPARE(links->selectionModel()->selectedIndexes().size(), 2);
 
-    const QModelIndex second = form_->filePairs()->index(1, FilePairList::PathColumn);
-    QTest::mouseClick(links->viewport(), Qt::LeftButton, {}, links->visualRect(second).center());
-    QCOMPARE(rechts->currentIndex().row(), 1);
-    QCOMPARE(rechts->selectionModel()->selectedIndexes().first().row(), 1);
-
-    // Keyboard selection follows too.
-    links->setFocus();
+    click(links, 1);
+    QCOMPARE(selectedRows(), QList<int>{1});
     QTest::keyClick(links, Qt::Key_Down);
     QCOMPARE(rechts->currentIndex().row(), 2);
+    QTest::keyClick(links, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(links, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(selectedRows(), QList<int>({2, 3, 4}));
 
-    // Each user selection changed each list once: no echo.
-    QCOMPARE(linksChanged.count(), 3);
-    QCOMPARE(rechtsChanged.count(), 3);
+    // Ctrl adds a row in the other list; the keys there move from the current row.
+    click(rechts, 6, Qt::ControlModifier);
+    QCOMPARE(selectedRows(), QList<int>({2, 3, 4, 6}));
+    QTest::keyClick(rechts, Qt::Key_Up);
+    QCOMPARE(selectedRows(), QList<int>{5});
+
+    // A Shift click in one list after a click in the other spans from that row.
+    click(links, 1);
+    click(rechts, 3, Qt::ShiftModifier);
+    QCOMPARE(selectedRows(), QList<int>({1, 2, 3}));
+
+    QTest::keyClick(rechts, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(selectedRows().size(), 8);
 }
 
 void TestMainWindow::pathAddedTwiceShowsTwice()
@@ -144,16 +221,64 @@ void TestMainWindow::pathAddedTwiceShowsTwice()
     }
 }
 
-void TestMainWindow::cancelShortcutFromList()
+void TestMainWindow::keysFromList_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("Ctrl+C cancels the search")
+        << int(Qt::Key_C) << int(Qt::ControlModifier) << u"CancelFileSearch1"_s;
+    QTest::newRow("Escape cancels the search")
+        << int(Qt::Key_Escape) << int(Qt::NoModifier) << u"CancelFileSearch1"_s;
+    QTest::newRow("Ctrl+Q quits") << int(Qt::Key_Q) << int(Qt::ControlModifier) << u"Quit1"_s;
+    QTest::newRow("Ctrl+2 shows the problems")
+        << int(Qt::Key_2) << int(Qt::ControlModifier) << u"ProblemsOnly1"_s;
+}
+
+void TestMainWindow::keysFromList()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, action);
     fill(3);
-    auto *cancel = form_->findChild<QAction *>(u"CancelFileSearch1"_s);
-    QSignalSpy triggered(cancel, &QAction::triggered);
+    QSignalSpy triggered(form_->findChild<QAction *>(action), &QAction::triggered);
     form_->activateWindow();
     form_->links()->setFocus();
     QTRY_VERIFY(form_->links()->hasFocus());
-    QTest::keyClick(form_->links(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(form_->links(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(triggered.count(), 1);
+    if (action == u"Quit1")
+        QTRY_VERIFY(!form_->isVisible());
+}
+
+// Help lists every key of the window, and says what the program is and under which licence.
+void TestMainWindow::helpWindows()
+{
+    form_->findChild<QAction *>(u"KeyboardShortcuts1"_s)->trigger();
+    auto *shortcuts = form_->findChild<ShortcutsWindow *>();
+    QVERIFY(shortcuts);
+    QVERIFY(QTest::qWaitForWindowExposed(shortcuts));
+    QStringList keys;
+    for (const auto &[key, what] : shortcuts->keys())
+        keys << key;
+    for (const QString &key :
+         {u"F2"_s, u"Del"_s, u"Ctrl+C or Esc"_s, u"Ctrl+Q"_s, u"Ctrl+Z"_s, u"F8"_s, u"Shift+F8"_s,
+          u"Ctrl+1"_s, u"Ctrl+4"_s, u"Ctrl+A"_s, u"Ctrl+Shift+C"_s}) {
+        QVERIFY2(keys.contains(key), qPrintable(key));
+    }
+    QTest::keyClick(shortcuts, Qt::Key_Escape);
+    QVERIFY(!shortcuts->isVisible());
+
+    form_->findChild<QAction *>(u"AboutVellmark1"_s)->trigger();
+    auto *about = form_->findChild<QMessageBox *>(u"AboutBox"_s);
+    QVERIFY(about);
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QCOMPARE(about->windowModality(), Qt::NonModal);
+    QVERIFY(about->text().contains(u"Vellmark 0."_s));
+    QVERIFY(about->text().contains(u"GPL-3.0-or-later"_s));
+    QVERIFY(about->text().contains(u"music files"_s));
+    about->close();
 }
 
 QTEST_MAIN(TestMainWindow)

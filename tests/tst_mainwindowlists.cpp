@@ -1,18 +1,42 @@
+#include "app/translations.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
 #include "mainwindow/vellmarkmainform.h"
 
 #include "testtree.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for the desktop's file manager.
+class UrlCatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+} // namespace
 
 // How the two lists behave for the user: long paths, scrolling, the hint, Delete, and the paths
 // that the command line hands over.
@@ -21,6 +45,7 @@ class TestMainWindowLists final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { installTranslations(); }
     void init();
     void cleanup();
     void longPathLosesItsMiddle();
@@ -28,6 +53,11 @@ private Q_SLOTS:
     void listsScrollTogether();
     void hintOnlyWhileEmpty();
     void deleteTakesPairOffTheList();
+    void deleteSeveralRows_data();
+    void deleteSeveralRows();
+    void filterShowsRowsInBothLists();
+    void reasonOfCurrentRow();
+    void listMenu();
     void chooserStartFolder();
     void openPaths();
 
@@ -156,18 +186,167 @@ void TestMainWindowLists::deleteTakesPairOffTheList()
     fill(2);
     QListView *rechts = form_->rechts();
     rechts->setFocus();
-    rechts->setCurrentIndex(form_->filePairs()->index(0, FilePairList::ProposalColumn));
+    rechts->setCurrentIndex(rechts->model()->index(0, FilePairList::ProposalColumn));
 
     QTest::keyClick(rechts, Qt::Key_Delete);
     QCOMPARE(paths(), QByteArrayList({"/m/track_0.mp3", "/m/track_1.mp3"}));
     QVERIFY(tree_->exists("a.mp3"));
     // The next pair is selected on both sides, so Delete goes on down the list.
     QCOMPARE(form_->links()->currentIndex().row(), 0);
+    QVERIFY(form_->links()->selectionModel()->isRowSelected(0));
     QTest::keyClick(form_->links(), Qt::Key_Delete);
     QCOMPARE(paths(), QByteArrayList({"/m/track_1.mp3"}));
     QTest::keyClick(form_->links(), Qt::Key_Delete);
     QTest::keyClick(form_->links(), Qt::Key_Delete);
     QCOMPARE(form_->filePairs()->count(), 0);
+}
+
+// Shift+Down selects rows in one list, and Delete takes every selected pair off, whichever list
+// has the focus; Ctrl+A then Delete empties what is shown.
+void TestMainWindowLists::deleteSeveralRows_data()
+{
+    QTest::addColumn<bool>("fromLinks");
+    QTest::newRow("left list") << true;
+    QTest::newRow("right list") << false;
+}
+
+void TestMainWindowLists::deleteSeveralRows()
+{
+    QFETCH(bool, fromLinks);
+    fill(8);
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QListView *list = fromLinks ? form_->links() : form_->rechts();
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, list->modelColumn())).center());
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(form_->rowReason().left(17), u"3 files selected."_s);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(paths(), QByteArrayList({"/m/track_0.mp3", "/m/track_1.mp3", "/m/track_5.mp3",
+                                      "/m/track_6.mp3", "/m/track_7.mp3"}));
+    QCOMPARE(list->currentIndex().row(), 2);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(form_->filePairs()->count(), 0);
+}
+
+// The View menu shows some rows in both lists at once; the selection stays row for row and the
+// sums still count the whole list.
+void TestMainWindowLists::filterShowsRowsInBothLists()
+{
+    QVERIFY(tree_->files({"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
+    FilePairList *pairs = form_->filePairs();
+    pairs->appendPair(tree_->path("a.mp3"), u"A.mp3"_s); // rename
+    pairs->appendPair(tree_->path("b.mp3"), u"c.mp3"_s); // taken
+    pairs->appendPair(tree_->path("c.mp3"), u"c.mp3"_s); // unchanged
+    pairs->appendPair(tree_->path("x.mp3"), u"X.mp3"_s); // missing
+    pairs->appendPair(tree_->path("d.mp3"), u"D.mp3"_s); // rename
+    form_->updateStates();
+    QListView *links = form_->links();
+    QListView *rechts = form_->rechts();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    links->setFocus();
+
+    const auto shown = [&](QListView *list) {
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QString text = list->model()->index(row, list->modelColumn()).data().toString();
+            names << text.sliced(text.lastIndexOf(u'/') + 1);
+        }
+        return names.join(u' ');
+    };
+    QTest::keyClick(links, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(shown(links), u"b.mp3 x.mp3"_s);
+    QCOMPARE(shown(rechts), u"c.mp3 X.mp3"_s);
+    QVERIFY2(form_->stateSums().endsWith(u"; showing 2 of 5"_s), qPrintable(form_->stateSums()));
+    QVERIFY(form_->findChild<QAction *>(u"ProblemsOnly1"_s)->isChecked());
+
+    QTest::keyClick(links, Qt::Key_Down);
+    QTest::keyClick(links, Qt::Key_Down);
+    QCOMPARE(rechts->selectionModel()->selectedRows(),
+             QModelIndexList{links->model()->index(1, 0)});
+    QVERIFY(form_->rowReason().startsWith(u"Missing"_s));
+
+    // The problem fixed leaves the view, and the next problem takes its place and the selection.
+    QTest::keyClick(links, Qt::Key_Up);
+    QVERIFY(pairs->setData(pairs->index(1, FilePairList::ProposalColumn), u"B.mp3"_s));
+    QCOMPARE(shown(links), u"x.mp3"_s);
+    QCOMPARE(links->currentIndex().row(), 0);
+    QVERIFY(form_->rowReason().startsWith(u"Missing"_s));
+    QVERIFY(pairs->setData(pairs->index(1, FilePairList::ProposalColumn), u"c.mp3"_s));
+
+    QTest::keyClick(links, Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(shown(rechts), u"A.mp3 D.mp3"_s);
+    QTest::keyClick(links, Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(shown(links), u"c.mp3"_s);
+    // Rows that change state move in and out as they change.
+    QVERIFY(pairs->setData(pairs->index(0, FilePairList::ProposalColumn), u"a.mp3"_s));
+    QCOMPARE(shown(links), u"a.mp3 c.mp3"_s);
+    QTest::keyClick(links, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(links->model()->rowCount(), 5);
+    QCOMPARE(form_->stateSums(), u"5 files: 1 to rename, 2 unchanged, 2 with problems"_s);
+
+    // A filter that shows nothing says why the list is empty.
+    QTest::keyClick(links, Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(links, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(links, Qt::Key_Delete);
+    QCOMPARE(paths(), tree_->paths({"a.mp3", "b.mp3", "c.mp3", "x.mp3"}));
+    QVERIFY(qobject_cast<HintListView *>(links)->hint().contains(u"All Files"_s));
+}
+
+// Whenever the current row moves, the status bar says what Rename will do with it and why.
+void TestMainWindowLists::reasonOfCurrentRow()
+{
+    QVERIFY(tree_->files({"a_b.mp3", "a b.mp3"}));
+    FilePairList *pairs = form_->filePairs();
+    pairs->appendPair(tree_->path("a_b.mp3"), u"a b.mp3"_s);
+    pairs->appendPair(tree_->path("gone.mp3"), u"x.mp3"_s);
+    form_->updateStates();
+    QCOMPARE(form_->rowReason(), QString());
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->rechts()->setFocus();
+    QTest::keyClick(form_->rechts(), Qt::Key_Home);
+    QCOMPARE(form_->rowReason(),
+             u"Taken: a file named “a b.mp3” is already in the folder; this file keeps "
+             "its name."_s);
+    QTest::keyClick(form_->rechts(), Qt::Key_Down);
+    QCOMPARE(form_->rowReason(), u"Missing: the file is no longer there."_s);
+    // Visible in the status bar, not only in a tool tip.
+    auto *shown = form_->statusBar()->findChild<QLabel *>(u"RowReason"_s);
+    QVERIFY(shown && shown->isVisible());
+}
+
+// The lists' menu: its commands, and the path and folder of the selected rows.
+void TestMainWindowLists::listMenu()
+{
+    QStringList names;
+    for (QAction *action : form_->listMenu()->actions())
+        names << action->objectName();
+    QCOMPARE(names, QStringList({u"EditProposal1"_s, u"RevertToProposal1"_s, u"RemoveFromList1"_s,
+                                 QString(), u"CopyPath1"_s, u"OpenContainingFolder1"_s}));
+
+    fill(3, "/music/café");
+    QItemSelectionModel *selection = form_->links()->selectionModel();
+    QAbstractItemModel *model = form_->links()->model();
+    selection->setCurrentIndex(model->index(2, 0), QItemSelectionModel::NoUpdate);
+    selection->select(model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(model->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    form_->findChild<QAction *>(u"CopyPath1"_s)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"/music/café/track_0.mp3\n/music/café/track_2.mp3"_s);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(u"file"_s, &catcher, "open");
+    form_->findChild<QAction *>(u"OpenContainingFolder1"_s)->trigger();
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first().toEncoded(), "file:///music/caf%C3%A9"_ba);
 }
 
 void TestMainWindowLists::chooserStartFolder()
@@ -197,8 +376,7 @@ void TestMainWindowLists::openPaths()
     form_->openPaths({"one.mp3", tree_->path("d"), "gone.mp3", tree_->path("two\xe9.txt")});
     QCOMPARE(paths(), QByteArrayList({tree_->path("one.mp3"), tree_->path("d/b.mp3"),
                                       tree_->path("d/c.ogg"), tree_->path("two\xe9.txt")}));
-    QVERIFY2(form_->statusBar()->currentMessage().contains(u"gone.mp3"_s),
-             qPrintable(form_->statusBar()->currentMessage()));
+    QVERIFY2(form_->outcome().contains(u"gone.mp3"_s), qPrintable(form_->outcome()));
 }
 
 QTEST_MAIN(TestMainWindowLists)

@@ -76,7 +76,7 @@ void TestRenameSettingsFile::designedValues()
     QCOMPARE(designed.spaces, u"_@§$%&{[]}~*#;<>"_s);
     QCOMPARE(designed.delnumbers, false);
     QCOMPARE(designed.choice, -1);
-    QCOMPARE(designed.ersetze, u"va"_s);
+    QCOMPARE(designed.ersetze, QString());
     QCOMPARE(designed.durch, QString());
 }
 

@@ -1,14 +1,20 @@
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/proposaldelegate.h"
 #include "mainwindow/renamecommands.h"
 #include "mainwindow/vellmarkmainform.h"
+#include "rename/batchrenamer.h"
+#include "rename/renamejournal.h"
 #include "rename/rowstate.h"
 
 #include "testtree.h"
 
 #include <QAction>
+#include <QFont>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
@@ -26,8 +32,14 @@ private Q_SLOTS:
     void statesAndSums();
     void editProposal_data();
     void editProposal();
+    void stemSelection_data();
+    void stemSelection();
+    void editKeptThroughSettingsOk();
     void walkProblems_data();
     void walkProblems();
+    void noProblems();
+    void reasonAfterRename();
+    void otherRunsNoticed();
     void swapByHandAndUndo();
     void undoAfterRestart();
     void unwritableJournal();
@@ -124,44 +136,102 @@ void TestRenameWindow::statesAndSums()
 
 void TestRenameWindow::editProposal_data()
 {
-    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<int>("endKey");
     QTest::addColumn<QString>("proposal");
     QTest::addColumn<QString>("state");
 
-    QTest::newRow("F2, Enter keeps") << false << int(Qt::Key_Return) << u"c"_s << u"taken"_s;
-    QTest::newRow("F2, Escape drops") << false << int(Qt::Key_Escape) << u"x"_s << u"rename"_s;
+    QTest::newRow("F2, Enter keeps") << u"F2"_s << int(Qt::Key_Return) << u"c.mp3"_s << u"taken"_s;
+    QTest::newRow("F2, Escape drops")
+        << u"F2"_s << int(Qt::Key_Escape) << u"x y.mp3"_s << u"rename"_s;
+    QTest::newRow("F2 in the left list")
+        << u"F2 left"_s << int(Qt::Key_Return) << u"c.mp3"_s << u"taken"_s;
     QTest::newRow("double-click, Enter keeps")
-        << true << int(Qt::Key_Return) << u"c"_s << u"taken"_s;
+        << u"double-click"_s << int(Qt::Key_Return) << u"c.mp3"_s << u"taken"_s;
 }
 
+// The editor opens with the name before the extension selected, so typing replaces just that.
 void TestRenameWindow::editProposal()
 {
-    QFETCH(bool, doubleClick);
+    QFETCH(QString, how);
     QFETCH(int, endKey);
-    QVERIFY(tree_->files({"a", "c"}));
-    list({u"a>x"_s});
+    QVERIFY(tree_->files({"a.mp3", "c.mp3"}));
+    list({u"a.mp3>x y.mp3"_s});
     QListView *rechts = form_->rechts();
-    const QModelIndex index = form_->filePairs()->index(0, FilePairList::ProposalColumn);
-    rechts->setFocus();
-    rechts->setCurrentIndex(index);
-    if (doubleClick) {
+    QListView *links = form_->links();
+    const QModelIndex index = rechts->model()->index(0, FilePairList::ProposalColumn);
+    QSignalSpy cancelled(form_->findChild<QAction *>(u"CancelFileSearch1"_s), &QAction::triggered);
+    if (how == u"double-click") {
         const QPoint at = rechts->visualRect(index).center();
         QTest::mouseClick(rechts->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(rechts->viewport(), Qt::LeftButton, {}, at);
     } else {
-        QTest::keyClick(rechts, Qt::Key_F2);
+        QListView *list = how == u"F2 left" ? links : rechts;
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, list->modelColumn()));
+        QTest::keyClick(list, Qt::Key_F2);
     }
     auto *editor = rechts->findChild<QLineEdit *>();
     QVERIFY(editor);
     QTRY_VERIFY(editor->hasFocus());
-    editor->selectAll();
+    QTRY_COMPARE(editor->selectedText(), u"x y"_s);
     QTest::keyClicks(editor, u"c"_s);
     QTest::keyClick(editor, Qt::Key(endKey));
     // The delegate ends the edit from the event loop.
     QTRY_VERIFY(!rechts->findChild<QLineEdit *>());
     QTEST(form_->filePairs()->at(0).proposal, "proposal");
     QTEST(states().value(0), "state");
+    // Escape drops the edit and cancels no search.
+    QCOMPARE(cancelled.count(), 0);
+}
+
+void TestRenameWindow::stemSelection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stem");
+    QTest::newRow("extension") << u"a b.mp3"_s << 3;
+    QTest::newRow("two dots") << u"a.b.flac"_s << 3;
+    QTest::newRow("none") << u"ab"_s << 2;
+    QTest::newRow("hidden") << u".hidden"_s << 7;
+    QTest::newRow("hidden with extension") << u".a.mp3"_s << 2;
+}
+
+void TestRenameWindow::stemSelection()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stem);
+    QCOMPARE(ProposalDelegate::stemLength(name), stem);
+}
+
+// A proposal edited by hand keeps its look and survives Settings OK, until Revert to Proposal
+// gives the rules' name back.
+void TestRenameWindow::editKeptThroughSettingsOk()
+{
+    QVERIFY(tree_->files({"a_b.mp3", "c_d.mp3"}));
+    RenameSettings settings{u"*.mp3"_s, u"_"_s, false, 0, {}, {}};
+    form_->setSettingsSource(&settings);
+    list({u"a_b.mp3>a b.mp3"_s, u"c_d.mp3>c d.mp3"_s});
+    FilePairList *pairs = form_->filePairs();
+    QVERIFY(pairs->setData(pairs->index(0, 1), u"Mine.mp3"_s));
+    QVERIFY(pairs->isEdited(0));
+    const QModelIndex edited = pairs->index(0, 1);
+    QVERIFY(edited.data(Qt::FontRole).value<QFont>().italic());
+    QVERIFY(edited.data(Qt::ToolTipRole).toString().contains(u"Edited by hand"_s));
+    QVERIFY(!pairs->index(1, 1).data(Qt::FontRole).isValid());
+
+    settings.choice = 2; // UPPERCASE, then OK
+    form_->rebuildProposals();
+    QCOMPARE(pairs->at(0).proposal, u"Mine.mp3"_s);
+    QCOMPARE(pairs->at(1).proposal, u"C D.mp3"_s);
+
+    QItemSelectionModel *selection = form_->links()->selectionModel();
+    selection->select(form_->links()->model()->index(0, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    form_->findChild<QAction *>(u"RevertToProposal1"_s)->trigger();
+    QCOMPARE(pairs->at(0).proposal, u"A B.mp3"_s);
+    QVERIFY(!pairs->isEdited(0));
+    QVERIFY(!pairs->index(0, 1).data(Qt::FontRole).isValid());
+    form_->setSettingsSource(nullptr);
 }
 
 void TestRenameWindow::walkProblems_data()
@@ -184,12 +254,68 @@ void TestRenameWindow::walkProblems()
     QVERIFY(tree_->files({"a", "b", "c", "d", "e"}));
     list({u"a>a1"_s, u"gone>b1"_s, u"c>c1"_s, u"d>"_s, u"e>e1"_s});
     if (start >= 0)
-        form_->rechts()->setCurrentIndex(form_->filePairs()->index(start, 1));
+        form_->rechts()->setCurrentIndex(form_->rechts()->model()->index(start, 1));
     for (const int row : rows) {
         QTest::keyClick(form_, Qt::Key_F8, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(form_->rechts()->currentIndex().row(), row);
         QCOMPARE(form_->links()->currentIndex().row(), row);
     }
+}
+
+// F8 with no row that has a problem says so.
+void TestRenameWindow::noProblems()
+{
+    QVERIFY(tree_->files({"a", "b"}));
+    list({u"a>a1"_s, u"b>b"_s});
+    form_->NextProblem1Click();
+    QCOMPARE(form_->statusBar()->currentMessage(), u"No problems"_s);
+    QVERIFY(!form_->rechts()->currentIndex().isValid());
+}
+
+// The row that lost a name stays selected while the row that won it leaves the list: its reason
+// is told from what is listed, never from a row that is gone.
+void TestRenameWindow::reasonAfterRename()
+{
+    QVERIFY(tree_->files({"a", "b"}));
+    list({u"a>c"_s, u"b>c"_s});
+    QCOMPARE(states(), QStringList({u"duplicate"_s, u"rename"_s}));
+    form_->links()->selectionModel()->setCurrentIndex(form_->links()->model()->index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    QVERIFY(form_->rowReason().startsWith(u"Duplicate"_s));
+    form_->Rename1Click();
+    QCOMPARE(tree_->list(), QByteArrayList({"a", "c"}));
+    QCOMPARE(states(), QStringList{u"taken"_s});
+    QVERIFY2(form_->rowReason().startsWith(u"Taken"_s), qPrintable(form_->rowReason()));
+}
+
+// A Rename in a terminal enables Undo Rename at once, an Undo there disables it again; files
+// renamed or deleted meanwhile show their state when the window becomes active again.
+void TestRenameWindow::otherRunsNoticed()
+{
+    QVERIFY(tree_->files({"a", "b", "c"}));
+    list({u"c>d"_s});
+    QCOMPARE(states(), QStringList{u"rename"_s});
+    QVERIFY(!undoAction()->isEnabled());
+
+    RenameJournal journal(state_.filePath(u"vellmark.journal"_s));
+    BatchOptions options;
+    options.journal = &journal;
+    const BatchResult renamed =
+        renameBatch({{tree_->path("a"), u"x"_s}, {tree_->path("c"), u"y"_s}}, options);
+    QCOMPARE(renamed.renamed, 2);
+    QTRY_VERIFY(undoAction()->isEnabled());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QTRY_COMPARE(states(), QStringList{u"missing"_s});
+
+    QCOMPARE(undoLastBatch(journal).kind, UndoResult::Undone);
+    QTRY_VERIFY(!undoAction()->isEnabled());
 }
 
 // Two proposals edited by hand into a swap: Rename carries it out, Ctrl+Z takes it back and
@@ -218,7 +344,7 @@ void TestRenameWindow::swapByHandAndUndo()
     QCOMPARE(pairs->at(0).path, tree_->path("a"));
     QCOMPARE(pairs->at(0).proposal, u"b"_s);
     QCOMPARE(states(), QStringList({u"rename"_s, u"rename"_s}));
-    QVERIFY(form_->statusBar()->currentMessage().startsWith(u"Undo Rename: moved 2 files back"_s));
+    QVERIFY(form_->outcome().startsWith(u"Undo Rename: moved 2 files back"_s));
     QVERIFY(!undoAction()->isEnabled());
 }
 
@@ -242,7 +368,7 @@ void TestRenameWindow::unwritableJournal()
     list({u"a>b"_s});
     form_->Rename1Click();
     QCOMPARE(tree_->list(), QByteArrayList({"b", "blocker"}));
-    QVERIFY(form_->statusBar()->currentMessage().contains(u"cannot be undone"_s));
+    QVERIFY(form_->outcome().contains(u"cannot be undone"_s));
     QVERIFY(!undoAction()->isEnabled());
 }
 

@@ -1,5 +1,6 @@
 #include "fs/filemove.h"
 #include "rename/batchrenamer.h"
+#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
 #include "rename/rowchecker.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void journalChecksumIsCrc32();
     void journalKeepsTheLastBatches();
     void undoWhenANameWasTakenMeanwhile();
+    void summary_data();
     void summary();
     void checkerSeesChanges();
     void longListOnSeveralCores();
@@ -499,15 +501,59 @@ void TestSafeRename::undoWhenANameWasTakenMeanwhile()
     QCOMPARE(tree.list(), (QByteArrayList{"a", "b", "x"}));
 }
 
-void TestSafeRename::summary()
+void TestSafeRename::summary_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
     StateCounts counts;
     counts.files = 2314;
     counts.toRename = 2001;
     counts.unchanged = 300;
     counts.problems = 13;
-    QCOMPARE(summaryText(counts),
-             u"2,314 files: 2,001 to rename, 300 unchanged, 13 with problems"_s);
+    QTest::newRow("states") << summaryText(counts)
+                            << u"2,314 files: 2,001 to rename, 300 unchanged, 13 with problems"_s;
+    counts = {1, 0, 0, 1};
+    QTest::newRow("states, one") << summaryText(counts)
+                                 << u"1 file: 0 to rename, 0 unchanged, 1 with a problem"_s;
+
+    BatchResult batch;
+    batch.renamed = 1;
+    batch.failed = 1;
+    batch.unchanged = 1;
+    batch.journaled = true;
+    QTest::newRow("rename, one each")
+        << renameSummary(batch, {})
+        << u"Renamed 1 file; 1 file not renamed; 1 file already had its proposed name."_s;
+    batch.renamed = 249;
+    batch.failed = 157;
+    batch.unchanged = 2;
+    QTest::newRow("rename, several")
+        << renameSummary(batch, {})
+        << u"Renamed 249 files; 157 files not renamed; 2 files already had their proposed "
+           "names."_s;
+
+    UndoResult undo;
+    undo.kind = UndoResult::Undone;
+    undo.restored.resize(1);
+    undo.failed.push_back({"/m/b", ENOENT, {}});
+    QTest::newRow("undo, one each")
+        << undoSummary(undo, {})
+        << u"Undo Rename: moved 1 file back; 1 file could not be moved back and stays as it is: "
+           "\u201c/m/b\u201d (No such file or directory)."_s;
+    undo.restored.resize(2);
+    undo.failed.push_back({"/m/c", EEXIST, {}});
+    QTest::newRow("undo, several")
+        << undoSummary(undo, {})
+        << u"Undo Rename: moved 2 files back; 2 files could not be moved back and stay as they "
+           "are: \u201c/m/b\u201d (No such file or directory), \u201c/m/c\u201d (File exists)."_s;
+}
+
+// "1 file", never "1 files".
+void TestSafeRename::summary()
+{
+    QFETCH(QString, text);
+    QTEST(text, "expected");
 }
 
 // A checker keeps what it read of a folder, and reads it again once the folder changed.

@@ -78,7 +78,7 @@ bool sameSettings(const RenameSettings &a, const RenameSettings &b)
 }
 
 const RenameSettings kDesigned{
-    u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, u"va"_s, QString()};
+    u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, QString(), QString()};
 
 } // namespace
 
@@ -98,7 +98,10 @@ private Q_SLOTS:
     void showIsNonModal();
     void okRebuildsProposals();
     void okWithEmptyLists();
+    void closeBoxSavesWithoutRebuild_data();
     void closeBoxSavesWithoutRebuild();
+    void toolTips_data();
+    void toolTips();
     void saveFailureKeepsWindowOpen();
     void unreadableFileAtStartup();
     void damagedFileUsesBackup();
@@ -139,7 +142,10 @@ void TestSettingsForm::design()
     QVERIFY(form.isWindow());
     QVERIFY(!form.isVisible());
     QVERIFY(!form.testAttribute(Qt::WA_QuitOnClose));
-    QCOMPARE(form.size(), QSize(222, 426));
+    // As designed, but wide enough that the file masks' edit shows the default masks whole.
+    const int editWidth = program.edit(u"extensions"_s)->edit()->width();
+    QVERIFY(editWidth >= 193);
+    QCOMPARE(form.size(), QSize(222 + editWidth - 193, 426));
 
     // Creation order, which is also the order of the keys in the settings file.
     QStringList order;
@@ -175,7 +181,7 @@ void TestSettingsForm::design()
         QCOMPARE(edit->label()->text(), labels[i].second);
         const QRect editRect(edit->mapTo(&form, QPoint(0, edit->edit()->y())),
                              edit->edit()->size());
-        QCOMPARE(editRect, QRect(16, tops[i], 193, 24));
+        QCOMPARE(editRect, QRect(16, tops[i], editWidth, 24));
         QCOMPARE(edit->label()->height(), 16);
         QVERIFY(edit->label()->geometry().bottom() < edit->edit()->geometry().top());
     }
@@ -214,6 +220,9 @@ void TestSettingsForm::firstRun()
     QCOMPARE(program.edit(u"ersetze"_s)->text(), kDesigned.ersetze);
     QCOMPARE(program.edit(u"durch"_s)->text(), QString());
     QVERIFY(sameSettings(program.settings.renameSettings(), kDesigned));
+    // No search text at first: a first run proposes such names unchanged.
+    QCOMPARE(program.main.proposeName(u"Nirvana - Lithium.mp3"_s), u"Nirvana - Lithium.mp3"_s);
+    QCOMPARE(program.main.proposeName(u"Shiva - Lava.mp3"_s), u"Shiva - Lava.mp3"_s);
     QVERIFY(!QFileInfo::exists(settingsFilePath()));
     QVERIFY(!QFileInfo::exists(fixture_->makerFolder() + u"vellmark.bak"_s));
 
@@ -266,6 +275,7 @@ void TestSettingsForm::storedValues_data()
     QTest::newRow("delnumbers 5") << "delnumbers=5"_ba << u"delnumbers"_s << u"1"_s;
     QTest::newRow("durch trailing blank") << "durch=x "_ba << u"durch"_s << u"x"_s;
     QTest::newRow("ersetze empty") << "ersetze="_ba << u"ersetze"_s << QString();
+    QTest::newRow("ersetze va kept") << "ersetze=va"_ba << u"ersetze"_s << u"va"_s;
     QTest::newRow("ersetze in other capitals") << "ERSETZE=ab"_ba << u"ersetze"_s << u"ab"_s;
 }
 
@@ -332,8 +342,17 @@ void TestSettingsForm::okWithEmptyLists()
     QVERIFY(QFileInfo::exists(settingsFilePath()));
 }
 
+void TestSettingsForm::closeBoxSavesWithoutRebuild_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close box") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// Escape closes the window as its close box does.
 void TestSettingsForm::closeBoxSavesWithoutRebuild()
 {
+    QFETCH(bool, escape);
     Program program;
     program.main.filePairs()->appendPair("/m/a1b.mp3"_ba, u"kept"_s);
     program.main.Settings1Click();
@@ -341,7 +360,10 @@ void TestSettingsForm::closeBoxSavesWithoutRebuild()
     program.delnumbers()->setChecked(true);
     QVERIFY(!program.settings.renameSettings().delnumbers);
 
-    QVERIFY(program.settings.windowHandle()->close());
+    if (escape)
+        QTest::keyClick(program.edit(u"spaces"_s)->edit(), Qt::Key_Escape);
+    else
+        QVERIFY(program.settings.windowHandle()->close());
     QVERIFY(!program.settings.isVisible());
     QVERIFY(program.settings.renameSettings().delnumbers);
     QCOMPARE(program.proposals(), QStringList{u"kept"_s});
@@ -351,6 +373,30 @@ void TestSettingsForm::closeBoxSavesWithoutRebuild()
     // Closing never ends the program: the window is only hidden.
     program.main.Settings1Click();
     QVERIFY(program.delnumbers()->isChecked());
+}
+
+void TestSettingsForm::toolTips_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("ersetze") << u"ersetze"_s << u"Step 1 of the name rules"_s;
+    QTest::newRow("durch") << u"durch"_s << u"Step 1 of the name rules"_s;
+    QTest::newRow("spaces") << u"spaces"_s << u"Step 2 of the name rules"_s;
+    QTest::newRow("choice") << u"choice"_s << u"Step 3 of the name rules"_s;
+    QTest::newRow("delnumbers") << u"delnumbers"_s << u"Step 4 of the name rules"_s;
+    QTest::newRow("extensions") << u"extensions"_s << u"Add Folder"_s;
+    QTest::newRow("OK") << u"Button1"_s << u"edited by hand"_s;
+}
+
+// Each control says in its tool tip what its step does and where it stands; its label stays.
+void TestSettingsForm::toolTips()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, says);
+    Program program;
+    auto *widget = program.settings.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QVERIFY2(widget->toolTip().contains(says), qPrintable(widget->toolTip()));
 }
 
 void TestSettingsForm::saveFailureKeepsWindowOpen()

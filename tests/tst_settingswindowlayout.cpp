@@ -29,6 +29,8 @@ private Q_SLOTS:
     void cleanup();
     void nothingCutAtBiggerFonts_data();
     void nothingCutAtBiggerFonts();
+    void defaultMasksShownWhole_data();
+    void defaultMasksShownWhole();
     void tabLandsOnCheckedButton_data();
     void tabLandsOnCheckedButton();
     void arrowsMoveWithinGroup();
@@ -110,6 +112,44 @@ void TestSettingsWindowLayout::nothingCutAtBiggerFonts()
                      qPrintable(a->objectName() + u" overlaps "_s + b->objectName()));
         }
     }
+}
+
+void TestSettingsWindowLayout::defaultMasksShownWhole_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("default font") << 0;
+    QTest::newRow("11 pt") << 11;
+    QTest::newRow("14 pt") << 14;
+}
+
+// The edit of the file masks shows the designed masks from the first to the last character:
+// the text cursor at their end lies as far from their start as the text is wide, so nothing
+// was scrolled out of sight.
+void TestSettingsWindowLayout::defaultMasksShownWhole()
+{
+    QFETCH(int, pointSize);
+    if (pointSize > 0) {
+        QFont bigger = defaultFont_;
+        bigger.setPointSize(pointSize);
+        QApplication::setFont(bigger);
+    }
+    Tsettingsform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLineEdit *edit = form.findChild<QWidget *>(u"extensions"_s)->findChild<QLineEdit *>();
+    const QString masks = u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s;
+    QCOMPARE(edit->text(), masks);
+    const auto cursor = [edit] {
+        edit->repaint();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    };
+    edit->setCursorPosition(0);
+    const int start = cursor().center().x();
+    edit->setCursorPosition(int(masks.size()));
+    const QRect end = cursor();
+    QCOMPARE(end.center().x() - start, edit->fontMetrics().horizontalAdvance(masks));
+    QVERIFY(end.right() <= edit->width());
+    QVERIFY(form.rect().contains(QRect(edit->mapTo(&form, QPoint()), edit->size())));
 }
 
 void TestSettingsWindowLayout::tabLandsOnCheckedButton_data()

@@ -1,6 +1,7 @@
 #include "app/windowprogram.h"
 
 #include "app/application.h"
+#include "app/translations.h"
 #include "app/windowlinks.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "settingswindow/settingsform.h"
@@ -13,6 +14,7 @@ using namespace Qt::StringLiterals;
 int runWindows(int &argc, char **argv, const QByteArrayList &paths)
 {
     Application app(argc, argv);
+    installTranslations();
     // Every top-level window already gets a task-bar entry of its own on Linux desktops.
     Application::setApplicationName(u"Vellmark"_s);
     Application::setWindowIcon(QIcon(u":/icons/vellmark.svg"_s));

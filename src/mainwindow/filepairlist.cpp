@@ -5,12 +5,20 @@
 #include "rename/rowchecker.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QFont>
 
 namespace {
 
 // What a change of the rows' states changes in the right list.
 const QList<int> stateRoles{Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole,
                             FilePairList::StateRole};
+// What an edit, or taking one back, changes in the right list.
+const QList<int> editRoles{Qt::DisplayRole, Qt::EditRole, Qt::FontRole, Qt::ToolTipRole,
+                           FilePairList::EditedRole};
+
+// Above this many runs, one pass over the rows beats a removal per run.
+constexpr size_t manyRuns = 64;
 
 } // namespace
 
@@ -48,7 +56,22 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return pair.proposal;
     case Qt::ToolTipRole:
+        if (edited_[row]) {
+            return QCoreApplication::translate(
+                       "FilePairList", "%1\nEdited by hand: Settings OK keeps this name, and "
+                                       "Revert to Proposal gives back the name the rules propose.")
+                .arg(describeRow(pairs_, checks_, int(row)));
+        }
         return describeRow(pairs_, checks_, int(row));
+    case Qt::FontRole:
+        if (edited_[row]) {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        return {};
+    case EditedRole:
+        return bool(edited_[row]);
     case Qt::DecorationRole:
         return icon(check.state);
     case Qt::ForegroundRole:
@@ -80,8 +103,9 @@ bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int 
     if (proposal == pair.proposal)
         return true;
     pair.proposal = std::move(proposal);
+    edited_[size_t(index.row())] = true;
     ++revision_;
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT dataChanged(index, index, editRoles);
     Q_EMIT proposalEdited(index.row());
     return true;
 }
@@ -151,6 +175,7 @@ void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowChe
         beginInsertRows({}, first, first + int(pairs.size()) - 1);
         moveIn(pairs);
         checks_ = std::move(checks);
+        edited_.resize(pairs_.size());
         endInsertRows();
     } else {
         checks_ = std::move(checks);
@@ -167,6 +192,7 @@ void FilePairList::appendPair(QByteArray path, QString proposal)
     ++revision_;
     pairs_.push_back({std::move(path), std::move(proposal)});
     checks_.emplace_back();
+    edited_.push_back(false);
     endInsertRows();
 }
 
@@ -178,6 +204,7 @@ void FilePairList::appendPair(std::vector<FilePair> pairs)
     beginInsertRows({}, first, first + int(pairs.size()) - 1);
     moveIn(pairs);
     checks_.resize(pairs_.size());
+    edited_.resize(pairs_.size());
     endInsertRows();
 }
 
@@ -196,12 +223,30 @@ void FilePairList::rebuildProposals(const std::function<QString(const QString &)
     if (pairs_.empty())
         return;
     ++revision_;
-    for (FilePair &pair : pairs_) {
-        const QByteArrayView path(pair.path);
-        pair.proposal = propose(displayText(path.sliced(fileNameOffset(path))));
+    for (size_t row = 0; row < pairs_.size(); ++row) {
+        if (edited_[row])
+            continue;
+        const QByteArrayView path(pairs_[row].path);
+        pairs_[row].proposal = propose(displayText(path.sliced(fileNameOffset(path))));
     }
     Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
                        {Qt::DisplayRole});
+}
+
+void FilePairList::revertProposals(const std::vector<int> &rows,
+                                   const std::function<QString(const QString &)> &propose)
+{
+    if (rows.empty())
+        return;
+    ++revision_;
+    for (const int row : rows) {
+        FilePair &pair = pairs_.at(size_t(row));
+        const QByteArrayView path(pair.path);
+        pair.proposal = propose(displayText(path.sliced(fileNameOffset(path))));
+        edited_[size_t(row)] = false;
+    }
+    Q_EMIT dataChanged(index(rows.front(), ProposalColumn), index(rows.back(), ProposalColumn),
+                       editRoles);
 }
 
 void FilePairList::clearPairs()
@@ -212,6 +257,7 @@ void FilePairList::clearPairs()
     ++revision_;
     pairs_ = {};
     checks_ = {};
+    edited_ = {};
     endResetModel();
 }
 
@@ -223,5 +269,42 @@ void FilePairList::removePair(int row, int count)
     ++revision_;
     pairs_.erase(pairs_.begin() + row, pairs_.begin() + row + count);
     checks_.erase(checks_.begin() + row, checks_.begin() + row + count);
+    edited_.erase(edited_.begin() + row, edited_.begin() + row + count);
     endRemoveRows();
+}
+
+void FilePairList::removeRuns(const std::vector<RowRun> &runs)
+{
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const RowRun &run = runs[i];
+        const int end = i + 1 < runs.size() ? runs[i + 1].first : count();
+        if (run.first < 0 || run.count <= 0 || run.first + run.count > end)
+            return;
+    }
+    if (runs.size() <= manyRuns) {
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            removePair(run->first, run->count);
+        return;
+    }
+    // Thousands of scattered rows: one pass, and the views lay out once.
+    beginResetModel();
+    ++revision_;
+    size_t kept = 0;
+    size_t next = 0; // the first run that does not end before row
+    for (size_t row = 0; row < pairs_.size(); ++row) {
+        while (next < runs.size() && row >= size_t(runs[next].first + runs[next].count))
+            ++next;
+        if (next < runs.size() && row >= size_t(runs[next].first))
+            continue;
+        if (kept != row) {
+            pairs_[kept] = std::move(pairs_[row]);
+            checks_[kept] = checks_[row];
+            edited_[kept] = edited_[row];
+        }
+        ++kept;
+    }
+    pairs_.resize(kept);
+    checks_.resize(kept);
+    edited_.resize(kept);
+    endResetModel();
 }

@@ -16,10 +16,18 @@
 class FolderListings;
 class RowChecker;
 
+// Rows first to first + count - 1.
+struct RowRun
+{
+    int first = 0;
+    int count = 0;
+};
+
 // The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
 // sides cannot get out of step. Rows stay in the order they were added and are never sorted.
 // Each proposal shows what Rename would do with it (icon, tool tip, colour), as refreshStates
-// last worked it out; a proposal can be edited in place.
+// last worked it out; a proposal can be edited in place, and an edited one keeps its look and is
+// kept when the proposals are made anew.
 class FilePairList final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -34,6 +42,8 @@ public:
 
     // The state of a row, as a RowState value, on the proposal column.
     static constexpr int StateRole = Qt::UserRole + 1;
+    // Whether the proposal was edited by hand, as a bool, on the proposal column.
+    static constexpr int EditedRole = Qt::UserRole + 2;
 
     explicit FilePairList(QObject *parent = nullptr);
     ~FilePairList() override;
@@ -58,6 +68,7 @@ public:
     RowState state(int row) const { return checks_.at(size_t(row)).state; }
     // The next row with a problem after row (before it when backwards), wrapping; -1 if none.
     int nextProblem(int row, bool backwards) const;
+    bool isEdited(int row) const { return edited_.at(size_t(row)); }
     // Whether proposals can be edited; off while Rename runs.
     void setEditable(bool editable) { editable_ = editable; }
 
@@ -73,11 +84,17 @@ public:
     void appendPair(QByteArray path, QString proposal);
     // Inserts the whole batch in one go, so the views lay out and repaint once.
     void appendPair(std::vector<FilePair> pairs);
-    // Computes every proposal anew from the display text of each path's file-name part.
+    // Computes every proposal anew from the display text of each path's file-name part, except
+    // those edited by hand.
     void rebuildProposals(const std::function<QString(const QString &fileName)> &propose);
+    // Gives these rows (ascending) the proposals of the rules again, and forgets their edits.
+    void revertProposals(const std::vector<int> &rows,
+                         const std::function<QString(const QString &fileName)> &propose);
     void clearPairs();
     // Removes count pairs starting at row; out-of-range requests change nothing.
     void removePair(int row, int count = 1);
+    // Removes every run; the runs are ascending and apart. Many runs are taken out in one pass.
+    void removeRuns(const std::vector<RowRun> &runs);
 
 Q_SIGNALS:
     void proposalEdited(int row);
@@ -90,6 +107,7 @@ private:
 
     std::vector<FilePair> pairs_;
     std::vector<RowCheck> checks_; // one per pair
+    std::vector<bool> edited_;     // one per pair
     std::unique_ptr<RowChecker> checker_;
     quint64 revision_ = 0;
     bool editable_ = true;

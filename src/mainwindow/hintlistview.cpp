@@ -5,7 +5,7 @@
 #include <QPainter>
 
 HintListView::HintListView(QWidget *parent)
-    : QListView(parent)
+    : PairListView(parent)
 {
     // Rows ask for no width of their own, so they take the list's width and elide what is beyond.
     setItemDelegate(new RowHeightDelegate(RowHeightDelegate::FitToWidth, this));
@@ -14,20 +14,22 @@ HintListView::HintListView(QWidget *parent)
 
 void HintListView::resizeEvent(QResizeEvent *event)
 {
-    QListView::resizeEvent(event);
+    PairListView::resizeEvent(event);
     // The hint is centred and wrapped to the new width.
     viewport()->update();
 }
 
 void HintListView::setHint(const QString &hint)
 {
+    if (hint == hint_)
+        return;
     hint_ = hint;
     viewport()->update();
 }
 
 void HintListView::paintEvent(QPaintEvent *event)
 {
-    QListView::paintEvent(event);
+    PairListView::paintEvent(event);
     if (hint_.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0))
         return;
     QPainter painter(viewport());

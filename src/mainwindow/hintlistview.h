@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QListView>
+#include "mainwindow/pairlistview.h"
+
 #include <QString>
 
 // A list that shows a hint in grey while it has no rows. Its rows are as wide as the list, so a
 // text that does not fit is elided (by textElideMode) rather than scrolled.
-class HintListView final : public QListView
+class HintListView final : public PairListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HintListView)

@@ -1,5 +1,6 @@
 #include "mainwindow/renamecommands.h"
 
+#include "fs/nativepath.h"
 #include "mainwindow/filepairlist.h"
 #include "rename/batchrenamer.h"
 #include "rename/batchreport.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +58,8 @@ void RenameCommands::rename()
     pairs_->setEditable(true);
 
     QString firstFailure; // of the failed pair nearest the top of the list
-    int runStart = -1;    // the pairs from runStart to runEnd - 1 are waiting to leave
+    QStringList notRenamed;
+    int runStart = -1; // the pairs from runStart to runEnd - 1 are waiting to leave
     int runEnd = -1;
     const auto flushRun = [&] {
         if (runStart >= 0)
@@ -72,12 +76,18 @@ void RenameCommands::rename()
             runStart = row;
             continue;
         }
-        firstFailure = failedPairText(pairs[size_t(row)], outcome);
+        const FilePair &pair = pairs[size_t(row)];
+        firstFailure = failedPairText(pair, outcome);
+        notRenamed << tr("%1 \u2192 \u201c%2\u201d: %3")
+                          .arg(displayText(pair.path), pair.proposal, outcomeReason(outcome));
     }
     flushRun();
 
-    statusBar_->showMessage(
-        renameSummary(result, journal.path(), u" and left in the list (%1)"_s.arg(firstFailure)));
+    std::reverse(notRenamed.begin(), notRenamed.end());
+    statusBar_->clearMessage();
+    Q_EMIT finished(
+        renameSummary(result, journal.path(), u" and left in the list (%1)"_s.arg(firstFailure)),
+        notRenamed);
 }
 
 void RenameCommands::undo()
@@ -92,7 +102,16 @@ void RenameCommands::undo()
     };
     UndoResult result = undoLastBatch(journal, options);
     const QString message = undoSummary(result, journal.path());
+    QStringList notMovedBack;
+    for (const UndoResult::Failure &failure : result.failed) {
+        const QByteArrayView old(failure.pair.path);
+        notMovedBack << tr("%1 back to \u201c%2\u201d: %3")
+                            .arg(displayText(failure.path),
+                                 displayText(old.sliced(fileNameOffset(old))),
+                                 qt_error_string(failure.error));
+    }
     if (result.kind == UndoResult::Undone)
         pairs_->appendPair(std::move(result.restored));
-    statusBar_->showMessage(message);
+    statusBar_->clearMessage();
+    Q_EMIT finished(message, notMovedBack);
 }

@@ -2,13 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class FilePairList;
 class QStatusBar;
 
 // Rename and Undo Rename of the main window: the list's pairs through the batch planner and the
-// journal, with their progress and outcome in the status bar. Events run while a long batch
-// goes on (user input waits), so the window stays drawn.
+// journal, with their progress in the status bar and their outcome handed on. Events run while a
+// long batch goes on (user input waits), so the window stays drawn.
 class RenameCommands final : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,11 @@ public:
     void rename();
     // Moves the files of the last batch back and lists them again with their proposals.
     void undo();
+
+Q_SIGNALS:
+    // What a Rename or an Undo did, in one line, and every file it left as it was with the
+    // reason, one line each.
+    void finished(const QString &summary, const QStringList &notDone);
 
 private:
     void showProgress(const QString &verb, qint64 done, qint64 total);

@@ -4,7 +4,7 @@
 
 // Measures every row as if it had an icon, so the paths beside the state icons are just as high
 // and the two lists stay row for row side by side as they scroll.
-class RowHeightDelegate final : public QStyledItemDelegate
+class RowHeightDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RowHeightDelegate)

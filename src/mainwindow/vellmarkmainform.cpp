@@ -2,12 +2,17 @@
 
 #include "fs/nativepath.h"
 #include "mainwindow/dropfiletarget.h"
+#include "mainwindow/elidedlabel.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
+#include "mainwindow/journalwatch.h"
 #include "mainwindow/offguithread.h"
+#include "mainwindow/outcomebar.h"
+#include "mainwindow/proposaldelegate.h"
 #include "mainwindow/renamecommands.h"
-#include "mainwindow/rowheightdelegate.h"
+#include "mainwindow/resultwindow.h"
 #include "mainwindow/scrolllink.h"
+#include "mainwindow/shortcutswindow.h"
 #include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "rules/pathproposal.h"
@@ -16,23 +21,31 @@
 #include "search/parallelscan.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <exception>
@@ -42,17 +55,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QListView *createList(QListView *view, const QString &name, FilePairList *model, int column)
+void setUpList(PairListView *view, const QString &name, QAbstractItemModel *model, int column)
 {
     view->setObjectName(name);
     view->setModel(model);
     view->setModelColumn(column);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Only the first row is measured, so 100,000 rows lay out at once.
     view->setUniformItemSizes(true);
     view->setLayoutMode(QListView::SinglePass);
-    return view;
+    // The width rule places the lists at every resize, down to the narrowest window.
+    view->setMinimumSize(1, 1);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 QString chooseFolder(QWidget *parent, const QString &start)
@@ -63,6 +77,20 @@ QString chooseFolder(QWidget *parent, const QString &start)
 
 // How often the status bar shows the count of what the search has found so far.
 constexpr std::chrono::milliseconds searchCountInterval{50};
+// How long a short note (no problems, no file manager) stays in the status bar.
+constexpr int noteTimeoutMs = 6000;
+
+const char *const context = "Tvellmarkmainform";
+
+QString searchCountText(qint64 files, qint64 folders)
+{
+    return QCoreApplication::translate(context, "Searching\u2026 %1 found in %2. Escape or "
+                                                "Ctrl+C stops the search.")
+        .arg(QCoreApplication::translate(context, "%1 file(s)", nullptr, int(files))
+                 .arg(groupedNumber(files)),
+             QCoreApplication::translate(context, "%1 folder(s)", nullptr, int(folders))
+                 .arg(groupedNumber(folders)));
+}
 
 // The settings that proposals depend on; the masks do not.
 bool sameRules(const RenameSettings &a, const RenameSettings &b)
@@ -79,68 +107,42 @@ void reproposeAll(std::vector<FilePair> &pairs, const RenameSettings &rules)
         pair.proposal = proposeForPath(pair.path, rules, name);
 }
 
+QString withoutAccessKey(QString text)
+{
+    return text.remove(u'&');
+}
+
 } // namespace
 
 Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     : QMainWindow(parent)
     , pairs_(new FilePairList(this))
+    , filter_(new FilePairFilter(pairs_, this))
     , chooseFolder_([this](QWidget *parent) { return chooseFolder(parent, chooserStartFolder()); })
     , searchThreads_(ParallelScan::defaultThreads())
 {
     setObjectName(u"vellmarkmainform"_s);
     setWindowTitle(u"Vellmark"_s);
-
-    // No layout: the lists are placed by the width rule, which a layout's minimum sizes would
-    // fight when the window shrinks.
-    auto *central = new QWidget(this);
-    auto *links = new HintListView(central);
-    links->setHint(u"Drop music files here, or choose File \u2192 Add Folder."_s);
-    links_ = createList(links, u"links"_s, pairs_, FilePairList::PathColumn);
-    rechts_ = createList(new QListView(central), u"rechts"_s, pairs_, FilePairList::ProposalColumn);
-    // A long path loses its middle, not the file name at its end.
-    links_->setTextElideMode(Qt::ElideMiddle);
-    setCentralWidget(central);
-    setTabOrder(links_, rechts_);
-    // With thousands of rows the two sides must not drift apart on screen.
-    linkVerticalScrolling(links_, rechts_);
-
-    // Takes the selected pair off the list; the file stays as it is.
-    auto *deleteFromList = new QAction(u"Delete from List"_s, central);
-    deleteFromList->setObjectName(u"DeleteFromList"_s);
-    deleteFromList->setShortcut(QKeySequence::Delete);
-    deleteFromList->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    central->addAction(deleteFromList);
-    connect(deleteFromList, &QAction::triggered, this, &Tvellmarkmainform::deleteSelectedPair);
-
-    connect(links_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &Tvellmarkmainform::linksClick);
-    connect(rechts_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &Tvellmarkmainform::rechtsClick);
+    createLists();
 
     dropFileTarget_ = new DropFileTarget(links_, this);
     dropFileTarget_->setObjectName(u"DropFileTarget1"_s);
     connect(dropFileTarget_, &DropFileTarget::drop, this, &Tvellmarkmainform::DropFileTarget1Drop);
-
-    // Proposals are edited in place with F2 or a double-click; Enter keeps, Escape drops.
-    rechts_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
-    // The state icons stay within a line of text, and rows of both lists are equally high, so
-    // they scroll side by side.
-    const int iconSide = rechts_->fontMetrics().height();
-    links_->setIconSize(QSize(iconSide, iconSide));
-    rechts_->setIconSize(QSize(iconSide, iconSide));
-    rechts_->setItemDelegate(new RowHeightDelegate(RowHeightDelegate::NaturalWidth, rechts_));
     connect(pairs_, &FilePairList::proposalEdited, this, &Tvellmarkmainform::updateStates);
 
     renameCommands_ = new RenameCommands(pairs_, statusBar(), this);
+    connect(renameCommands_, &RenameCommands::finished, this,
+            [this](const QString &summary, const QStringList &notDone) {
+                showOutcome(summary, notDone);
+            });
+    // A Rename or an Undo in a terminal changes what Undo Rename can do here.
+    journalWatch_ = new JournalWatch(this);
+    journalWatch_->setPath(renameCommands_->journalPath());
+    connect(journalWatch_, &JournalWatch::changed, this, &Tvellmarkmainform::updateUndo);
+
     createMenu();
-    // Rename tells here how many files it renamed and how many it could not; the sums of the
-    // rows' states stay at the right.
-    statusBar()->setObjectName(u"StatusBar1"_s);
-    stateSums_ = new QLabel(statusBar());
-    stateSums_->setObjectName(u"StateSums"_s);
-    statusBar()->addPermanentWidget(stateSums_);
-    // A long message is cut at the window's edge; the tool tip shows it whole.
-    connect(statusBar(), &QStatusBar::messageChanged, statusBar(), &QWidget::setToolTip);
+    createStatusBar();
+    updateHint();
     resize(643, 343 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
@@ -150,38 +152,232 @@ Tvellmarkmainform::~Tvellmarkmainform()
         searchFreeing_.join();
 }
 
+// One model and one selection under both lists, so they show and select the same rows whatever
+// the filter; the splitter lets the user give the proposals more room between resizes.
+void Tvellmarkmainform::createLists()
+{
+    auto *central = new QWidget(this);
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->setObjectName(u"ListSplitter"_s);
+    splitter_->setChildrenCollapsible(false);
+
+    links_ = new HintListView(splitter_);
+    setUpList(links_, u"links"_s, filter_, FilePairList::PathColumn);
+    // A long path loses its middle, not the file name at its end.
+    links_->setTextElideMode(Qt::ElideMiddle);
+    rechts_ = new PairListView(splitter_);
+    setUpList(rechts_, u"rechts"_s, filter_, FilePairList::ProposalColumn);
+    lastFocused_ = links_;
+
+    selection_ = new QItemSelectionModel(filter_, this);
+    for (PairListView *list : {static_cast<PairListView *>(links_), rechts_}) {
+        QItemSelectionModel *own = list->selectionModel();
+        list->setSelectionModel(selection_);
+        delete own;
+        connect(list, &PairListView::focusEntered, this, [this, list] { lastFocused_ = list; });
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint &at) { listMenuRequested(list, at); });
+    }
+    setTabOrder(links_, rechts_);
+    // The menu key opens the lists' menu by itself; Shift+F10 does so on other desktops.
+    auto *menuKey = new QAction(central);
+    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    central->addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        PairListView *list = activeList();
+        const QModelIndex current = selection_->currentIndex();
+        const QRect row = current.isValid()
+                              ? list->visualRect(filter_->index(current.row(), list->modelColumn()))
+                              : QRect();
+        listMenuRequested(list, row.isValid() ? row.center() : list->viewport()->rect().center());
+    });
+    // With thousands of rows the two sides must not drift apart on screen.
+    linkVerticalScrolling(links_, rechts_);
+
+    // Proposals are edited in place with F2 or a double-click; Enter keeps, Escape drops.
+    rechts_->setEditTriggers(QAbstractItemView::DoubleClicked);
+    // The state icons stay within a line of text, and rows of both lists are equally high, so
+    // they scroll side by side.
+    const int iconSide = rechts_->fontMetrics().height();
+    links_->setIconSize(QSize(iconSide, iconSide));
+    rechts_->setIconSize(QSize(iconSide, iconSide));
+    rechts_->setItemDelegate(new ProposalDelegate(rechts_));
+
+    outcomeBar_ = new OutcomeBar(central);
+    connect(outcomeBar_, &OutcomeBar::detailsRequested, this, &Tvellmarkmainform::showResult);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter_, 1);
+    layout->addWidget(outcomeBar_);
+    setCentralWidget(central);
+
+    connect(selection_, &QItemSelectionModel::currentChanged, this,
+            &Tvellmarkmainform::updateReason);
+    connect(selection_, &QItemSelectionModel::selectionChanged, this, [this] {
+        updateReason();
+        updateListActions();
+    });
+    const auto shownRowsChanged = [this] {
+        updateReason();
+        updateHint();
+        showStateSums();
+    };
+    connect(filter_, &QAbstractItemModel::rowsInserted, this, shownRowsChanged);
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, shownRowsChanged);
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, shownRowsChanged);
+    connect(filter_, &QAbstractItemModel::modelReset, this, shownRowsChanged);
+    connect(filter_, &QAbstractItemModel::dataChanged, this, &Tvellmarkmainform::updateReason);
+    // A row fixed in Problems Only leaves the view; the one that takes its place is selected, so
+    // the user goes on with the next problem. A change of filter leaves the selection as it is.
+    connect(filter_, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { placeBeforeLayout_ = changingShow_ ? -1 : selection_->currentIndex().row(); });
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, [this] {
+        const int rows = filter_->rowCount();
+        if (placeBeforeLayout_ >= 0 && rows > 0 && !selection_->currentIndex().isValid()) {
+            activeList()->goTo(qMin(placeBeforeLayout_, rows - 1),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        placeBeforeLayout_ = -1;
+    });
+}
+
+QAction *Tvellmarkmainform::addMenuItem(QMenu *menu, const QString &name, const QString &caption,
+                                        void (Tvellmarkmainform::*handler)())
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
 void Tvellmarkmainform::createMenu()
 {
-    auto addItem = [this](QMenu *menu, const QString &name, const QString &caption,
-                          void (Tvellmarkmainform::*handler)()) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-
     QMenu *file = menuBar()->addMenu(u"&File"_s);
     file->setObjectName(u"File1"_s);
-    addItem(file, u"AddFolder1"_s, u"&Add Folder"_s, &Tvellmarkmainform::AddFolder1Click);
-    addItem(file, u"ClearList1"_s, u"&Clear List"_s, &Tvellmarkmainform::ClearList1Click);
-    QAction *cancel = addItem(file, u"CancelFileSearch1"_s, u"Cancel File Search"_s,
-                              &Tvellmarkmainform::CancelFileSearch1Click);
-    cancel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    addMenuItem(file, u"AddFolder1"_s, u"&Add Folder"_s, &Tvellmarkmainform::AddFolder1Click);
+    addMenuItem(file, u"ClearList1"_s, u"&Clear List"_s, &Tvellmarkmainform::ClearList1Click);
+    QAction *cancel = addMenuItem(file, u"CancelFileSearch1"_s, u"Cancel File Search"_s,
+                                  &Tvellmarkmainform::CancelFileSearch1Click);
+    cancel->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_Escape)});
+    file->addSeparator();
+    QAction *quit = file->addAction(tr("&Quit"));
+    quit->setObjectName(u"Quit1"_s);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = menuBar()->addMenu(u"&Edit"_s);
     edit->setObjectName(u"Edit1"_s);
-    addItem(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
-    addItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
-    undoRename_ =
-        addItem(edit, u"UndoRename1"_s, u"&Undo Rename"_s, &Tvellmarkmainform::UndoRename1Click);
+    addMenuItem(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
+    addMenuItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
+    undoRename_ = addMenuItem(edit, u"UndoRename1"_s, u"&Undo Rename"_s,
+                              &Tvellmarkmainform::UndoRename1Click);
     undoRename_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction *next =
-        addItem(edit, u"NextProblem1"_s, u"&Next Problem"_s, &Tvellmarkmainform::NextProblem1Click);
+    edit->addSeparator();
+    editProposal_ = addMenuItem(edit, u"EditProposal1"_s, tr("&Edit Proposal"),
+                                &Tvellmarkmainform::EditProposal1Click);
+    editProposal_->setShortcut(QKeySequence(Qt::Key_F2));
+    revertProposal_ = addMenuItem(edit, u"RevertToProposal1"_s, tr("Re&vert to Proposal"),
+                                  &Tvellmarkmainform::RevertToProposal1Click);
+    removeFromList_ = addMenuItem(edit, u"RemoveFromList1"_s, tr("Remove from &List"),
+                                  &Tvellmarkmainform::RemoveFromList1Click);
+    removeFromList_->setShortcut(QKeySequence::Delete);
+    copyPath_ =
+        addMenuItem(edit, u"CopyPath1"_s, tr("&Copy Path"), &Tvellmarkmainform::CopyPath1Click);
+    copyPath_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    openFolder_ = addMenuItem(edit, u"OpenContainingFolder1"_s, tr("&Open Containing Folder"),
+                              &Tvellmarkmainform::OpenContainingFolder1Click);
+    edit->addSeparator();
+    QAction *next = addMenuItem(edit, u"NextProblem1"_s, u"&Next Problem"_s,
+                                &Tvellmarkmainform::NextProblem1Click);
     next->setShortcut(QKeySequence(Qt::Key_F8));
-    QAction *previous = addItem(edit, u"PreviousProblem1"_s, u"&Previous Problem"_s,
-                                &Tvellmarkmainform::PreviousProblem1Click);
+    QAction *previous = addMenuItem(edit, u"PreviousProblem1"_s, u"&Previous Problem"_s,
+                                    &Tvellmarkmainform::PreviousProblem1Click);
     previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    // Whether Revert has anything to do is looked up only when a menu shows.
+    connect(edit, &QMenu::aboutToShow, this, [this] { updateListActions(true); });
+
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    view->setObjectName(u"View1"_s);
+    showGroup_ = new QActionGroup(this);
+    const struct
+    {
+        const char *name;
+        QString caption;
+        FilePairFilter::Show show;
+    } shows[] = {
+        {"AllFiles1", tr("&All Files"), FilePairFilter::AllFiles},
+        {"ProblemsOnly1", tr("&Problems Only"), FilePairFilter::ProblemsOnly},
+        {"ToRenameOnly1", tr("&To Rename Only"), FilePairFilter::ToRenameOnly},
+        {"UnchangedOnly1", tr("&Unchanged Only"), FilePairFilter::UnchangedOnly},
+    };
+    for (const auto &[name, caption, show] : shows) {
+        QAction *action = view->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        action->setChecked(show == FilePairFilter::AllFiles);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(show))));
+        action->setData(int(show));
+        showGroup_->addAction(action);
+        connect(action, &QAction::triggered, this, [this, show] { setShow(show); });
+    }
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(u"Help1"_s);
+    addMenuItem(help, u"KeyboardShortcuts1"_s, tr("&Keyboard Shortcuts"),
+                &Tvellmarkmainform::KeyboardShortcuts1Click);
+    QAction *about = addMenuItem(help, u"AboutVellmark1"_s, tr("&About Vellmark"),
+                                 &Tvellmarkmainform::AboutVellmark1Click);
+    about->setMenuRole(QAction::AboutRole);
+
+    listMenu_ = new QMenu(this);
+    listMenu_->setObjectName(u"ListMenu"_s);
+    listMenu_->addActions({editProposal_, revertProposal_, removeFromList_});
+    listMenu_->addSeparator();
+    listMenu_->addActions({copyPath_, openFolder_});
     updateUndo();
+    updateListActions();
+}
+
+// The state and reason of the current row on the left, the search's count and the sums on the
+// right; Rename and Undo tell what they did on the line under the lists.
+void Tvellmarkmainform::createStatusBar()
+{
+    statusBar()->setObjectName(u"StatusBar1"_s);
+    reason_ = new ElidedLabel(statusBar());
+    reason_->setObjectName(u"RowReason"_s);
+    statusBar()->addWidget(reason_, 1);
+    searchCount_ = new QLabel(statusBar());
+    searchCount_->setObjectName(u"SearchCount"_s);
+    searchCount_->hide();
+    statusBar()->addPermanentWidget(searchCount_);
+    stateSums_ = new QLabel(statusBar());
+    stateSums_->setObjectName(u"StateSums"_s);
+    statusBar()->addPermanentWidget(stateSums_);
+    // A long note is cut at the window's edge; the tool tip shows it whole.
+    connect(statusBar(), &QStatusBar::messageChanged, statusBar(), &QWidget::setToolTip);
+}
+
+QListView *Tvellmarkmainform::links() const
+{
+    return links_;
+}
+
+QListView *Tvellmarkmainform::rechts() const
+{
+    return rechts_;
+}
+
+ResultWindow *Tvellmarkmainform::resultWindow() const
+{
+    return resultWindow_;
+}
+
+PairListView *Tvellmarkmainform::activeList() const
+{
+    return lastFocused_;
 }
 
 const RenameSettings &Tvellmarkmainform::renameSettings() const
@@ -206,21 +402,134 @@ QString Tvellmarkmainform::stateSums() const
     return stateSums_->text();
 }
 
+QString Tvellmarkmainform::outcome() const
+{
+    return outcomeBar_->text();
+}
+
+QString Tvellmarkmainform::rowReason() const
+{
+    return reason_->fullText();
+}
+
 void Tvellmarkmainform::updateStates()
 {
     pairs_->refreshStates();
+    counts_ = countStates(pairs_->checks());
     showStateSums();
 }
 
 void Tvellmarkmainform::showStateSums()
 {
-    stateSums_->setText(pairs_->count() == 0 ? QString()
-                                             : summaryText(countStates(pairs_->checks())));
+    if (pairs_->count() == 0) {
+        stateSums_->clear();
+        return;
+    }
+    const QString sums = summaryText(counts_);
+    if (!filter_->isFiltered()) {
+        stateSums_->setText(sums);
+        return;
+    }
+    stateSums_->setText(
+        tr("%1; showing %2 of %3")
+            .arg(sums, groupedNumber(filter_->rowCount()), groupedNumber(pairs_->count())));
+}
+
+// What the current row will do, in words, wherever the selection moves; with several rows
+// selected, how many.
+void Tvellmarkmainform::updateReason()
+{
+    const QModelIndex current = selection_->currentIndex();
+    QString reason;
+    if (current.isValid() && current.row() < filter_->rowCount()) {
+        const int row = filter_->sourceRow(current.row());
+        reason = describeRow(pairs_->pairs(), pairs_->checks(), row);
+        if (pairs_->isEdited(row))
+            reason = tr("%1 The proposal was edited by hand.").arg(reason);
+    }
+    qint64 selected = 0;
+    for (const RowRun &run : FilePairFilter::selectedRuns(selection_->selection()))
+        selected += run.count;
+    if (selected > 1) {
+        reason = tr("%1 file(s) selected. %2", nullptr, int(selected))
+                     .arg(groupedNumber(selected), reason)
+                     .trimmed();
+    }
+    reason_->setFullText(reason);
+}
+
+void Tvellmarkmainform::updateHint()
+{
+    QString hint;
+    if (pairs_->count() == 0) {
+        hint = tr("Drop music files here, or choose File \u2192 Add Folder.");
+    } else if (filter_->rowCount() == 0) {
+        switch (filter_->show()) {
+        case FilePairFilter::AllFiles:
+            break;
+        case FilePairFilter::ProblemsOnly:
+            hint = tr("No listed file has a problem. View \u2192 All Files shows them all.");
+            break;
+        case FilePairFilter::ToRenameOnly:
+            hint = tr("No listed file is to be renamed. View \u2192 All Files shows them all.");
+            break;
+        case FilePairFilter::UnchangedOnly:
+            hint = tr("Every listed file gets a new name. View \u2192 All Files shows them all.");
+            break;
+        }
+    }
+    links_->setHint(hint);
+}
+
+// Shortcuts of disabled actions do nothing, so the state is kept up with every selection;
+// whether a selected proposal was edited is looked up only for a menu.
+void Tvellmarkmainform::updateListActions(bool forMenu)
+{
+    const bool current = selection_->currentIndex().isValid();
+    const bool selected = selection_->hasSelection();
+    bool edited = selected;
+    if (selected && forMenu) {
+        edited = false;
+        for (const int row : selectedSourceRows()) {
+            if ((edited = pairs_->isEdited(row)))
+                break;
+        }
+    }
+    editProposal_->setEnabled(current);
+    revertProposal_->setEnabled(edited);
+    removeFromList_->setEnabled(selected);
+    copyPath_->setEnabled(selected);
+    openFolder_->setEnabled(current);
+}
+
+void Tvellmarkmainform::showOutcome(const QString &summary, const QStringList &notDone)
+{
+    resultSummary_ = summary;
+    resultLines_ = notDone;
+    outcomeBar_->showOutcome(summary, !notDone.isEmpty());
+    if (resultWindow_ && resultWindow_->isVisible())
+        resultWindow_->setResult(resultTitle_, resultSummary_, resultLines_);
+}
+
+void Tvellmarkmainform::clearOutcome()
+{
+    outcomeBar_->clear();
+}
+
+void Tvellmarkmainform::showResult()
+{
+    if (!resultWindow_)
+        resultWindow_ = new ResultWindow(this);
+    resultWindow_->setResult(resultTitle_, resultSummary_, resultLines_);
+    resultWindow_->show();
+    resultWindow_->raise();
+    resultWindow_->activateWindow();
 }
 
 void Tvellmarkmainform::setJournalPath(const QString &path)
 {
     renameCommands_->setJournalPath(path);
+    journalWatch_->setPath(path);
     updateUndo();
 }
 
@@ -234,27 +543,9 @@ void Tvellmarkmainform::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     const int frame = frameGeometry().width() - geometry().width();
-    const QSize area = centralWidget()->size();
     const int left = linksWidth(event->size().width() + frame);
-    links_->setGeometry(0, 0, left, area.height());
-    rechts_->setGeometry(left, 0, qMax(0, area.width() - left), area.height());
-}
-
-// Setting the other list's current row from code must not bounce back.
-void Tvellmarkmainform::linksClick(const QModelIndex &current)
-{
-    if (syncingSelection_)
-        return;
-    const QScopedValueRollback guard(syncingSelection_, true);
-    rechts_->setCurrentIndex(pairs_->index(current.row(), FilePairList::ProposalColumn));
-}
-
-void Tvellmarkmainform::rechtsClick(const QModelIndex &current)
-{
-    if (syncingSelection_)
-        return;
-    const QScopedValueRollback guard(syncingSelection_, true);
-    links_->setCurrentIndex(pairs_->index(current.row(), FilePairList::PathColumn));
+    const int area = centralWidget()->width();
+    splitter_->setSizes({left, qMax(0, area - left - splitter_->handleWidth())});
 }
 
 // A search lets events run, so the user can close the window meanwhile: the search then stops,
@@ -274,6 +565,19 @@ void Tvellmarkmainform::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+// Files deleted or renamed elsewhere, by another program or a Vellmark in a terminal, show as
+// they are once the user comes back to the window.
+void Tvellmarkmainform::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() ||
+        renameCommands_->isBusy() || !runningSearches_.isEmpty())
+        return;
+    updateUndo();
+    if (pairs_->count() > 0)
+        updateStates();
+}
+
 QString Tvellmarkmainform::chooserStartFolder() const
 {
     if (!lastFolder_.isEmpty())
@@ -289,10 +593,11 @@ void Tvellmarkmainform::AddFolder1Click()
     const QString folder = chooseFolder_(this);
     if (folder.isEmpty())
         return;
+    clearOutcome();
     // The dialog gives text; a folder whose path is not UTF-8 is found again by its bytes.
     const QByteArrayList native = nativePathsFor(folder);
     if (native.size() > 1) {
-        statusBar()->showMessage(
+        showOutcome(
             u"Several folders match \u201c%1\u201d: their names differ only in characters "
             "that cannot be shown. Rename one of them, or drop its files onto the list."_s.arg(
                 folder));
@@ -310,7 +615,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     const auto restore = qScopeGuard([this] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
-        statusBar()->clearMessage();
+        searchCount_->hide();
     });
     setCursor(Qt::WaitCursor);
     setWindowTitle(u"Search Files ..."_s);
@@ -338,11 +643,11 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     {
         runningSearches_.append(search.get());
         const auto forget = qScopeGuard([&] { runningSearches_.removeOne(search.get()); });
+        // The count has a place of its own, so it never wipes what a command reported.
         const auto showCount = [&] {
             const ParallelScan::Progress progress = search->progress();
-            const QLocale locale;
-            statusBar()->showMessage(u"Searching... %1 files in %2 folders"_s.arg(
-                locale.toString(progress.files), locale.toString(progress.folders)));
+            searchCount_->setText(searchCountText(progress.files, progress.folders));
+            searchCount_->show();
         };
         QTimer counter;
         connect(&counter, &QTimer::timeout, this, showCount);
@@ -393,6 +698,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         return;
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
+        counts_ = countStates(pairs_->checks());
         showStateSums();
         freeOffGuiThread(std::move(finished));
     } else {
@@ -436,6 +742,7 @@ void Tvellmarkmainform::ClearList1Click()
     if (renameCommands_->isBusy())
         return;
     pairs_->clearPairs();
+    clearOutcome();
     statusBar()->clearMessage();
     updateStates();
 }
@@ -449,14 +756,17 @@ void Tvellmarkmainform::CancelFileSearch1Click()
 
 void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)
 {
-    if (!renameCommands_->isBusy())
-        appendWithProposals(paths);
+    if (renameCommands_->isBusy())
+        return;
+    clearOutcome();
+    appendWithProposals(paths);
 }
 
 void Tvellmarkmainform::openPaths(const QByteArrayList &paths)
 {
     QByteArrayList files;
     QStringList missing;
+    clearOutcome();
     for (const QByteArray &argument : paths) {
         const NamedPath named = NamedPath::look(argument);
         if (named.kind == NamedPath::File) {
@@ -476,21 +786,110 @@ void Tvellmarkmainform::openPaths(const QByteArrayList &paths)
     if (!files.isEmpty())
         DropFileTarget1Drop(files);
     if (!missing.isEmpty())
-        statusBar()->showMessage(u"Not found: %1"_s.arg(missing.join(u", "_s)));
+        showOutcome(u"Not found: %1"_s.arg(missing.join(u", "_s)));
 }
 
-void Tvellmarkmainform::deleteSelectedPair()
+std::vector<int> Tvellmarkmainform::selectedSourceRows() const
 {
-    const QModelIndex current = links_->currentIndex();
-    if (!current.isValid() || !links_->selectionModel()->isSelected(current))
+    std::vector<int> rows;
+    for (const RowRun &run : filter_->sourceRuns(selection_->selection())) {
+        for (int row = run.first; row < run.first + run.count; ++row)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+// The row after the removed ones is selected, so Delete can go on down the list.
+void Tvellmarkmainform::RemoveFromList1Click()
+{
+    if (renameCommands_->isBusy())
         return;
-    const int row = current.row();
-    pairs_->removePair(row);
+    const QItemSelection selected = selection_->selection();
+    const std::vector<RowRun> shown = FilePairFilter::selectedRuns(selected);
+    if (shown.empty())
+        return;
+    pairs_->removeRuns(filter_->sourceRuns(selected));
     updateStates();
-    // The next pair is selected, so Delete can go on down the list.
-    if (pairs_->count() > 0)
-        links_->setCurrentIndex(
-            pairs_->index(qMin(row, pairs_->count() - 1), FilePairList::PathColumn));
+    const int rows = filter_->rowCount();
+    if (rows > 0)
+        activeList()->goTo(qMin(shown.front().first, rows - 1),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void Tvellmarkmainform::EditProposal1Click()
+{
+    const QModelIndex current = selection_->currentIndex();
+    if (!current.isValid() || renameCommands_->isBusy())
+        return;
+    rechts_->goTo(current.row(), QItemSelectionModel::NoUpdate);
+    rechts_->setFocus(Qt::ShortcutFocusReason);
+    rechts_->edit(filter_->index(current.row(), FilePairList::ProposalColumn));
+}
+
+void Tvellmarkmainform::RevertToProposal1Click()
+{
+    if (renameCommands_->isBusy())
+        return;
+    std::vector<int> edited;
+    for (const int row : selectedSourceRows()) {
+        if (pairs_->isEdited(row))
+            edited.push_back(row);
+    }
+    if (edited.empty())
+        return;
+    pairs_->revertProposals(edited, [this](const QString &name) { return proposeName(name); });
+    updateStates();
+}
+
+void Tvellmarkmainform::CopyPath1Click()
+{
+    QStringList paths;
+    for (const int row : selectedSourceRows())
+        paths << pairs_->displayPath(row);
+    if (!paths.isEmpty())
+        QGuiApplication::clipboard()->setText(paths.join(u'\n'));
+}
+
+void Tvellmarkmainform::OpenContainingFolder1Click()
+{
+    const QModelIndex current = selection_->currentIndex();
+    if (!current.isValid())
+        return;
+    const QByteArray &path = pairs_->at(filter_->sourceRow(current.row())).path;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.first(slash) : "/"_ba;
+    // Encoded by its bytes, so a folder whose name is not UTF-8 is still the one opened.
+    const QUrl url = QUrl::fromEncoded("file://" + folder.toPercentEncoding("/"));
+    if (!QDesktopServices::openUrl(url)) {
+        statusBar()->showMessage(
+            tr("No file manager could open the folder %1.").arg(displayText(folder)),
+            noteTimeoutMs);
+    }
+}
+
+void Tvellmarkmainform::listMenuRequested(PairListView *list, const QPoint &at)
+{
+    // A right click beside the selection selects the row under it, as file managers do.
+    const QModelIndex under = list->indexAt(at);
+    if (under.isValid() && !selection_->isRowSelected(under.row()))
+        list->goTo(under.row(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else if (under.isValid())
+        list->goTo(under.row(), QItemSelectionModel::NoUpdate);
+    updateListActions(true);
+    listMenu_->popup(list->viewport()->mapToGlobal(at));
+}
+
+void Tvellmarkmainform::setShow(FilePairFilter::Show show)
+{
+    {
+        const QScopedValueRollback changing(changingShow_, true);
+        filter_->setShow(show);
+    }
+    for (QAction *action : showGroup_->actions())
+        action->setChecked(action->data().toInt() == int(show));
+    const QModelIndex current = selection_->currentIndex();
+    if (current.isValid())
+        activeList()->scrollTo(filter_->index(current.row(), activeList()->modelColumn()));
 }
 
 void Tvellmarkmainform::Settings1Click()
@@ -502,10 +901,12 @@ void Tvellmarkmainform::Rename1Click()
 {
     if (renameCommands_->isBusy())
         return;
+    clearOutcome();
     setWindowTitle(u"Rename Files..."_s);
     const auto restore = qScopeGuard([this] { setWindowTitle(u"Vellmark"_s); });
     if (pairs_->count() == 0)
         return;
+    resultTitle_ = tr("Rename Result");
     renameCommands_->rename();
     updateStates();
     updateUndo();
@@ -515,6 +916,8 @@ void Tvellmarkmainform::UndoRename1Click()
 {
     if (renameCommands_->isBusy())
         return;
+    clearOutcome();
+    resultTitle_ = tr("Undo Result");
     renameCommands_->undo();
     updateStates();
     updateUndo();
@@ -532,9 +935,75 @@ void Tvellmarkmainform::PreviousProblem1Click()
 
 void Tvellmarkmainform::selectProblem(bool backwards)
 {
-    const int row = pairs_->nextProblem(rechts_->currentIndex().row(), backwards);
-    if (row < 0)
+    const int row = filter_->nextProblem(selection_->currentIndex().row(), backwards);
+    if (row < 0) {
+        const bool hidden = filter_->isFiltered() && pairs_->nextProblem(-1, false) >= 0;
+        statusBar()->showMessage(
+            hidden ? tr("No problems among the files shown.") : tr("No problems"), noteTimeoutMs);
         return;
-    rechts_->setCurrentIndex(pairs_->index(row, FilePairList::ProposalColumn));
-    rechts_->scrollTo(rechts_->currentIndex());
+    }
+    PairListView *list = activeList();
+    list->goTo(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollTo(filter_->index(row, list->modelColumn()));
+}
+
+QList<std::pair<QString, QString>> Tvellmarkmainform::keyTable() const
+{
+    QList<std::pair<QString, QString>> keys;
+    // Every menu command with keys of its own, in menu order.
+    for (QAction *menu : menuBar()->actions()) {
+        for (QAction *action : menu->menu()->actions()) {
+            QStringList sequences;
+            for (const QKeySequence &sequence : action->shortcuts())
+                sequences << sequence.toString(QKeySequence::NativeText);
+            if (!sequences.isEmpty()) {
+                keys.append(
+                    {sequences.join(tr(" or ")),
+                     tr("%1 \u2192 %2")
+                         .arg(withoutAccessKey(menu->text()), withoutAccessKey(action->text()))});
+            }
+        }
+    }
+    keys.append(QList<std::pair<QString, QString>>{
+        {tr("Alt+underlined letter"), tr("Opens a menu, or chooses a command in an open menu.")},
+        {tr("Tab, Shift+Tab"), tr("Moves between the left and the right list.")},
+        {tr("Up, Down, Page Up, Page Down, Home, End"), tr("Moves to another row.")},
+        {tr("Shift+arrow keys, Shift+click"), tr("Selects every row from the current one.")},
+        {tr("Ctrl+click, Ctrl+Space"), tr("Adds a row to the selection, or takes it out.")},
+        {tr("Ctrl+A"), tr("Selects every row shown.")},
+        {tr("Double-click on a proposal"), tr("Edits the proposal, as F2 does.")},
+        {tr("Enter, Escape"), tr("While a proposal is edited: keeps the edit, or drops it.")},
+        {tr("Menu key, Shift+F10, right click"),
+         tr("Opens the menu of the list: edit, revert, remove, copy the path, open the "
+            "folder.")},
+    });
+    return keys;
+}
+
+void Tvellmarkmainform::KeyboardShortcuts1Click()
+{
+    if (!shortcutsWindow_)
+        shortcutsWindow_ = new ShortcutsWindow(keyTable(), this);
+    shortcutsWindow_->show();
+    shortcutsWindow_->raise();
+    shortcutsWindow_->activateWindow();
+}
+
+void Tvellmarkmainform::AboutVellmark1Click()
+{
+    auto *box = new QMessageBox(
+        QMessageBox::NoIcon, tr("About Vellmark"),
+        tr("<p><b>Vellmark %1</b></p>"
+           "<p>Tidies the names of music files: it shows the name its rules propose for each "
+           "listed file and renames them all at once, never replacing another file.</p>"
+           "<p>Vellmark is free software, licensed under the GNU General Public License, "
+           "version 3 or later (GPL-3.0-or-later). It comes with no warranty.</p>")
+            .arg(QStringLiteral(VELLMARK_VERSION)),
+        QMessageBox::Close, this);
+    box->setObjectName(u"AboutBox"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::RichText);
+    box->setIconPixmap(windowIcon().pixmap(64, 64));
+    box->setModal(false);
+    box->show();
 }

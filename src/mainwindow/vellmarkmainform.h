@@ -1,9 +1,13 @@
 #pragma once
 
+#include "mainwindow/filepairfilter.h"
+#include "rename/rowstate.h"
 #include "rules/renamesettings.h"
 
 #include <QByteArrayList>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -11,13 +15,23 @@
 #include <utility>
 
 class DropFileTarget;
+class ElidedLabel;
 class FilePairList;
+class HintListView;
+class JournalWatch;
+class OutcomeBar;
+class PairListView;
 class ParallelScan;
 class QAction;
+class QActionGroup;
+class QItemSelectionModel;
 class QLabel;
-class RenameCommands;
 class QListView;
-class QModelIndex;
+class QMenu;
+class QSplitter;
+class RenameCommands;
+class ResultWindow;
+class ShortcutsWindow;
 
 // The window the user works in: the paths on the left, their proposed names on the right.
 class Tvellmarkmainform final : public QMainWindow
@@ -35,16 +49,27 @@ public:
     // The active settings, or the empty record before there are any.
     const RenameSettings &renameSettings() const;
     QString proposeName(const QString &fileName) const;
+    // Makes the proposals anew by the active settings, except those edited by hand.
     void rebuildProposals();
 
     FilePairList *filePairs() const { return pairs_; }
-    QListView *links() const { return links_; }
-    QListView *rechts() const { return rechts_; }
+    // The rows the View menu shows, under both lists.
+    FilePairFilter *filter() const { return filter_; }
+    QListView *links() const;
+    QListView *rechts() const;
     RenameCommands *renameCommands() const { return renameCommands_; }
     // Where Rename keeps its journal; tests point it elsewhere.
     void setJournalPath(const QString &path);
     // The sums of the rows' states, as the status bar shows them.
     QString stateSums() const;
+    // What the last command came to, as the line under the lists shows it; empty when hidden.
+    QString outcome() const;
+    // The state and reason of the current row, as the status bar shows them.
+    QString rowReason() const;
+    // The window listing what the last Rename or Undo left as it was, once it has been opened.
+    ResultWindow *resultWindow() const;
+    // The menu of both lists.
+    QMenu *listMenu() const { return listMenu_; }
 
     // Width of the left list for a window of this outer width, frame included.
     static int linksWidth(int outerWidth) { return outerWidth * 2 / 3; }
@@ -61,7 +86,7 @@ public:
     // Searches folder (native bytes) for the masks as Add Folder does, without asking.
     void searchFolder(const QByteArray &folder);
     // Paths named on the command line: files join the list as dropped ones do, folders are
-    // searched; a path that is not there is named in the status bar.
+    // searched; a path that is not there is named under the lists.
     void openPaths(const QByteArrayList &paths);
 
 public Q_SLOTS:
@@ -71,15 +96,28 @@ public Q_SLOTS:
     void Settings1Click();
     void Rename1Click();
     void UndoRename1Click();
-    // Selects the next (previous) row with a problem, wrapping around.
+    // Selects the next (previous) shown row with a problem, wrapping around.
     void NextProblem1Click();
     void PreviousProblem1Click();
     void DropFileTarget1Drop(const QByteArrayList &paths);
     // Works out the rows' states anew and shows their sums; the window's own commands call it
     // after every change of the list.
     void updateStates();
-    // Delete: takes the selected pair off the list; nothing on disk changes.
-    void deleteSelectedPair();
+    // Edits the current row's proposal in the right list, from either list.
+    void EditProposal1Click();
+    // Gives the selected rows the proposals of the rules back.
+    void RevertToProposal1Click();
+    // Takes the selected pairs off the list; nothing on disk changes.
+    void RemoveFromList1Click();
+    // The selected rows' paths to the clipboard, one a line.
+    void CopyPath1Click();
+    // Opens the current row's folder in the desktop's file manager.
+    void OpenContainingFolder1Click();
+    void setShow(FilePairFilter::Show show);
+    // The result window of the last Rename or Undo.
+    void showResult();
+    void KeyboardShortcuts1Click();
+    void AboutVellmark1Click();
 
 Q_SIGNALS:
     // The Settings command: start-up connects it to the settings window.
@@ -89,25 +127,60 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void createLists();
     void createMenu();
+    void createStatusBar();
+    QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption,
+                         void (Tvellmarkmainform::*handler)());
     void showStateSums();
+    void showOutcome(const QString &summary, const QStringList &notDone = {});
+    void clearOutcome();
+    void updateReason();
+    void updateHint();
+    void updateListActions(bool forMenu = false);
     void appendWithProposals(QByteArrayList paths);
     // Frees what a search held on searchFreeing_, once its list is shown.
     void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
     void updateUndo();
     void selectProblem(bool backwards);
-    void linksClick(const QModelIndex &current);
-    void rechtsClick(const QModelIndex &current);
+    // The list that last had the focus: current rows and new selections go there.
+    PairListView *activeList() const;
+    void listMenuRequested(PairListView *list, const QPoint &at);
+    // The source rows of the selection, in order.
+    std::vector<int> selectedSourceRows() const;
+    QList<std::pair<QString, QString>> keyTable() const;
 
     FilePairList *pairs_;
-    QListView *links_;
-    QListView *rechts_;
+    FilePairFilter *filter_;
+    QItemSelectionModel *selection_ = nullptr;
+    QSplitter *splitter_ = nullptr;
+    HintListView *links_ = nullptr;
+    PairListView *rechts_ = nullptr;
+    PairListView *lastFocused_ = nullptr;
     DropFileTarget *dropFileTarget_;
     RenameCommands *renameCommands_;
-    QLabel *stateSums_;
+    JournalWatch *journalWatch_;
+    OutcomeBar *outcomeBar_ = nullptr;
+    QPointer<ResultWindow> resultWindow_;
+    QPointer<ShortcutsWindow> shortcutsWindow_;
+    QString resultSummary_;
+    QStringList resultLines_;
+    QString resultTitle_;
+    ElidedLabel *reason_ = nullptr;
+    QLabel *searchCount_ = nullptr;
+    QLabel *stateSums_ = nullptr;
+    StateCounts counts_;
+    QMenu *listMenu_ = nullptr;
     QAction *undoRename_ = nullptr;
+    QAction *editProposal_ = nullptr;
+    QAction *revertProposal_ = nullptr;
+    QAction *removeFromList_ = nullptr;
+    QAction *copyPath_ = nullptr;
+    QAction *openFolder_ = nullptr;
+    QActionGroup *showGroup_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;
     QString lastFolder_;
@@ -115,6 +188,7 @@ private:
     QList<ParallelScan *> runningSearches_; // the innermost last
     // Frees what the last search held, once its list is shown; joined before the next one.
     std::thread searchFreeing_;
-    bool syncingSelection_ = false;
     bool closed_ = false; // closed while a folder search may still be running
+    bool changingShow_ = false;
+    int placeBeforeLayout_ = -1; // the current row before the filter moved rows in or out
 };

@@ -77,8 +77,11 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
         }
         if (result.failed.size() > 3)
             named << u"%1 more"_s.arg(groupedNumber(qint64(result.failed.size() - 3)));
-        message += u"; %1 could not be moved back and stay as they are: %2"_s.arg(
-            fileCount(qint64(result.failed.size())), named.join(u", "_s));
+        message += result.failed.size() == 1
+                       ? u"; 1 file could not be moved back and stays as it is: %1"_s.arg(
+                             named.join(u", "_s))
+                       : u"; %1 could not be moved back and stay as they are: %2"_s.arg(
+                             fileCount(qint64(result.failed.size())), named.join(u", "_s));
     }
     message += u'.';
     if (!result.problem.isEmpty())

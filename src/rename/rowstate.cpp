@@ -77,19 +77,21 @@ QString describeRow(const std::vector<FilePair> &pairs, const std::vector<RowChe
 {
     const FilePair &pair = pairs.at(size_t(row));
     const RowCheck &check = checks.at(size_t(row));
-    const auto otherPath = [&] { return quoted(displayText(pairs.at(size_t(check.other)).path)); };
+    // Rows taken off the list leave the other rows' checks behind until the next check.
+    const bool hasOther = check.other >= 0 && size_t(check.other) < pairs.size();
+    const auto otherPath = [&] { return quoted(displayText(pairs[size_t(check.other)].path)); };
     switch (check.state) {
     case RowState::Rename:
         return u"Rename gives this file the name %1."_s.arg(quoted(pair.proposal));
     case RowState::Unchanged:
         return u"The file has this name already; Rename leaves it as it is."_s;
     case RowState::Duplicate:
-        if (check.other >= 0 && pairs.at(size_t(check.other)).path == pair.path)
+        if (hasOther && pairs[size_t(check.other)].path == pair.path)
             return u"The same file is listed again further down; Rename carries out that row."_s;
         return u"Duplicate: %1 gets the name %2 as well and wins it; this file keeps its name."_s
-            .arg(check.other >= 0 ? otherPath() : u"another listed file"_s, quoted(pair.proposal));
+            .arg(hasOther ? otherPath() : u"another listed file"_s, quoted(pair.proposal));
     case RowState::Taken:
-        if (check.other >= 0)
+        if (hasOther)
             return u"Taken: %1 holds the name %2 and keeps it; this file keeps its name."_s.arg(
                 otherPath(), quoted(pair.proposal));
         return u"Taken: a file named %1 is already in the folder; this file keeps its name."_s.arg(

@@ -5,10 +5,12 @@
 
 using namespace Qt::StringLiterals;
 
+// The search text starts empty: any text here changes names on every first run ("va" made
+// "Nirvana" into "Nirna").
 RenameSettings designedRenameSettings()
 {
-    return {
-        u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, u"va"_s, QString()};
+    return {u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, QString(),
+            QString()};
 }
 
 RenameSettings readRenameSettings(const QString &filePath)

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,6 +31,19 @@ void DesignedPlacement::add(QWidget *control, const QRect &designed)
 void DesignedPlacement::add(LabeledEdit *control, const QRect &designedEdit)
 {
     controls_.append({control, control, designedEdit});
+}
+
+// The text, the edit's frame and margins, and the cursor at its end.
+int DesignedPlacement::editWidthFor(const LabeledEdit *control) const
+{
+    if (fitText_.isEmpty())
+        return 0;
+    const QLineEdit *edit = control->edit();
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    constexpr int lineEditMargin = 2; // QLineEdit's own, on either side
+    return edit->fontMetrics().horizontalAdvance(fitText_) + 2 * (frame + lineEditMargin) +
+           margins.left() + margins.right() + 2;
 }
 
 double DesignedPlacement::scale() const
@@ -69,6 +83,7 @@ void DesignedPlacement::apply()
                 rect.setHeight(qMax(rect.height(), edit.height()));
             }
             above = labelHeight + LabeledEdit::labelSpacing;
+            rect.setWidth(qMax(rect.width(), editWidthFor(control.labeled)));
         } else if (grown) {
             rect.setSize(rect.size().expandedTo(control.widget->sizeHint()));
         }
@@ -87,7 +102,6 @@ void DesignedPlacement::apply()
     }
 
     QSize size(scaled(designedSize_.width()), scaled(designedSize_.height()));
-    if (grown)
-        size = size.expandedTo(QSize(right + scaled(13), bottom + scaled(8)));
+    size = size.expandedTo(QSize(right + scaled(13), bottom + scaled(8)));
     window_->resize(size);
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class LabeledEdit;
 class QWidget;
@@ -21,6 +22,8 @@ public:
     void add(QWidget *control, const QRect &designed);
     // designedEdit is the edit's rectangle; the label stands above it.
     void add(LabeledEdit *control, const QRect &designedEdit);
+    // Makes every labelled edit wide enough to show this text whole, and the window with them.
+    void fitEditsTo(const QString &text) { fitText_ = text; }
 
     // Places everything for the window's current font.
     void apply();
@@ -36,7 +39,10 @@ private:
         QRect designed;
     };
 
+    int editWidthFor(const LabeledEdit *control) const;
+
     QWidget *window_;
     QSize designedSize_;
+    QString fitText_;
     QList<Control> controls_;
 };

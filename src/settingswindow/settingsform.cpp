@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,8 +76,38 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // The places above are the design at the default font; a bigger font grows them.
+    // The labels stay as designed; the tool tips say what each step of the rules does and when.
+    choice_->setToolTip(
+        tr("Step 3 of the name rules, the letter case: No Change leaves it, lowercase and "
+           "UPPERCASE change every letter, and First Charakter Big gives every run of the "
+           "letters A to Z a capital at its start and small letters after it. It runs after "
+           "the search text is replaced (step 1) and the characters are turned into spaces "
+           "(step 2)."));
+    delnumbers_->setToolTip(
+        tr("Step 4 of the name rules: deletes the digits 0 to 9 from the name, after the letter "
+           "case is changed (step 3). The file's extension is kept as it is."));
+    spaces_->setToolTip(
+        tr("Step 2 of the name rules: each of these characters becomes a space, after the search "
+           "text is replaced (step 1). After the last step, runs of spaces shrink to one, only "
+           "the first dash stays, spaces at both ends go, and the file keeps its extension."));
+    extensions_->setToolTip(
+        tr("The file masks that Add Folder searches for, separated by \";\", for example "
+           "*.mp3;*.flac. They take no part in the name rules."));
+    ersetze_->setToolTip(
+        tr("Step 1 of the name rules, before every other step: this text is replaced by the text "
+           "under Durch wherever it occurs in the name, letter case as written. Left empty, "
+           "nothing is replaced."));
+    durch_->setToolTip(tr("Step 1 of the name rules: what takes the place of the text under "
+                          "Ersetze. Left empty, that text is deleted."));
+    Button1_->setToolTip(
+        tr("Applies the settings, proposes every listed name anew by them (except proposals "
+           "edited by hand) and closes the window. Closed another way, the window applies the "
+           "settings to files added from then on."));
+
+    // The places above are the design at the default font; a bigger font grows them, and the
+    // edits are wide enough to show the default file masks whole.
     placement_ = std::make_unique<DesignedPlacement>(this, size());
+    placement_->fitEditsTo(designed.extensions);
     for (QWidget *control : {static_cast<QWidget *>(delnumbers_), static_cast<QWidget *>(choice_),
                              static_cast<QWidget *>(Button1_)})
         placement_->add(control, control->geometry());
@@ -140,6 +171,16 @@ void Tsettingsform::closeEvent(QCloseEvent *event)
     if (!programEnding_)
         FormClose();
     event->accept();
+}
+
+// Escape closes the window as its close box does, saving and applying.
+void Tsettingsform::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tsettingsform::showEvent(QShowEvent *event)

@@ -106,7 +106,8 @@ program=$(readlink -f "$program")
     fail "$(dirname "$program")/usethis.ini exists and would redirect the settings; remove it"
 
 mkdir -p "$out"
-rm -f "$out"/{mainwindow,settings,renamed,states,swapped,failure,hint,commandline}.png "$out"/{vellmark,xvfb}.log
+rm -f "$out"/{mainwindow,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline}.png \
+    "$out"/{vellmark,xvfb}.log
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
 home=$work/home
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/Documents" "$work/runtime"
@@ -429,6 +430,68 @@ done <"$work/states-before"
 step "checking that vellmark still runs"
 kill -0 "$app_pid" 2>/dev/null || fail "vellmark has ended"
 
+# --- many rows at once, the filter, and the result window ---------------------------------------
+
+step "clearing the list and adding a folder to work in"
+# In name order: a, b, c, d, e, then "T Aken.mp3", which holds the name that "t_aken.mp3"
+# proposes, so that one stays as it is.
+work_dir=$work/worklist
+mkdir -p "$work_dir"
+for name in a_one.mp3 b_two.mp3 c_three.mp3 d_four.mp3 e_five.mp3 "T Aken.mp3" t_aken.mp3; do
+    printf '%s' "$name" >"$work_dir/$name"
+done
+focus_window "$main"
+xdotool key alt+f c
+captions_before=$(title_lines)
+xdotool key alt+f a
+wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
+chooser=$found_window
+focus_window "$chooser"
+xdotool type --delay 30 "$work_dir"
+xdotool key Return
+wait_until "folder chooser to close" window_gone "Select Dir"
+wait_caption_changes 3 "$captions_before"
+
+step "selecting three rows with Shift+Down and deleting them"
+# A click into the left list, Home and Down reach "b_two.mp3"; Shift+Down twice adds the next two.
+focus_window "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" $((WIDTH / 4)) 60 click 1
+xdotool key Home Down shift+Down shift+Down
+xdotool mousemove --window "$main" 5 5
+screenshot "$main" "$out/selected.png"
+log "screenshot of three selected rows: $out/selected.png"
+xdotool key Delete
+
+step "showing the problems only (Ctrl+2)"
+xdotool key ctrl+2
+screenshot "$main" "$out/problems.png"
+log "screenshot of the problems only: $out/problems.png"
+xdotool key ctrl+1
+
+step "renaming with a failure (Alt+E, R) and opening the result window (Alt+D)"
+captions_before=$(title_lines)
+xdotool key alt+e r
+wait_caption_changes 2 "$captions_before"
+xdotool key alt+d
+wait_until "result window \"Rename Result\"" window_shown "Rename Result"
+result=$found_window
+screenshot "$result" "$out/result.png"
+log "screenshot of the result window: $out/result.png"
+focus_window "$result"
+xdotool key Escape
+wait_until "result window to close" window_gone "Rename Result"
+
+step "checking the files of the worked list"
+# The deleted rows' files keep their names, as does the one whose proposal was taken.
+printf '%s\n' "A One.mp3" b_two.mp3 c_three.mp3 d_four.mp3 "E Five.mp3" "T Aken.mp3" t_aken.mp3 |
+    sort >"$work/worklist-expected"
+(cd "$work_dir" && find . -type f -printf '%P\n' | sort) >"$work/worklist-actual"
+diff -u "$work/worklist-expected" "$work/worklist-actual" >&2 ||
+    fail "the worked folder holds other names than expected (diff above)"
+expect_in "$work_dir" "A One.mp3" a_one.mp3
+expect_in "$work_dir" t_aken.mp3 t_aken.mp3
+
 # --- paths on the command line -----------------------------------------------------------------
 
 # The program started as the file manager's "Open with" starts it: a folder and a file on its
@@ -472,7 +535,10 @@ command_line_paths() {
     launch "$long_folder" "$given/single_file.ogg"
     local window=$found_window
     # The window carries the program's own icon.
-    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the main window has no icon"
+    # Read whole first: grep -q would end the pipe early, and pipefail take xprop's SIGPIPE.
+    local icon
+    icon=$(xprop -id "$window" _NET_WM_ICON)
+    [[ $icon == *'Icon ('* ]] || fail "the main window has no icon"
     more_than_hint() { (($(dark_pixels "$1") > hint_dark + 300)); }
     screenshot "$window" "$out/commandline.png" more_than_hint
     log "screenshot: $out/commandline.png"

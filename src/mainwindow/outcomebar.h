@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class ElidedLabel;
+class QPushButton;
+
+// A line of its own under the lists for what the last command came to ("Renamed 249 files;
+// 157 files not renamed ..."): it stays until the next command, so nothing else that the status
+// bar shows can wipe it, and it is cut only when the window is too narrow for it. Details opens
+// the list of the files that were left as they were.
+class OutcomeBar final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OutcomeBar)
+
+public:
+    explicit OutcomeBar(QWidget *parent = nullptr);
+
+    QString text() const;
+    // Shows text, with the Details button when there are details to show.
+    void showOutcome(const QString &text, bool hasDetails);
+    void clear();
+
+Q_SIGNALS:
+    void detailsRequested();
+
+private:
+    ElidedLabel *message_;
+    QPushButton *details_;
+};

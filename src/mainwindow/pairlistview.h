@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QItemSelectionModel>
+#include <QListView>
+
+#include <optional>
+
+// One side of the file pairs: one column of the pairs' model, with a selection model that both
+// sides share, so they select the same rows. The current index belongs to the list that has the
+// focus: the keys move from it, and a Shift range starts at it.
+class PairListView : public QListView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PairListView)
+
+public:
+    explicit PairListView(QWidget *parent = nullptr);
+
+    // Makes the row of index current in this list, changes the selection as command says, and
+    // starts the next Shift range there.
+    void goTo(int row, QItemSelectionModel::SelectionFlags command);
+
+Q_SIGNALS:
+    void focusEntered();
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    std::optional<QItemSelectionModel::SelectionFlags> command_;
+};

@@ -1,0 +1,27 @@
+#include "mainwindow/proposaldelegate.h"
+
+#include <QLineEdit>
+
+qsizetype ProposalDelegate::stemLength(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? dot : name.size();
+}
+
+void ProposalDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    RowHeightDelegate::setEditorData(editor, index);
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit)
+        return;
+    // The view selects the whole text of a new editor once this returns.
+    const qsizetype stem = stemLength(edit->text());
+    edit->setSelection(0, int(stem));
+    QMetaObject::invokeMethod(
+        edit,
+        [edit, stem] {
+            if (edit->hasSelectedText() && edit->selectedText() == edit->text())
+                edit->setSelection(0, int(stem));
+        },
+        Qt::QueuedConnection);
+}

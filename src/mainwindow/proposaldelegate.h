@@ -1,0 +1,21 @@
+#pragma once
+
+#include "mainwindow/rowheightdelegate.h"
+
+// The right list's rows: as high as the left list's, and edited in place as file managers
+// rename, with the name before its extension selected.
+class ProposalDelegate final : public RowHeightDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProposalDelegate)
+
+public:
+    explicit ProposalDelegate(QObject *parent = nullptr)
+        : RowHeightDelegate(NaturalWidth, parent)
+    {}
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+
+    // How much of a name the editor selects: up to its last dot, unless that dot starts it.
+    static qsizetype stemLength(const QString &name);
+};
