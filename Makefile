@@ -5,10 +5,11 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What building, testing (offscreen, on a virtual display, on an exFAT FUSE mount) and
-# benchmarking need.
+# benchmarking need; TagLib reads the tags that names are made from.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs
+	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs \
+	pkgconf libtag1-dev
 
 .PHONY: all deps build run test install bench fuzz format clean
 

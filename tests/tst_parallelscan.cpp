@@ -139,7 +139,8 @@ void TestParallelScan::checksAsForTheWholeList()
                             folder + "t.mp3", folder + "w.ogg", folder + "bad.mp3",
                             folder + "cover.jpg", folder + "keep.mp3", folder + "sub/t.mp3"}));
     }
-    const auto propose = [&proposals](QByteArrayView name) {
+    const auto propose = [&proposals](QByteArrayView path) {
+        const QByteArrayView name = path.sliced(path.lastIndexOf('/') + 1);
         return proposals.value(name.toByteArray(), QString::fromUtf8(name));
     };
     ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, propose,

@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What a change of the rows' states changes in the right list.
@@ -37,9 +39,20 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
         return {};
     const size_t row = size_t(index.row());
     const FilePair &pair = pairs_[row];
+    const auto note = [&]() -> const ProposalNote * {
+        if (notes_.isEmpty())
+            return nullptr;
+        const auto found = notes_.constFind(pair.path);
+        return found == notes_.constEnd() ? nullptr : &*found;
+    };
     if (index.column() == PathColumn) {
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole)
             return displayText(pair.path);
+        if (role == Qt::ToolTipRole) {
+            const ProposalNote *read = note();
+            return read && !read->tags.isEmpty() ? displayText(pair.path) + u"\n\n"_s + read->tags
+                                                 : displayText(pair.path);
+        }
         return {};
     }
     const RowCheck &check = checks_[row];
@@ -47,8 +60,12 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return pair.proposal;
-    case Qt::ToolTipRole:
-        return describeRow(pairs_, checks_, int(row));
+    case Qt::ToolTipRole: {
+        const ProposalNote *why = note();
+        return why && !why->reason.isEmpty()
+                   ? describeRow(pairs_, checks_, int(row)) + u"\n"_s + why->reason
+                   : describeRow(pairs_, checks_, int(row));
+    }
     case Qt::DecorationRole:
         return icon(check.state);
     case Qt::ForegroundRole:
@@ -80,6 +97,9 @@ bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int 
     if (proposal == pair.proposal)
         return true;
     pair.proposal = std::move(proposal);
+    // The proposal is the user's now, whatever made the one before.
+    if (const auto found = notes_.find(pair.path); found != notes_.end())
+        found->reason.clear();
     ++revision_;
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     Q_EMIT proposalEdited(index.row());
@@ -204,8 +224,60 @@ void FilePairList::rebuildProposals(const std::function<QString(const QString &)
                        {Qt::DisplayRole});
 }
 
+void FilePairList::setProposals(quint64 revision, const std::vector<FilePair> &rowsThen,
+                                const std::vector<std::optional<QString>> &proposals,
+                                const std::vector<ProposalNote> &notes)
+{
+    if (rowsThen.size() != proposals.size() || rowsThen.size() != notes.size())
+        return;
+    for (size_t row = 0; row < rowsThen.size(); ++row) {
+        if (!proposals[row])
+            continue;
+        if (notes[row].isEmpty())
+            notes_.remove(rowsThen[row].path);
+        else
+            notes_.insert(rowsThen[row].path, notes[row]);
+    }
+    if (pairs_.empty())
+        return;
+    if (revision == revision_ && rowsThen.size() == pairs_.size()) {
+        for (size_t row = 0; row < pairs_.size(); ++row) {
+            if (proposals[row])
+                pairs_[row].proposal = *proposals[row];
+        }
+    } else {
+        QHash<QByteArray, const QString *> byPath;
+        byPath.reserve(qsizetype(rowsThen.size()));
+        for (size_t row = 0; row < rowsThen.size(); ++row) {
+            if (proposals[row])
+                byPath.insert(rowsThen[row].path, &*proposals[row]);
+        }
+        for (FilePair &pair : pairs_) {
+            if (const QString *proposal = byPath.value(pair.path))
+                pair.proposal = *proposal;
+        }
+    }
+    ++revision_;
+    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
+                       {Qt::DisplayRole});
+}
+
+void FilePairList::addNotes(Notes notes)
+{
+    if (notes_.isEmpty())
+        notes_ = std::move(notes);
+    else
+        notes_.insert(notes);
+}
+
+void FilePairList::clearNotes()
+{
+    notes_ = {};
+}
+
 void FilePairList::clearPairs()
 {
+    notes_ = {};
     if (pairs_.empty())
         return;
     beginResetModel();
