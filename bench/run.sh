@@ -298,6 +298,8 @@ if [ "$(cat "$cache/tagged-stamp" 2>/dev/null)" != "$tagged_stamp" ]; then
     say "generating $tagged_count tagged files in $tagged"
     rm -rf "$tagged"
     "$bin/vellmark_gentree" --seed "$seed" --tagged "$tagged_count" "$tagged" >&2
+    # Written out before anything is timed: the disk is not to be busy with the generator's data.
+    sync
     echo "$tagged_stamp" >"$cache/tagged-stamp"
 fi
 tagged=$(cd "$tagged" && pwd)

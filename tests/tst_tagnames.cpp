@@ -185,7 +185,7 @@ void TestTagNames::fromTags()
     ProposalNote note;
     QTEST(proposeForPath(path, settings, buffer, &note), "expected");
     QVERIFY2(note.reason.isEmpty(), qPrintable(note.reason));
-    QVERIFY(!note.tags.isEmpty());
+    QVERIFY(note.tags.readable);
 }
 
 void TestTagNames::fallsBackOnTheFileName_data()

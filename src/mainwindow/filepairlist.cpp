@@ -3,6 +3,7 @@
 #include "fs/nativepath.h"
 #include "mainwindow/stateicons.h"
 #include "rename/rowchecker.h"
+#include "rules/tagnames.h"
 
 #include <QColor>
 
@@ -50,8 +51,9 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
             return displayText(pair.path);
         if (role == Qt::ToolTipRole) {
             const ProposalNote *read = note();
-            return read && !read->tags.isEmpty() ? displayText(pair.path) + u"\n\n"_s + read->tags
-                                                 : displayText(pair.path);
+            return read && read->tags.readable
+                       ? displayText(pair.path) + u"\n\n"_s + describeTags(read->tags)
+                       : displayText(pair.path);
         }
         return {};
     }

@@ -27,11 +27,10 @@ QString proposeForPath(QByteArrayView path, const RenameSettings &settings, QStr
     buffer.truncate(0);
     appendDisplayText(path.sliced(fileNameOffset(path)), buffer);
     if (settings.tagnames) {
-        const TrackTags tags =
-            readTrackTags(path.toByteArray(), patternNeedsExtras(settings.tagpattern));
+        TrackTags tags = readTrackTags(path.toByteArray(), patternNeedsExtras(settings.tagpattern));
         TagName fromTags = nameFromTags(buffer, tags, settings);
         if (note) {
-            note->tags = describeTags(tags);
+            note->tags = std::move(tags);
             if (fromTags.gaveUp) {
                 note->reason = gaveUpText();
                 note->regexGaveUp = true;

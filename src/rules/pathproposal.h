@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/renamesettings.h"
+#include "rules/tagreader.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -13,12 +14,12 @@
 // What a row's tool tips say about how its proposal came about; empty for a plain proposal.
 struct ProposalNote
 {
-    QString tags;   // the tags read, one per line
+    TrackTags tags; // as read; put in words only when a tool tip shows them
     QString reason; // why the proposal is not what the settings would make of the tags, or why
                     // the name rules left something out
     bool regexGaveUp = false; // the regular expression reached its match limit
 
-    bool isEmpty() const { return tags.isEmpty() && reason.isEmpty(); }
+    bool isEmpty() const { return !tags.readable && reason.isEmpty(); }
 };
 
 // The proposal for the file at a native path (or for a bare file name): its file-name part as the

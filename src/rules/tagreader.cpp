@@ -1,9 +1,14 @@
 #include "rules/tagreader.h"
 
 #include <taglib/fileref.h>
+#include <taglib/id3v2frame.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/tag.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
+
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,10 +89,35 @@ void read(const TagLib::FileRef &file, bool withExtras, TrackTags &tags)
         tags.year = year;
 }
 
+// Reaches the protected accessors of TagLib's ID3v2 key tables; never made.
+struct Id3v2Tables : TagLib::ID3v2::Frame
+{
+    static void fill()
+    {
+        frameIDToKey("TIT2");
+        keyToFrameID("TITLE");
+        txxxToKey("ALBUMARTIST");
+        keyToTXXX("ALBUMARTIST");
+    }
+};
+
+// TagLib 1.x fills some ID3v2 tables on their first use without a lock, so threads reading their
+// first tags at once could fill them twice over; they are filled here, once, before that.
+void fillTagLibTables()
+{
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        TagLib::ID3v2::FrameFactory::instance();
+        Id3v2Tables::fill();
+        TagLib::ID3v2::TextIdentificationFrame::involvedPeopleMap();
+    });
+}
+
 } // namespace
 
 TrackTags readTrackTags(const QByteArray &path, bool withExtras)
 {
+    fillTagLibTables();
     TrackTags tags;
     // Non-blocking: a pipe named like a music file must not stop a worker.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
