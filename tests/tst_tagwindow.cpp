@@ -122,6 +122,7 @@ private Q_SLOTS:
     void okSwitchesTagsOn();
     void addFolderReadsFilesOnlyWithTagsOn();
     void dropReadsTags();
+    void relistedWithoutTags();
     void longRebuildAnswersAndCancels();
     void regexSwapRenamedAndUndone();
     void invalidPatternInStatusBar();
@@ -236,6 +237,23 @@ void TestTagWindow::dropReadsTags()
     program.main.DropFileTarget1Drop({path, tree_->path("gone.mp3")});
     QCOMPARE(program.proposals(), QStringList({u"01. Intro.opus"_s, u"gone.mp3"_s}));
     QCOMPARE(program.main.filePairs()->state(1), RowState::Missing);
+}
+
+// A file listed again while tags are off (changed with the close box, so nothing is rebuilt)
+// loses the note of its first listing: its new proposal does not come from tags.
+void TestTagWindow::relistedWithoutTags()
+{
+    Program program;
+    program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
+    const QByteArray path = tagged("TRACK_01.mp3", song("A", "One"));
+    program.main.DropFileTarget1Drop({path});
+    QVERIFY(program.toolTip(0, FilePairList::PathColumn).contains(u"Title: One"_s));
+    program.main.Settings1Click();
+    program.check(u"tagnames"_s)->setChecked(false);
+    QVERIFY(program.settings.close());
+    program.main.DropFileTarget1Drop({path});
+    QCOMPARE(program.proposals(), QStringList({u"A - One.mp3"_s, u"TRACK 01.mp3"_s}));
+    QCOMPARE(program.toolTip(1, FilePairList::PathColumn), QFile::decodeName(path));
 }
 
 // A rebuild of a long list runs while the window takes events and shows its count; Cancel stops

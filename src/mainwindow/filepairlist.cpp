@@ -184,6 +184,8 @@ void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowChe
 
 void FilePairList::appendPair(QByteArray path, QString proposal)
 {
+    if (!notes_.isEmpty())
+        notes_.remove(path);
     const int row = count();
     beginInsertRows({}, row, row);
     ++revision_;
@@ -206,6 +208,11 @@ void FilePairList::appendPair(std::vector<FilePair> pairs)
 void FilePairList::moveIn(std::vector<FilePair> &pairs)
 {
     ++revision_;
+    // A file listed again comes with a proposal of its own; its note, if any, follows.
+    if (!notes_.isEmpty()) {
+        for (const FilePair &pair : pairs)
+            notes_.remove(pair.path);
+    }
     if (pairs_.empty())
         pairs_ = std::move(pairs);
     else
@@ -230,33 +237,30 @@ void FilePairList::setProposals(quint64 revision, const std::vector<FilePair> &r
                                 const std::vector<std::optional<QString>> &proposals,
                                 const std::vector<ProposalNote> &notes)
 {
-    if (rowsThen.size() != proposals.size() || rowsThen.size() != notes.size())
+    if (pairs_.empty() || rowsThen.size() != proposals.size() || rowsThen.size() != notes.size())
         return;
-    for (size_t row = 0; row < rowsThen.size(); ++row) {
-        if (!proposals[row])
-            continue;
-        if (notes[row].isEmpty())
-            notes_.remove(rowsThen[row].path);
+    const auto take = [&](FilePair &pair, size_t from) {
+        pair.proposal = *proposals[from];
+        if (notes[from].isEmpty())
+            notes_.remove(pair.path);
         else
-            notes_.insert(rowsThen[row].path, notes[row]);
-    }
-    if (pairs_.empty())
-        return;
+            notes_.insert(pair.path, notes[from]);
+    };
     if (revision == revision_ && rowsThen.size() == pairs_.size()) {
         for (size_t row = 0; row < pairs_.size(); ++row) {
             if (proposals[row])
-                pairs_[row].proposal = *proposals[row];
+                take(pairs_[row], row);
         }
     } else {
-        QHash<QByteArray, const QString *> byPath;
+        QHash<QByteArray, size_t> byPath;
         byPath.reserve(qsizetype(rowsThen.size()));
         for (size_t row = 0; row < rowsThen.size(); ++row) {
             if (proposals[row])
-                byPath.insert(rowsThen[row].path, &*proposals[row]);
+                byPath.insert(rowsThen[row].path, row);
         }
         for (FilePair &pair : pairs_) {
-            if (const QString *proposal = byPath.value(pair.path))
-                pair.proposal = *proposal;
+            if (const auto found = byPath.constFind(pair.path); found != byPath.constEnd())
+                take(pair, *found);
         }
     }
     ++revision_;

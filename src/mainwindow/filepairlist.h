@@ -86,7 +86,8 @@ public:
                       const std::vector<ProposalNote> &notes);
 
     // How proposals came about (tags read, why a name came from the file name), by path; the
-    // tool tips show them. A file listed twice has one note.
+    // tool tips show them. A file listed twice has one note; listing it again drops its note,
+    // so a batch's notes are added after the batch.
     using Notes = QHash<QByteArray, ProposalNote>;
     void addNotes(Notes notes);
     void clearNotes();

@@ -556,8 +556,8 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         return;
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         gaveUp = countGaveUp(notes);
-        pairs_->addNotes(std::move(notes));
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
+        pairs_->addNotes(std::move(notes));
         showStateSums();
         freeOffGuiThread(std::move(finished));
         return;
@@ -580,8 +580,8 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         }
     }
     gaveUp = countGaveUp(notes);
-    pairs_->addNotes(std::move(notes));
     pairs_->appendPair(std::move(batch));
+    pairs_->addNotes(std::move(notes));
     freeOffGuiThread(std::move(finished));
     updateStates();
 }
@@ -612,8 +612,8 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
             batch[row].proposal = std::move(*proposals[row]);
         FilePairList::Notes notes = notesOf(batch, rowNotes);
         const qsizetype gaveUp = countGaveUp(notes);
-        pairs_->addNotes(std::move(notes));
         pairs_->appendPair(std::move(batch));
+        pairs_->addNotes(std::move(notes));
         updateStates();
         showProposalProblems(gaveUp);
         if (!complete)
