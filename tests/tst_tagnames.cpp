@@ -108,9 +108,10 @@ void TestTagNames::fromTags_data()
         << TaggedFormat::Flac << "TRACK 05.flac"_ba << full
         << tagSettings(u"%disc%-%track% - %artist% - %title% (%year%)"_s)
         << u"1-03 - Nirvana - Lithium (1991).flac"_s;
-    QTest::newRow("album artist, album, genre") << TaggedFormat::M4a << "a.m4a"_ba << full
-                                                << tagSettings(u"%albumartist%/%album%/%genre%"_s)
-                                                << u"Various Artists/Nevermind/Grunge.m4a"_s;
+    QTest::newRow("album artist, album, genre")
+        << TaggedFormat::M4a << "a.m4a"_ba << full
+        << tagSettings(u"%albumartist% (%album%) [%genre%]"_s)
+        << u"Various Artists (Nevermind) [Grunge].m4a"_s;
     QTest::newRow("percent sign and unknown tokens")
         << TaggedFormat::OggVorbis << "a.ogg"_ba << full
         << tagSettings(u"%track%%% %foo% 100% %title"_s) << u"03% %foo% 100% %title.ogg"_s;
