@@ -4,10 +4,11 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# What building (the translation tools make the English plural forms), testing (offscreen, on a
-# virtual display, on an exFAT FUSE mount) and benchmarking need.
+# What building (the translation tools make the English plural forms; TagLib reads the tags that
+# names are made from), testing (offscreen, on a virtual display, on an exFAT FUSE mount, the
+# Debian package) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools \
-	libbenchmark-dev \
+	pkgconf libtag1-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
 	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs \
 	dpkg-dev file lintian

@@ -4,8 +4,13 @@
 //   vellmark_gentree --version
 //   vellmark_gentree [--seed N] TREE            artist / album / track tree
 //   vellmark_gentree [--seed N] --flat COUNT DIR  COUNT tracks in one folder, for Rename
+//   vellmark_gentree [--seed N] --tagged COUNT DIR  COUNT small tagged music files (MP3, FLAC,
+//                                                   Ogg Vorbis) in artist / album folders, with
+//                                                   names that say nothing; tags by TagLib
 //
 // The output folder must not exist yet, so a run never mixes with older files.
+
+#include "taggedfiles.h"
 
 #include <array>
 #include <cerrno>
@@ -407,11 +412,59 @@ void writeFlat(const std::string &root, std::uint64_t seed, int count, Stats &st
     close(rootFd);
 }
 
+// Albums of tagged files as rippers leave them: "Track 01.mp3" and the like, the names in the
+// tags only. Three of five files MP3 (ID3v2.4, some ID3v2.3), one FLAC, one Ogg Vorbis.
+void writeTagged(const std::string &root, std::uint64_t seed, int count, Stats &stats)
+{
+    if (mkdir(root.c_str(), 0755) != 0)
+        fail("mkdir " + root);
+    Random random(seed);
+    int written = 0;
+    for (int a = 0; written < count; ++a) {
+        const std::string artist = artistName(random);
+        const std::string artistFolder = root + "/artist " + std::to_string(a + 1);
+        if (mkdir(artistFolder.c_str(), 0755) != 0)
+            fail("mkdir " + artistFolder);
+        ++stats.folders;
+        const int albums = random.between(1, 4);
+        for (int b = 0; b < albums && written < count; ++b) {
+            const std::string album = words(random, random.between(1, 3));
+            const std::string folder = artistFolder + "/album " + std::to_string(b + 1);
+            if (mkdir(folder.c_str(), 0755) != 0)
+                fail("mkdir " + folder);
+            ++stats.folders;
+            const int year = random.between(1960, 2024);
+            const int tracks = random.between(8, 14);
+            for (int t = 1; t <= tracks && written < count; ++t, ++written) {
+                TagValues values;
+                values.artist = artist;
+                values.album = album;
+                values.title = words(random, random.between(1, 4));
+                values.track = std::to_string(t) + '/' + std::to_string(tracks);
+                values.date = std::to_string(year);
+                values.genre = std::string(random.pick(kWords));
+                const int kind = random.between(0, 9);
+                const TaggedFormat format = kind < 5   ? TaggedFormat::Mp3
+                                            : kind < 6 ? TaggedFormat::Mp3Id3v23
+                                            : kind < 8 ? TaggedFormat::Flac
+                                                       : TaggedFormat::OggVorbis;
+                const char *extension = kind < 6 ? ".mp3" : kind < 8 ? ".flac" : ".ogg";
+                const std::string path = folder + "/Track " + twoDigits(t) + extension;
+                if (!writeTaggedFile(path, format, values))
+                    fail("write " + path);
+                ++stats.files;
+                ++stats.matching;
+            }
+        }
+    }
+}
+
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: vellmark_gentree --version\n"
                          "       vellmark_gentree [--seed N] TREE\n"
-                         "       vellmark_gentree [--seed N] --flat COUNT DIR\n");
+                         "       vellmark_gentree [--seed N] --flat COUNT DIR\n"
+                         "       vellmark_gentree [--seed N] --tagged COUNT DIR\n");
     std::exit(2);
 }
 
@@ -421,6 +474,7 @@ int main(int argc, char *argv[])
 {
     std::uint64_t seed = kDefaultSeed;
     int flatCount = -1;
+    int taggedCount = -1;
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -434,6 +488,10 @@ int main(int argc, char *argv[])
             flatCount = std::atoi(argv[++i]);
             if (flatCount <= 0)
                 usage();
+        } else if (arg == "--tagged" && i + 1 < argc) {
+            taggedCount = std::atoi(argv[++i]);
+            if (taggedCount <= 0)
+                usage();
         } else if (out.empty() && !arg.starts_with('-')) {
             out = arg;
         } else {
@@ -446,6 +504,11 @@ int main(int argc, char *argv[])
     Stats stats;
     if (flatCount > 0) {
         writeFlat(out, seed, flatCount, stats);
+        return 0;
+    }
+    if (taggedCount > 0) {
+        writeTagged(out, seed, taggedCount, stats);
+        std::printf("tagged tree: %zu files in %zu folders\n", stats.files, stats.folders);
         return 0;
     }
     writeTree(out, seed, stats);

@@ -298,6 +298,77 @@ for ((i = 0; i < runs; i++)); do
     fi
 done
 
+# --- Add Folder with names from tags against one thread of TagLib's FileRef, warm and cold. -----
+tagged_count=10000
+tagged_stamp="tagged-1 version=$("$bin/vellmark_gentree" --version) seed=$seed count=$tagged_count"
+tagged=$cache/tagged
+if [ "$(cat "$cache/tagged-stamp" 2>/dev/null)" != "$tagged_stamp" ]; then
+    say "generating $tagged_count tagged files in $tagged"
+    rm -rf "$tagged"
+    "$bin/vellmark_gentree" --seed "$seed" --tagged "$tagged_count" "$tagged" >&2
+    # Written out before anything is timed: the disk is not to be busy with the generator's data.
+    sync
+    echo "$tagged_stamp" >"$cache/tagged-stamp"
+fi
+tagged=$(cd "$tagged" && pwd)
+tagloop_once() {
+    run "$bin/vellmark_tagloop" "$tagged"
+    if [ "$(value tagloop_tagged)" != "$tagged_count" ]; then
+        echo "bench: the TagLib loop read $(value tagloop_tagged) of $tagged_count titles" >&2
+        exit 1
+    fi
+    value tagloop_ms
+}
+tags_once() {
+    run "$bin/vellmark_bench_window" addfolder-tags "$tagged"
+    if ! is_na "$(value addfolder_tags_ms)" && [ "$(value addfolder_tags_named)" != "$tagged_count" ]; then
+        echo "bench: Add Folder named $(value addfolder_tags_named) of $tagged_count files from tags" >&2
+        exit 1
+    fi
+    value addfolder_tags_ms
+}
+say "Add Folder with names from tags and the TagLib loop, $runs rounds after a warm-up"
+tagloop_once >/dev/null
+tags_na=$(tags_once)
+is_na "$tags_na" || tags_na=""
+tagloop_ms=() addfolder_tags_ms=() tags_vs_loop=()
+if [ -z "$tags_na" ]; then
+    for ((i = 0; i < runs; i++)); do
+        if ((i % 2 == 0)); then
+            l=$(tagloop_once)
+            a=$(tags_once)
+        else
+            a=$(tags_once)
+            l=$(tagloop_once)
+        fi
+        tagloop_ms+=("$l")
+        addfolder_tags_ms+=("$a")
+        tags_vs_loop+=("$(ratio "$a" "$l")")
+    done
+fi
+tagloop_cold_ms=() addfolder_tags_cold_ms=() tags_vs_loop_cold=()
+tags_cold_na=""
+if ! drop_caches; then
+    tags_cold_na="n/a (dropping the page cache is not allowed here)"
+elif [ -n "$tags_na" ]; then
+    tags_cold_na=$tags_na
+else
+    say "Add Folder with names from tags and the TagLib loop on a cold cache, $cold_runs rounds"
+    for ((i = 0; i < cold_runs; i++)); do
+        if ((i % 2 == 0)); then
+            drop_caches && l=$(tagloop_once)
+            drop_caches && a=$(tags_once)
+        else
+            drop_caches && a=$(tags_once)
+            drop_caches && l=$(tagloop_once)
+        fi
+        tagloop_cold_ms+=("$l")
+        addfolder_tags_cold_ms+=("$a")
+        tags_vs_loop_cold+=("$(ratio "$a" "$l")")
+    done
+    tagloop_once >/dev/null
+fi
+
 # --- The figures. -------------------------------------------------------------------------------
 figure() { # NAME N/A-TEXT VALUES...: the median, or the n/a text when there are no values
     local name=$1 na=$2
@@ -322,6 +393,8 @@ figures=$(
     figure preview_ms_per_100k "" "${preview_ms[@]}"
     figure filter_ms_per_100k "" "${filter_ms[@]}"
     figure delete_selected_ms_per_100k "" "${delete_selected_ms[@]}"
+    figure tags_vs_taglib_loop "$tags_na" "${tags_vs_loop[@]}"
+    figure tags_cold_vs_loop_cold "$tags_cold_na" "${tags_vs_loop_cold[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -335,6 +408,10 @@ figure fd_cold_ms "$cold_na" "${fd_cold_ms[@]}"
 figure addfolder_cold_ms "$cold_na" "${addfolder_cold_ms[@]}"
 figure syscall_back_ms "" "${syscall_back_ms[@]}"
 figure undo_ms "" "${undo_ms[@]}"
+figure addfolder_tags_ms "$tags_na" "${addfolder_tags_ms[@]}"
+figure tagloop_ms "" "${tagloop_ms[@]}"
+figure addfolder_tags_cold_ms "$tags_cold_na" "${addfolder_tags_cold_ms[@]}"
+figure tagloop_cold_ms "$tags_cold_na" "${tagloop_cold_ms[@]}"
 echo "propose_real_ns: $propose_real_ns"
 echo "tree_matching_files: $readdir_files"
 echo "runs: $runs"
@@ -358,6 +435,8 @@ while IFS= read -r line; do
     preview_ms_per_100k) bound=150 ;;
     filter_ms_per_100k) bound=50 ;;
     delete_selected_ms_per_100k) bound=150 ;;
+    tags_vs_taglib_loop) bound=0.7 ;;
+    tags_cold_vs_loop_cold) bound=0.7 ;;
     esac
     if is_na "$got"; then
         pending+=("$name")

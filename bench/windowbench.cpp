@@ -3,6 +3,8 @@
 //
 //   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs
 //   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files
+//   vellmark_bench_window addfolder-tags TREE  addfolder_tags_ms, addfolder_tags_files,
+//                                              addfolder_tags_named (names made from tags)
 //   vellmark_bench_window rename DIR      rename_ms, rename_renamed
 //   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
 //   vellmark_bench_window undo DIR        undo_ms, undo_restored (Undo of a Rename of DIR)
@@ -33,6 +35,7 @@
 #include "startup/memoryreuse.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QListView>
@@ -160,6 +163,29 @@ int measureAddFolder(Tvellmarkmainform &form, const char *tree)
     }
     std::printf("addfolder_ms: %.3f\naddfolder_files: %d\n", msBetween(start, end),
                 form.filePairs()->count());
+    return 0;
+}
+
+// Add Folder as above with "Name from Tags" checked in the settings window: the tags of every
+// file found are read on the search's workers.
+int measureAddFolderTags(Tvellmarkmainform &form, Tsettingsform &settings, const char *tree)
+{
+    auto *tagnames = settings.findChild<QCheckBox *>(u"tagnames"_s);
+    if (!tagnames) {
+        notAvailable("addfolder_tags_ms", "names from tags");
+        return 0;
+    }
+    tagnames->setChecked(true);
+    settings.applySettings();
+    const auto start = Clock::now();
+    addFolderWithoutChooser(form, QFile::decodeName(tree));
+    settle();
+    const auto end = Clock::now();
+    int named = 0;
+    for (const FilePair &pair : form.filePairs()->pairs())
+        named += !pair.proposal.startsWith(u"Track "_s);
+    std::printf("addfolder_tags_ms: %.3f\naddfolder_tags_files: %d\naddfolder_tags_named: %d\n",
+                msBetween(start, end), form.filePairs()->count(), named);
     return 0;
 }
 
@@ -455,7 +481,7 @@ int main(int argc, char *argv[])
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: vellmark_bench_window "
-                             "rss|addfolder|rename|cancel|uigap|undo|preview|filter|"
+                             "rss|addfolder|addfolder-tags|rename|cancel|uigap|undo|preview|filter|"
                              "deleteselected PATH\n");
         return 2;
     }
@@ -482,6 +508,8 @@ int main(int argc, char *argv[])
         return measureRss(vellmarkmainform, target);
     if (mode == "addfolder")
         return measureAddFolder(vellmarkmainform, target);
+    if (mode == "addfolder-tags")
+        return measureAddFolderTags(vellmarkmainform, settingsform, target);
     if (mode == "rename")
         return measureRename(vellmarkmainform, target);
     if (mode == "cancel")

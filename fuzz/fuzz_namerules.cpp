@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RenameSettings settings;
     settings.choice = flags.isEmpty() ? 0 : qint32(static_cast<signed char>(flags[0]));
     settings.delnumbers = flags.size() > 1 && (flags[1] & 1);
+    // Ersetze as a regular expression: whatever the pattern, bounded and the extension kept.
+    settings.regex = flags.size() > 1 && (flags[1] & 2);
     settings.spaces = QString::fromUtf8(input.field());
     settings.ersetze = QString::fromUtf8(input.field());
     settings.durch = QString::fromUtf8(input.field());

@@ -33,7 +33,7 @@ private:
                         Qt::KeyboardModifiers keys = {});
     static std::unique_ptr<QMimeData> uriList(const QByteArray &list);
 
-    RenameSettings settings_{u"*.mp3"_s, u"_"_s, false, 0, {}, {}};
+    RenameSettings settings_{u"*.mp3"_s, u"_"_s, false, 0, {}, {}, false, {}, false};
     Tvellmarkmainform *form_ = nullptr;
 };
 

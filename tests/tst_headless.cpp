@@ -2,6 +2,7 @@
 #include "rename/renamejournal.h"
 #include "spawnprocess.h"
 #include "startupfixture.h"
+#include "taggedfiles.h"
 #include "testtree.h"
 
 #include <QDir>
@@ -24,6 +25,10 @@ const QByteArray kDropQ = "[settingsform]\nSektionVorhanden=1\nersetze=q\ndurch=
 const QByteArray kDoubleQ = "[settingsform]\nSektionVorhanden=1\nersetze=q\ndurch=qq\n"
                             "[Check]\nWroteSuccesful=1\n";
 const QByteArray kCutShort = "[settingsform]\nSektionVorhanden=1\nersetze=b\ndurch=x";
+// Names from tags, and a search text that is no valid regular expression.
+const QByteArray kTags = "[settingsform]\nSektionVorhanden=1\nspaces=_\nersetze=a(b\ndurch=x\n"
+                         "tagnames=1\ntagpattern=%track% - %title%\nregex=1\n"
+                         "[Check]\nWroteSuccesful=1\n";
 
 } // namespace
 
@@ -51,6 +56,7 @@ private Q_SLOTS:
     void badUsage();
     void damagedSettingsStop();
     void windowSettingsAreUsed();
+    void namesFromTags();
 
 private:
     SpawnResult run(const QByteArrayList &arguments) const;
@@ -385,6 +391,27 @@ void TestHeadless::windowSettingsAreUsed()
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(StartupFixture::read(settingsFile()), kSlashSettings);
     QVERIFY(!QFile::exists(home_ + u"/.config/Orbenfeld/vellmark.bak"_s));
+}
+
+// --settings FILE takes names from tags and the regular expression too; a pattern that is not
+// valid is named on standard error and replaces nothing.
+void TestHeadless::namesFromTags()
+{
+    QVERIFY(tree_->folder("t"));
+    TagValues values;
+    values.title = "Song a(b";
+    values.track = "5";
+    QVERIFY(
+        writeTaggedFile(tree_->path("t/TRACK_05.mp3").toStdString(), TaggedFormat::Mp3, values));
+    QVERIFY(tree_->files({"t/no_tags.mp3"}));
+    QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("tags.ini")), kTags));
+
+    const SpawnResult result =
+        run({"--preview", "--settings", tree_->path("tags.ini"), tree_->path("t")});
+    QCOMPARE(result.out, records({"rename\tROOT/t/no_tags.mp3\tno tags.mp3",
+                                  "rename\tROOT/t/TRACK_05.mp3\t05 - Song a(b.mp3"}));
+    QVERIFY2(result.err.contains("no valid regular expression"), result.err.constData());
+    QCOMPARE(result.exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

@@ -59,7 +59,7 @@ private:
     int yields_ = 0;
     int generation_ = 0;
 
-    RenameSettings settings_{u"*.mp3;*.ogg;"_s, u"_"_s, false, 0, {}, {}};
+    RenameSettings settings_{u"*.mp3;*.ogg;"_s, u"_"_s, false, 0, {}, {}, false, {}, false};
     std::unique_ptr<TestTree> tree_;
     Tvellmarkmainform *form_ = nullptr;
     QString chosen_;

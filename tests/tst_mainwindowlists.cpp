@@ -65,7 +65,7 @@ private:
     void fill(int rows, const QByteArray &folder = "/m");
     QByteArrayList paths() const;
 
-    RenameSettings settings_{u"*.mp3;*.ogg;"_s, u"_"_s, false, 0, {}, {}};
+    RenameSettings settings_{u"*.mp3;*.ogg;"_s, u"_"_s, false, 0, {}, {}, false, {}, false};
     std::unique_ptr<TestTree> tree_;
     std::unique_ptr<Tvellmarkmainform> form_;
 };

@@ -1,4 +1,5 @@
 #include "rules/namerules.h"
+#include "rules/searchpattern.h"
 
 #include <QTest>
 
@@ -12,6 +13,9 @@ private Q_SLOTS:
     void proposeName_data();
     void proposeName();
     void readsSettingsAtEveryCall();
+    void regularExpression_data();
+    void regularExpression();
+    void patternErrorPlace();
 };
 
 void TestNameRules::proposeName_data()
@@ -141,6 +145,70 @@ void TestNameRules::readsSettingsAtEveryCall()
     QCOMPARE(::proposeName(u"a_b.mp3"_s, settings), u"a_b.mp3"_s);
     settings.spaces = u"_"_s;
     QCOMPARE(::proposeName(u"a_b.mp3"_s, settings), u"a b.mp3"_s);
+}
+
+void TestNameRules::regularExpression_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("ersetze");
+    QTest::addColumn<QString>("durch");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<ReplaceOutcome>("outcome");
+
+    const auto row = [](const char *tag, const QString &input, const QString &ersetze,
+                        const QString &durch, const QString &expected,
+                        ReplaceOutcome outcome = ReplaceOutcome::Done) {
+        QTest::newRow(tag) << input << ersetze << durch << expected << outcome;
+    };
+    row("captures swapped", u"Artist - Title.mp3"_s, u"(\\w+) - (\\w+)"_s, u"\\2 - \\1"_s,
+        u"Title - Artist.mp3"_s);
+    row("whole match", u"song.mp3"_s, u"so\\w+"_s, u"[\\0]"_s, u"[song].mp3"_s);
+    row("group that took no part", u"b.mp3"_s, u"(a)|(b)"_s, u"<\\1\\2\\2>"_s, u"<bb>.mp3"_s);
+    row("group beyond the pattern's", u"b.mp3"_s, u"b"_s, u"\\7"_s, u".mp3"_s);
+    row("backslash before no digit", u"ab.mp3"_s, u"b"_s, u"\\x"_s, u"a\\x.mp3"_s);
+    row("anchored at the start", u"01 - Song.mp3"_s, u"^\\d+[ ._-]*"_s, QString(), u"Song.mp3"_s);
+    row("only the first place", u"aa.mp3"_s, u"^a"_s, u"b"_s, u"ba.mp3"_s);
+    row("anchored at the end: the extension comes back", u"Song (live).mp3"_s,
+        u" \\(live\\)\\.mp3$"_s, QString(), u"Song.mp3"_s);
+    row("empty matches at both ends", u"song.mp3"_s, u"^|$"_s, u"_"_s, u"_song.mp3"_s);
+    row("every match once", u"banana.mp3"_s, u"a"_s, u"aa"_s, u"baanaanaa.mp3"_s);
+    row("dot matches anything", u"ab.mp3"_s, u"."_s, QString(), u".mp3"_s);
+    row("case-insensitive inline", u"Song FEAT. X.mp3"_s, u"(?i)feat\\."_s, u"ft"_s,
+        u"Song ft X.mp3"_s);
+    row("Unicode letters", u"Ärger über.mp3"_s, u"\\b\\p{Ll}"_s, u"x"_s, u"Ärger xber.mp3"_s);
+    row("invalid: the step is skipped", u"a(b.mp3"_s, u"a(b"_s, u"x"_s, u"a(b.mp3"_s,
+        ReplaceOutcome::InvalidPattern);
+    // Without a bound, these run for ages on a long name; with it they give up on the name.
+    const QString runaway = QString(120, u'a') + u"!.mp3"_s;
+    row("catastrophic", runaway, u"(a+)+$"_s, u"x"_s, runaway, ReplaceOutcome::GaveUp);
+    row("catastrophic, nested groups", runaway, u"^(a|aa)+$"_s, u"x"_s, runaway,
+        ReplaceOutcome::GaveUp);
+    row("a pattern cannot lift the bound", runaway, u"(*LIMIT_MATCH=2000000000)(a+)+$"_s, u"x"_s,
+        runaway, ReplaceOutcome::GaveUp);
+}
+
+// Step 1 with a regular expression; the other steps follow as ever.
+void TestNameRules::regularExpression()
+{
+    QFETCH(QString, input);
+    RenameSettings settings;
+    QFETCH(QString, ersetze);
+    QFETCH(QString, durch);
+    settings.ersetze = ersetze;
+    settings.durch = durch;
+    settings.regex = true;
+    ReplaceOutcome outcome;
+    QTEST(::proposeName(input, settings, outcome), "expected");
+    QTEST(outcome, "outcome");
+}
+
+void TestNameRules::patternErrorPlace()
+{
+    QVERIFY(!patternError(u"(\\w+) - (\\w+)"_s));
+    const std::optional<PatternError> error = patternError(u"ab)c"_s);
+    QVERIFY(error);
+    QCOMPARE(error->offset, 2); // at the ")", whatever the bound put before the pattern
+    QVERIFY(!error->message.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestNameRules)

@@ -140,7 +140,8 @@ void TestParallelScan::checksAsForTheWholeList()
                             folder + "t.mp3", folder + "w.ogg", folder + "bad.mp3",
                             folder + "cover.jpg", folder + "keep.mp3", folder + "sub/t.mp3"}));
     }
-    const auto propose = [&proposals](QByteArrayView name) {
+    const auto propose = [&proposals](QByteArrayView path) {
+        const QByteArrayView name = path.sliced(path.lastIndexOf('/') + 1);
         return proposals.value(name.toByteArray(), QString::fromUtf8(name));
     };
     ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, propose,
@@ -214,10 +215,10 @@ void TestParallelScan::failureOnAWorker()
         int ended = 0;
         ParallelScan scan(
             tree.root(), u"*.mp3"_s, threads, [&ended] { ++ended; },
-            [](QByteArrayView name) {
-                if (name == "boom.mp3")
+            [](QByteArrayView path) {
+                if (path.endsWith("/boom.mp3"))
                     throw std::bad_alloc();
-                return QString::fromUtf8(name);
+                return QString::fromUtf8(path);
             });
         QByteArrayList found;
         scan.takeResult(found);

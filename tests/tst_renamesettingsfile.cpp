@@ -34,14 +34,16 @@ RenameSettings designedWith(const std::function<void(RenameSettings &)> &change)
 bool same(const RenameSettings &a, const RenameSettings &b)
 {
     return a.extensions == b.extensions && a.spaces == b.spaces && a.delnumbers == b.delnumbers &&
-           a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch;
+           a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch &&
+           a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex;
 }
 
 QString describe(const RenameSettings &s)
 {
-    return u"ext=%1 spaces=%2 del=%3 choice=%4 ersetze=%5 durch=%6"_s.arg(
-        s.extensions, s.spaces, QString::number(s.delnumbers), QString::number(s.choice), s.ersetze,
-        s.durch);
+    return u"ext=%1 spaces=%2 del=%3 choice=%4 ersetze=%5 durch=%6 tags=%7 pattern=%8 regex=%9"_s
+        .arg(s.extensions, s.spaces, QString::number(s.delnumbers), QString::number(s.choice),
+             s.ersetze, s.durch, QString::number(s.tagnames), s.tagpattern,
+             QString::number(s.regex));
 }
 
 // Every file and folder below root with its content, to show that reading changed nothing.
@@ -78,6 +80,9 @@ void TestRenameSettingsFile::designedValues()
     QCOMPARE(designed.choice, -1);
     QCOMPARE(designed.ersetze, QString());
     QCOMPARE(designed.durch, QString());
+    QCOMPARE(designed.tagnames, false);
+    QCOMPARE(designed.tagpattern, u"%artist% - %title%"_s);
+    QCOMPARE(designed.regex, false);
 }
 
 void TestRenameSettingsFile::read_data()
@@ -88,7 +93,11 @@ void TestRenameSettingsFile::read_data()
     QTest::addColumn<RenameSettings>("expected");
 
     const RenameSettings designed = designedRenameSettings();
-    const RenameSettings sound{u"*.mp3"_s, u"_"_s, true, 2, u"a"_s, u"b"_s};
+    // Written before names from tags and regular expressions: those stay as designed.
+    const RenameSettings sound = designedWith([](RenameSettings &s) {
+        s.extensions = u"*.mp3"_s, s.spaces = u"_"_s, s.delnumbers = true, s.choice = 2;
+        s.ersetze = u"a"_s, s.durch = u"b"_s;
+    });
     const RenameSettings fromBackup =
         designedWith([](RenameSettings &s) { s.choice = 1, s.ersetze.clear(); });
 
@@ -110,6 +119,13 @@ void TestRenameSettingsFile::read_data()
                       "durch= x \n[Check]\nWroteSuccesful=1\n")
         << kNone << true << designedWith([](RenameSettings &s) {
                s.choice = 3, s.delnumbers = true, s.durch = u"x"_s;
+           });
+    QTest::newRow("names from tags and regular expressions")
+        << QByteArray("[settingsform]\nSektionVorhanden=1\ndurch=x\ntagnames=1\n"
+                      "tagpattern=%track%. %title%\nregex=1\n[Check]\nWroteSuccesful=1\n")
+        << kNone << true << designedWith([](RenameSettings &s) {
+               s.durch = u"x"_s, s.tagnames = true, s.tagpattern = u"%track%. %title%"_s;
+               s.regex = true;
            });
     QTest::newRow("choice below the range")
         << QByteArray("[settingsform]\nSektionVorhanden=1\nchoice=-9\n[Check]\nWroteSuccesful=1\n")

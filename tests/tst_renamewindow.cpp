@@ -208,7 +208,7 @@ void TestRenameWindow::stemSelection()
 void TestRenameWindow::editKeptThroughSettingsOk()
 {
     QVERIFY(tree_->files({"a_b.mp3", "c_d.mp3"}));
-    RenameSettings settings{u"*.mp3"_s, u"_"_s, false, 0, {}, {}};
+    RenameSettings settings{u"*.mp3"_s, u"_"_s, false, 0, {}, {}, false, {}, false};
     form_->setSettingsSource(&settings);
     list({u"a_b.mp3>a b.mp3"_s, u"c_d.mp3>c d.mp3"_s});
     FilePairList *pairs = form_->filePairs();

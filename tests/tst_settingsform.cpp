@@ -74,11 +74,19 @@ struct ErrorBox
 bool sameSettings(const RenameSettings &a, const RenameSettings &b)
 {
     return a.extensions == b.extensions && a.spaces == b.spaces && a.delnumbers == b.delnumbers &&
-           a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch;
+           a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch &&
+           a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex;
 }
 
-const RenameSettings kDesigned{
-    u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, QString(), QString()};
+const RenameSettings kDesigned{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s,
+                               u"_@§$%&{[]}~*#;<>"_s,
+                               false,
+                               -1,
+                               QString(),
+                               QString(),
+                               false,
+                               u"%artist% - %title%"_s,
+                               false};
 
 } // namespace
 
@@ -108,6 +116,8 @@ private Q_SLOTS:
     void closingMainWindowDoesNotSave();
     void pastedLineBreaks_data();
     void pastedLineBreaks();
+    void patternErrorShown_data();
+    void patternErrorShown();
 
 private:
     void useFile(const QByteArray &content);
@@ -145,7 +155,8 @@ void TestSettingsForm::design()
     // As designed, but wide enough that the file masks' edit shows the default masks whole.
     const int editWidth = program.edit(u"extensions"_s)->edit()->width();
     QVERIFY(editWidth >= 193);
-    QCOMPARE(form.size(), QSize(222 + editWidth - 193, 426));
+    // Taller than designed: the options after the replacement texts stand above OK.
+    QCOMPARE(form.size(), QSize(222 + editWidth - 193, 565));
 
     // Creation order, which is also the order of the keys in the settings file.
     QStringList order;
@@ -154,7 +165,8 @@ void TestSettingsForm::design()
             order << child->objectName();
     }
     QCOMPARE(order, QStringList({u"delnumbers"_s, u"choice"_s, u"spaces"_s, u"Button1"_s,
-                                 u"extensions"_s, u"ersetze"_s, u"durch"_s}));
+                                 u"extensions"_s, u"ersetze"_s, u"durch"_s, u"tagnames"_s,
+                                 u"tagpattern"_s, u"regex"_s, u"patternError"_s}));
 
     QCOMPARE(program.delnumbers()->text(), u"Delete Numbers"_s);
     QCOMPARE(program.delnumbers()->geometry(), QRect(16, 136, 129, 17));
@@ -166,7 +178,7 @@ void TestSettingsForm::design()
     QCOMPARE(buttons, QStringList({u"No Change"_s, u"lowercase"_s, u"UPPERCASE"_s,
                                    u"First Charakter Big"_s}));
     QCOMPARE(program.button()->text(), u"&OK"_s);
-    QCOMPARE(program.button()->geometry(), QRect(16, 393, 75, 25));
+    QCOMPARE(program.button()->geometry(), QRect(16, 532, 75, 25));
     QVERIFY(!program.button()->isDefault());
     QVERIFY(!program.button()->autoDefault());
 
@@ -174,8 +186,9 @@ void TestSettingsForm::design()
         {u"spaces"_s, u"Replace this chars by Spaces"_s},
         {u"extensions"_s, u"File Extensions:"_s},
         {u"ersetze"_s, u"Ersetze"_s},
-        {u"durch"_s, u"Durch:"_s}};
-    const QList<int> tops{192, 248, 296, 352};
+        {u"durch"_s, u"Durch:"_s},
+        {u"tagpattern"_s, u"Tag Pattern:"_s}};
+    const QList<int> tops{192, 248, 296, 352, 492};
     for (qsizetype i = 0; i < labels.size(); ++i) {
         LabeledEdit *edit = program.edit(labels[i].first);
         QCOMPARE(edit->label()->text(), labels[i].second);
@@ -185,6 +198,18 @@ void TestSettingsForm::design()
         QCOMPARE(edit->label()->height(), 16);
         QVERIFY(edit->label()->geometry().bottom() < edit->edit()->geometry().top());
     }
+    const auto checkBox = [&](const QString &name) { return form.findChild<QCheckBox *>(name); };
+    QCOMPARE(checkBox(u"regex"_s)->text(), u"Regular Expression"_s);
+    QCOMPARE(checkBox(u"regex"_s)->geometry(), QRect(16, 384, 193, 17));
+    QCOMPARE(checkBox(u"tagnames"_s)->text(), u"Name from Tags"_s);
+    QCOMPARE(checkBox(u"tagnames"_s)->geometry(), QRect(16, 452, 193, 17));
+    // Each says what it does; the pattern's lists its tokens.
+    QVERIFY(!checkBox(u"regex"_s)->toolTip().isEmpty());
+    QVERIFY(!checkBox(u"tagnames"_s)->toolTip().isEmpty());
+    for (const QString &token : {u"%artist%"_s, u"%albumartist%"_s, u"%album%"_s, u"%title%"_s,
+                                 u"%track%"_s, u"%disc%"_s, u"%year%"_s, u"%genre%"_s, u"%%"_s})
+        QVERIFY2(program.edit(u"tagpattern"_s)->edit()->toolTip().contains(token),
+                 qPrintable(token));
 }
 
 void TestSettingsForm::tabOrder()
@@ -192,8 +217,8 @@ void TestSettingsForm::tabOrder()
     Program program;
     // The radio group is one stop: its first button while none is checked.
     QList<QWidget *> expected{program.delnumbers(), program.choice()->button(0)};
-    for (const QString &name :
-         {u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s}) {
+    for (const QString &name : {u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s,
+                                u"durch"_s, u"regex"_s, u"tagnames"_s, u"tagpattern"_s}) {
         QWidget *widget = program.settings.findChild<QWidget *>(name);
         expected << (widget->focusProxy() ? widget->focusProxy() : widget);
     }
@@ -507,6 +532,42 @@ void TestSettingsForm::pastedLineBreaks()
     Program program;
     QCOMPARE(program.edit(u"durch"_s)->text(), kept);
     QCOMPARE(program.edit(u"ersetze"_s)->text(), u"feat."_s);
+}
+
+void TestSettingsForm::patternErrorShown_data()
+{
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("error"); // a part of it; empty: none shown
+    QTest::newRow("unclosed group") << true << u"(\\w+ - (\\w+)"_s << u"character 13"_s;
+    QTest::newRow("stray quantifier") << true << u"*abc"_s << u"quantifier"_s;
+    QTest::newRow("valid") << true << u"(\\w+) - (\\w+)"_s << QString();
+    QTest::newRow("read literally") << false << u"a(b"_s << QString();
+    QTest::newRow("empty") << true << QString() << QString();
+}
+
+// Shown under the replacement texts while typing, whole, and gone once the pattern is valid.
+void TestSettingsForm::patternErrorShown()
+{
+    QFETCH(bool, regex);
+    QFETCH(QString, pattern);
+    QFETCH(QString, error);
+    Program program;
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+    auto *label = program.settings.findChild<QLabel *>(u"patternError"_s);
+    program.settings.findChild<QCheckBox *>(u"regex"_s)->setChecked(regex);
+    program.edit(u"ersetze"_s)->edit()->clear();
+    QTest::keyClicks(program.edit(u"ersetze"_s)->edit(), pattern);
+    if (error.isEmpty()) {
+        QVERIFY2(label->text().isEmpty(), qPrintable(label->text()));
+        return;
+    }
+    QVERIFY2(label->text().contains(error), qPrintable(label->text()));
+    QVERIFY(label->isVisible());
+    QVERIFY(label->heightForWidth(label->width()) <= label->height());
+    program.edit(u"ersetze"_s)->setText(u"ok"_s);
+    QVERIFY(label->text().isEmpty());
 }
 
 int main(int argc, char *argv[])

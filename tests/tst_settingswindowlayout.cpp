@@ -102,7 +102,8 @@ void TestSettingsWindowLayout::nothingCutAtBiggerFonts()
         const QRect inWindow(widget->mapTo(&form, QPoint(0, 0)), widget->size());
         QVERIFY2(form.rect().contains(inWindow), qPrintable(name));
     }
-    QCOMPARE(checked, 15); // 4 labels, 4 edits, check box, group, 4 radio buttons, OK
+    // 5 labels, 5 edits, 3 check boxes, group, 4 radio buttons, OK, the pattern error's label
+    QCOMPARE(checked, 20);
 
     // The controls of the window stand apart.
     const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);

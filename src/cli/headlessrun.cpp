@@ -5,8 +5,10 @@
 #include "fs/nativepath.h"
 #include "rename/renamejournal.h"
 #include "rules/pathproposal.h"
+#include "rules/searchpattern.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
+#include "search/parallelscan.h"
 #include "settingsfile/inifile.h"
 #include "settingsfile/renamesettingsfile.h"
 #include "startup/locations.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -83,15 +86,35 @@ std::vector<FilePair> listPairs(const std::vector<NamedPath> &named, const Renam
     std::vector<FilePair> pairs;
     pairs.reserve(size_t(files.size()));
     QSet<QByteArray> listed;
-    QString name;
     for (QByteArray &file : files) {
         if (listed.contains(file))
             continue;
         listed.insert(file);
-        QString proposal = proposeForPath(file, settings, name);
-        pairs.push_back({std::move(file), std::move(proposal)});
+        pairs.push_back({std::move(file), QString()});
     }
+    // Reading tags waits on the disk: several reads in flight, as the window's search has.
+    std::vector<std::optional<QString>> proposals;
+    const std::atomic<bool> never{false};
+    std::atomic<qint64> done{0};
+    proposeForPaths(
+        pairs.size(), [&](size_t row) { return QByteArrayView(pairs[row].path); }, settings,
+        settings.tagnames ? ParallelScan::defaultThreads() : 1, proposals, nullptr, never, done);
+    for (size_t row = 0; row < pairs.size(); ++row)
+        pairs[row].proposal = std::move(*proposals[row]);
     return pairs;
+}
+
+// The name rules skip a replacement they cannot read; the user hears why.
+void warnAboutPattern(const RenameSettings &settings, std::FILE *err)
+{
+    if (!settings.regex || settings.ersetze.isEmpty())
+        return;
+    if (const std::optional<PatternError> error = patternError(settings.ersetze))
+        sayError(err, QCoreApplication::translate("HeadlessRun",
+                                                  "The search text is no valid regular expression "
+                                                  "(%1 at character %2): nothing is replaced.")
+                          .arg(error->message)
+                          .arg(error->offset + 1));
 }
 
 int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err)
@@ -144,6 +167,7 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     const std::optional<std::vector<NamedPath>> named = lookAtPaths(command.paths, err);
     if (!named)
         return 2;
+    warnAboutPattern(*settings, err);
     const std::vector<FilePair> pairs = listPairs(*named, *settings);
     const CommandResult result = command.mode == CommandLine::Preview
                                      ? previewPairs(pairs)

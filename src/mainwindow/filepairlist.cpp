@@ -3,10 +3,13 @@
 #include "fs/nativepath.h"
 #include "mainwindow/stateicons.h"
 #include "rename/rowchecker.h"
+#include "rules/tagnames.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -45,9 +48,21 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
         return {};
     const size_t row = size_t(index.row());
     const FilePair &pair = pairs_[row];
+    const auto note = [&]() -> const ProposalNote * {
+        if (notes_.isEmpty())
+            return nullptr;
+        const auto found = notes_.constFind(pair.path);
+        return found == notes_.constEnd() ? nullptr : &*found;
+    };
     if (index.column() == PathColumn) {
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole)
             return displayText(pair.path);
+        if (role == Qt::ToolTipRole) {
+            const ProposalNote *read = note();
+            return read && read->tags.readable
+                       ? displayText(pair.path) + u"\n\n"_s + describeTags(read->tags)
+                       : displayText(pair.path);
+        }
         return {};
     }
     const RowCheck &check = checks_[row];
@@ -55,14 +70,18 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return pair.proposal;
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        QString tip = describeRow(pairs_, checks_, int(row));
+        if (const ProposalNote *why = note(); why && !why->reason.isEmpty())
+            tip += u'\n' + why->reason;
         if (edited_[row]) {
             return QCoreApplication::translate(
                        "FilePairList", "%1\nEdited by hand: Settings OK keeps this name, and "
                                        "Revert to Proposal gives back the name the rules propose.")
-                .arg(describeRow(pairs_, checks_, int(row)));
+                .arg(tip);
         }
-        return describeRow(pairs_, checks_, int(row));
+        return tip;
+    }
     case Qt::FontRole:
         if (edited_[row]) {
             QFont font;
@@ -104,6 +123,9 @@ bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int 
         return true;
     pair.proposal = std::move(proposal);
     edited_[size_t(index.row())] = true;
+    // The proposal is the user's now, whatever made the one before.
+    if (const auto found = notes_.find(pair.path); found != notes_.end())
+        found->reason.clear();
     ++revision_;
     Q_EMIT dataChanged(index, index, editRoles);
     Q_EMIT proposalEdited(index.row());
@@ -187,6 +209,8 @@ void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowChe
 
 void FilePairList::appendPair(QByteArray path, QString proposal)
 {
+    if (!notes_.isEmpty())
+        notes_.remove(path);
     const int row = count();
     beginInsertRows({}, row, row);
     ++revision_;
@@ -211,6 +235,11 @@ void FilePairList::appendPair(std::vector<FilePair> pairs)
 void FilePairList::moveIn(std::vector<FilePair> &pairs)
 {
     ++revision_;
+    // A file listed again comes with a proposal of its own; its note, if any, follows.
+    if (!notes_.isEmpty()) {
+        for (const FilePair &pair : pairs)
+            notes_.remove(pair.path);
+    }
     if (pairs_.empty())
         pairs_ = std::move(pairs);
     else
@@ -234,23 +263,73 @@ void FilePairList::rebuildProposals(const std::function<QString(const QString &)
 }
 
 void FilePairList::revertProposals(const std::vector<int> &rows,
-                                   const std::function<QString(const QString &)> &propose)
+                                   const std::function<QString(const QByteArray &)> &propose)
 {
     if (rows.empty())
         return;
     ++revision_;
     for (const int row : rows) {
         FilePair &pair = pairs_.at(size_t(row));
-        const QByteArrayView path(pair.path);
-        pair.proposal = propose(displayText(path.sliced(fileNameOffset(path))));
+        pair.proposal = propose(pair.path);
         edited_[size_t(row)] = false;
     }
     Q_EMIT dataChanged(index(rows.front(), ProposalColumn), index(rows.back(), ProposalColumn),
                        editRoles);
 }
 
+void FilePairList::setProposals(quint64 revision, const std::vector<FilePair> &rowsThen,
+                                const std::vector<std::optional<QString>> &proposals,
+                                const std::vector<ProposalNote> &notes)
+{
+    if (pairs_.empty() || rowsThen.size() != proposals.size() || rowsThen.size() != notes.size())
+        return;
+    const auto take = [&](FilePair &pair, size_t from) {
+        pair.proposal = *proposals[from];
+        if (notes[from].isEmpty())
+            notes_.remove(pair.path);
+        else
+            notes_.insert(pair.path, notes[from]);
+    };
+    if (revision == revision_ && rowsThen.size() == pairs_.size()) {
+        for (size_t row = 0; row < pairs_.size(); ++row) {
+            if (proposals[row] && !edited_[row])
+                take(pairs_[row], row);
+        }
+    } else {
+        QHash<QByteArray, size_t> byPath;
+        byPath.reserve(qsizetype(rowsThen.size()));
+        for (size_t row = 0; row < rowsThen.size(); ++row) {
+            if (proposals[row])
+                byPath.insert(rowsThen[row].path, row);
+        }
+        for (size_t row = 0; row < pairs_.size(); ++row) {
+            FilePair &pair = pairs_[row];
+            if (const auto found = byPath.constFind(pair.path);
+                found != byPath.constEnd() && !edited_[row])
+                take(pair, *found);
+        }
+    }
+    ++revision_;
+    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
+                       {Qt::DisplayRole});
+}
+
+void FilePairList::addNotes(Notes notes)
+{
+    if (notes_.isEmpty())
+        notes_ = std::move(notes);
+    else
+        notes_.insert(notes);
+}
+
+void FilePairList::clearNotes()
+{
+    notes_ = {};
+}
+
 void FilePairList::clearPairs()
 {
+    notes_ = {};
     if (pairs_.empty())
         return;
     beginResetModel();

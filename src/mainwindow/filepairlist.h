@@ -2,15 +2,18 @@
 
 #include "rename/filepair.h"
 #include "rename/rowstate.h"
+#include "rules/pathproposal.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QHash>
 #include <QIcon>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FolderListings;
@@ -87,9 +90,23 @@ public:
     // Computes every proposal anew from the display text of each path's file-name part, except
     // those edited by hand.
     void rebuildProposals(const std::function<QString(const QString &fileName)> &propose);
-    // Gives these rows (ascending) the proposals of the rules again, and forgets their edits.
+    // Gives these rows (ascending) the proposals of the rules again, by their paths, and forgets
+    // their edits.
     void revertProposals(const std::vector<int> &rows,
-                         const std::function<QString(const QString &fileName)> &propose);
+                         const std::function<QString(const QByteArray &path)> &propose);
+    // Proposals made elsewhere for the rows as they stood at revision, one per row then with its
+    // note (rows not reached hold none and keep theirs). If the list changed since, each
+    // proposal goes to the rows of its path. Rows edited by hand keep their proposals.
+    void setProposals(quint64 revision, const std::vector<FilePair> &rowsThen,
+                      const std::vector<std::optional<QString>> &proposals,
+                      const std::vector<ProposalNote> &notes);
+
+    // How proposals came about (tags read, why a name came from the file name), by path; the
+    // tool tips show them. A file listed twice has one note; listing it again drops its note,
+    // so a batch's notes are added after the batch.
+    using Notes = QHash<QByteArray, ProposalNote>;
+    void addNotes(Notes notes);
+    void clearNotes();
     void clearPairs();
     // Removes count pairs starting at row; out-of-range requests change nothing.
     void removePair(int row, int count = 1);
@@ -112,4 +129,5 @@ private:
     quint64 revision_ = 0;
     bool editable_ = true;
     mutable std::array<QIcon, 6> icons_; // one per state, looked up at first use
+    Notes notes_;
 };

@@ -16,6 +16,7 @@
 #include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "rules/pathproposal.h"
+#include "rules/searchpattern.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
 #include "search/parallelscan.h"
@@ -43,13 +44,16 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -96,21 +100,68 @@ QString searchCountText(qint64 files, qint64 folders)
 bool sameRules(const RenameSettings &a, const RenameSettings &b)
 {
     return a.spaces == b.spaces && a.delnumbers == b.delnumbers && a.choice == b.choice &&
-           a.ersetze == b.ersetze && a.durch == b.durch;
+           a.ersetze == b.ersetze && a.durch == b.durch && a.tagnames == b.tagnames &&
+           (!a.tagnames || a.tagpattern == b.tagpattern) && a.regex == b.regex;
+}
+
+// Proposals that read the files or run a regular expression, which take long enough on a long
+// list to be made off the GUI thread and to be told about.
+bool slowRules(const RenameSettings &rules)
+{
+    return rules.tagnames || (rules.regex && !rules.ersetze.isEmpty());
+}
+
+// Notes of the rows of a batch that have one.
+FilePairList::Notes notesOf(const std::vector<FilePair> &rows,
+                            const std::vector<ProposalNote> &notes)
+{
+    FilePairList::Notes byPath;
+    for (size_t row = 0; row < notes.size(); ++row) {
+        if (!notes[row].isEmpty())
+            byPath.insert(rows[row].path, notes[row]);
+    }
+    return byPath;
+}
+
+template<typename Notes>
+qsizetype countGaveUp(const Notes &notes)
+{
+    return std::count_if(notes.cbegin(), notes.cend(),
+                         [](const ProposalNote &note) { return note.regexGaveUp; });
 }
 
 // Proposals anew by other rules, on any thread.
-void reproposeAll(std::vector<FilePair> &pairs, const RenameSettings &rules)
+void reproposeAll(std::vector<FilePair> &pairs, const RenameSettings &rules, int threads,
+                  FilePairList::Notes &notes)
 {
-    QString name;
-    for (FilePair &pair : pairs)
-        pair.proposal = proposeForPath(pair.path, rules, name);
+    std::vector<std::optional<QString>> proposals;
+    std::vector<ProposalNote> rowNotes;
+    const std::atomic<bool> never{false};
+    std::atomic<qint64> done{0};
+    proposeForPaths(
+        pairs.size(), [&](size_t row) { return QByteArrayView(pairs[row].path); }, rules,
+        slowRules(rules) ? threads : 1, proposals, &rowNotes, never, done);
+    for (size_t row = 0; row < pairs.size(); ++row)
+        pairs[row].proposal = std::move(*proposals[row]);
+    notes = notesOf(pairs, rowNotes);
 }
 
 QString withoutAccessKey(QString text)
 {
     return text.remove(u'&');
 }
+// What the search's workers note about the proposals they make, from any of them.
+struct NoteCollector
+{
+    std::mutex mutex;
+    FilePairList::Notes notes;
+
+    void add(QByteArrayView path, ProposalNote note)
+    {
+        const std::lock_guard lock(mutex);
+        notes.insert(path.toByteArray(), std::move(note));
+    }
+};
 
 } // namespace
 
@@ -393,8 +444,109 @@ QString Tvellmarkmainform::proposeName(const QString &fileName) const
 
 void Tvellmarkmainform::rebuildProposals()
 {
+    ++rebuildCount_;
+    // One that is still under way was made for settings that no longer hold.
+    if (rebuildStop_)
+        *rebuildStop_ = true;
+    if (slowRules(renameSettings()) && pairs_->count() > 0) {
+        // Once the settings window has closed: reading the tags of a long list takes a while.
+        QMetaObject::invokeMethod(
+            this, [this, rebuild = rebuildCount_] { rebuildOffGuiThread(rebuild); },
+            Qt::QueuedConnection);
+        return;
+    }
+    pairs_->clearNotes();
     pairs_->rebuildProposals([this](const QString &name) { return proposeName(name); });
     updateStates();
+    showProposalProblems(0);
+}
+
+void Tvellmarkmainform::rebuildOffGuiThread(quint64 rebuild)
+{
+    if (rebuild != rebuildCount_ || closed_)
+        return;
+    const RenameSettings settings = renameSettings();
+    const quint64 revision = pairs_->revision();
+    const std::vector<FilePair> rows = pairs_->pairs();
+    std::vector<std::optional<QString>> proposals;
+    std::vector<ProposalNote> notes;
+    std::atomic<bool> stop{false};
+    bool complete = false;
+    {
+        const QScopedValueRollback current(rebuildStop_, &stop);
+        complete = proposeOffGuiThread(rows, settings, proposals, notes, stop);
+    }
+    if (closed_ || rebuild != rebuildCount_)
+        return;
+    pairs_->setProposals(revision, rows, proposals, notes);
+    updateStates();
+    showProposalProblems(countGaveUp(notes));
+    if (!complete)
+        showOutcome(tr("Cancelled: the files not reached keep their names as their proposals."));
+}
+
+bool Tvellmarkmainform::proposeOffGuiThread(const std::vector<FilePair> &rows,
+                                            const RenameSettings &settings,
+                                            std::vector<std::optional<QString>> &proposals,
+                                            std::vector<ProposalNote> &notes,
+                                            std::atomic<bool> &stop)
+{
+    runningProposals_.append(&stop);
+    const auto forget = qScopeGuard([&] { runningProposals_.removeOne(&stop); });
+    std::atomic<qint64> done{0};
+    const int total = int(rows.size());
+    const auto showCount = [&] {
+        const QString count = groupedNumber(done.load(std::memory_order_relaxed));
+        // In the search's place, so it never wipes what a command reported.
+        searchCount_->setText(
+            settings.tagnames
+                ? tr("Reading tags: %1 of %Ln files (Ctrl+C cancels)", nullptr, total).arg(count)
+                : tr("Making proposals: %1 of %Ln files (Ctrl+C cancels)", nullptr, total)
+                      .arg(count));
+        searchCount_->show();
+    };
+    QTimer counter;
+    connect(&counter, &QTimer::timeout, this, showCount);
+    counter.start(searchCountInterval);
+    showCount();
+    // Reading tags waits on the disk, so it takes as many reads in flight as the search.
+    const int threads = settings.tagnames ? searchThreads_ : QThread::idealThreadCount();
+    runOffGuiThread([&] {
+        proposeForPaths(
+            rows.size(), [&](size_t row) { return QByteArrayView(rows[row].path); }, settings,
+            threads, proposals, &notes, stop, done);
+    });
+    counter.stop();
+    searchCount_->hide();
+    bool complete = true;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (proposals[row])
+            continue;
+        complete = false;
+        const QByteArrayView path(rows[row].path);
+        proposals[row] = displayText(path.sliced(fileNameOffset(path)));
+        notes[row] = ProposalNote();
+        notes[row].reason = tr("Cancelled before a proposal was made: the file keeps its name.");
+    }
+    return complete;
+}
+
+void Tvellmarkmainform::showProposalProblems(qsizetype gaveUp)
+{
+    const RenameSettings &settings = renameSettings();
+    if (settings.regex && !settings.ersetze.isEmpty()) {
+        if (const std::optional<PatternError> error = patternError(settings.ersetze)) {
+            showOutcome(tr("Ersetze is no valid regular expression (%1 at character %2): nothing "
+                           "is replaced until it is mended in the settings.")
+                            .arg(error->message)
+                            .arg(error->offset + 1));
+            return;
+        }
+    }
+    if (gaveUp > 0)
+        showOutcome(tr("The regular expression gave up on %Ln names (it backtracks too much); "
+                       "nothing was replaced in them.",
+                       nullptr, int(gaveUp)));
 }
 
 QString Tvellmarkmainform::stateSums() const
@@ -612,10 +764,13 @@ void Tvellmarkmainform::AddFolder1Click()
 // search without delay. Only this thread touches the list.
 void Tvellmarkmainform::searchFolder(const QByteArray &folder)
 {
-    const auto restore = qScopeGuard([this] {
+    qsizetype gaveUp = 0;
+    const auto restore = qScopeGuard([this, &gaveUp] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
         searchCount_->hide();
+        if (!closed_)
+            showProposalProblems(gaveUp);
     });
     setCursor(Qt::WaitCursor);
     setWindowTitle(u"Search Files ..."_s);
@@ -630,14 +785,23 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     const RenameSettings settings = renameSettings();
     const bool listWasEmpty = pairs_->count() == 0;
     const quint64 startRevision = pairs_->revision();
+    // Tags are read, and notes kept, only when the settings ask for it.
+    const bool slow = slowRules(settings);
+    const auto collected = std::make_shared<NoteCollector>();
     auto search = std::make_unique<ParallelScan>(
         folder, masks, searchThreads_,
         [&searching] {
             QMetaObject::invokeMethod(&searching, &QEventLoop::quit, Qt::QueuedConnection);
         },
-        [settings](QByteArrayView fileName) {
+        [settings, slow, collected](QByteArrayView path) {
             thread_local QString name; // one buffer per worker for the file-name parts
-            return proposeForPath(fileName, settings, name);
+            if (!slow)
+                return proposeForPath(path, settings, name);
+            ProposalNote note;
+            QString proposal = proposeForPath(path, settings, name, &note);
+            if (!note.isEmpty())
+                collected->add(path, std::move(note));
+            return proposal;
         },
         listWasEmpty ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
     {
@@ -673,6 +837,8 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     std::vector<RowCheck> checks;
     std::unique_ptr<ParallelScan> finished;
     std::exception_ptr failure; // on a worker: shown once what was found is listed
+    FilePairList::Notes notes;
+    const int threads = searchThreads_;
     runOffGuiThread([&] {
         const bool checked =
             listWasEmpty && revision == startRevision && sameRules(settings, rules);
@@ -682,10 +848,11 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
             checker->adopt(folderPart, std::move(names));
         // What the search held is freed once the list is shown.
         finished = std::move(search);
+        notes = std::move(collected->notes);
         if (checked)
             return;
         if (!sameRules(settings, rules))
-            reproposeAll(batch, rules);
+            reproposeAll(batch, rules, threads, notes);
         if (listed.empty()) {
             checks = checker->check(batch);
         } else {
@@ -697,15 +864,33 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     if (closed_)
         return;
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
+        gaveUp = countGaveUp(notes);
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
+        pairs_->addNotes(std::move(notes));
         counts_ = countStates(pairs_->checks());
         showStateSums();
         freeOffGuiThread(std::move(finished));
     } else {
         // Settings applied meanwhile count for these pairs too.
-        if (!sameRules(rules, renameSettings()))
-            reproposeAll(batch, renameSettings());
+        if (!sameRules(rules, renameSettings())) {
+            const RenameSettings now = renameSettings();
+            if (slowRules(now)) {
+                std::vector<std::optional<QString>> proposals;
+                std::vector<ProposalNote> rowNotes;
+                std::atomic<bool> stop{false};
+                proposeOffGuiThread(batch, now, proposals, rowNotes, stop);
+                if (closed_)
+                    return;
+                for (size_t row = 0; row < batch.size(); ++row)
+                    batch[row].proposal = std::move(*proposals[row]);
+                notes = notesOf(batch, rowNotes);
+            } else {
+                reproposeAll(batch, now, threads, notes);
+            }
+        }
+        gaveUp = countGaveUp(notes);
         pairs_->appendPair(std::move(batch));
+        pairs_->addNotes(std::move(notes));
         freeOffGuiThread(std::move(finished));
         updateStates();
     }
@@ -727,6 +912,28 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
 {
     std::vector<FilePair> batch;
     batch.reserve(size_t(paths.size()));
+    if (const RenameSettings settings = renameSettings(); slowRules(settings)) {
+        for (QByteArray &path : paths)
+            batch.push_back({std::move(path), QString()});
+        std::vector<std::optional<QString>> proposals;
+        std::vector<ProposalNote> rowNotes;
+        std::atomic<bool> stop{false};
+        const bool complete = proposeOffGuiThread(batch, settings, proposals, rowNotes, stop);
+        if (closed_)
+            return;
+        for (size_t row = 0; row < batch.size(); ++row)
+            batch[row].proposal = std::move(*proposals[row]);
+        FilePairList::Notes notes = notesOf(batch, rowNotes);
+        const qsizetype gaveUp = countGaveUp(notes);
+        pairs_->appendPair(std::move(batch));
+        pairs_->addNotes(std::move(notes));
+        updateStates();
+        showProposalProblems(gaveUp);
+        if (!complete)
+            showOutcome(
+                tr("Cancelled: the files not reached keep their names as their proposals."));
+        return;
+    }
     const RenameSettings &settings = renameSettings();
     QString name; // one buffer for every file-name part; the proposals get strings of their own
     for (QByteArray &path : paths) {
@@ -752,6 +959,8 @@ void Tvellmarkmainform::CancelFileSearch1Click()
     scanCancelled = true;
     for (ParallelScan *search : std::as_const(runningSearches_))
         search->cancel();
+    for (std::atomic<bool> *stop : std::as_const(runningProposals_))
+        *stop = true;
 }
 
 void Tvellmarkmainform::DropFileTarget1Drop(const QByteArrayList &paths)
@@ -837,7 +1046,11 @@ void Tvellmarkmainform::RevertToProposal1Click()
     }
     if (edited.empty())
         return;
-    pairs_->revertProposals(edited, [this](const QString &name) { return proposeName(name); });
+    // By the whole path: with names from tags the file's tags are read again.
+    QString buffer;
+    pairs_->revertProposals(edited, [this, &buffer](const QByteArray &path) {
+        return proposeForPath(path, renameSettings(), buffer);
+    });
     updateStates();
 }
 

@@ -9,10 +9,13 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 class DropFileTarget;
 class ElidedLabel;
@@ -21,6 +24,8 @@ class HintListView;
 class JournalWatch;
 class OutcomeBar;
 class PairListView;
+struct FilePair;
+struct ProposalNote;
 class ParallelScan;
 class QAction;
 class QActionGroup;
@@ -49,7 +54,9 @@ public:
     // The active settings, or the empty record before there are any.
     const RenameSettings &renameSettings() const;
     QString proposeName(const QString &fileName) const;
-    // Makes the proposals anew by the active settings, except those edited by hand.
+    // Makes the proposals anew by the active settings, except those edited by hand. Names from
+    // tags and regular expressions are made off the GUI thread, starting once the event loop
+    // runs again (the settings window closes first).
     void rebuildProposals();
 
     FilePairList *filePairs() const { return pairs_; }
@@ -142,6 +149,17 @@ private:
     void updateHint();
     void updateListActions(bool forMenu = false);
     void appendWithProposals(QByteArrayList paths);
+    // The rebuild of every proposal under slow rules; gives way to a later rebuild.
+    void rebuildOffGuiThread(quint64 rebuild);
+    // Proposals that read tags or match a regular expression, made on worker threads while the
+    // window answers, with their count in the status bar, until done or stop is set (Cancel File
+    // Search sets it). A row not reached keeps its name as its proposal; false then.
+    bool proposeOffGuiThread(const std::vector<FilePair> &rows, const RenameSettings &settings,
+                             std::vector<std::optional<QString>> &proposals,
+                             std::vector<ProposalNote> &notes, std::atomic<bool> &stop);
+    // Says in the status bar what kept the rules from working: a search text that is no valid
+    // regular expression, or names the expression gave up on.
+    void showProposalProblems(qsizetype gaveUp);
     // Frees what a search held on searchFreeing_, once its list is shown.
     void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
     void updateUndo();
@@ -186,6 +204,10 @@ private:
     QString lastFolder_;
     int searchThreads_;
     QList<ParallelScan *> runningSearches_; // the innermost last
+    QList<std::atomic<bool> *> runningProposals_;
+    // Of the rebuild under way; a newer one stops it.
+    std::atomic<bool> *rebuildStop_ = nullptr;
+    quint64 rebuildCount_ = 0;
     // Frees what the last search held, once its list is shown; joined before the next one.
     std::thread searchFreeing_;
     bool closed_ = false; // closed while a folder search may still be running

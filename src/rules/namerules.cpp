@@ -1,5 +1,7 @@
 #include "rules/namerules.h"
 
+#include "rules/searchpattern.h"
+
 #include <bitset>
 
 namespace {
@@ -146,18 +148,67 @@ void trimControls(QString &name)
         name.remove(0, begin);
 }
 
+ReplaceOutcome replaceStep(QString &work, const RenameSettings &settings)
+{
+    if (settings.ersetze.isEmpty())
+        return ReplaceOutcome::Done;
+    if (settings.regex) {
+        switch (replaceMatches(work, settings.ersetze, settings.durch)) {
+        case RegexReplace::Done:
+            return ReplaceOutcome::Done;
+        case RegexReplace::Invalid:
+            return ReplaceOutcome::InvalidPattern;
+        case RegexReplace::GaveUp:
+            return ReplaceOutcome::GaveUp;
+        }
+    }
+    // Left-to-right replacement that never searches inside an inserted replacement.
+    // Most names hold no search text; looking first spares them the replacement's set-up.
+    if (work.contains(settings.ersetze))
+        work.replace(settings.ersetze, settings.durch, Qt::CaseSensitive);
+    return ReplaceOutcome::Done;
+}
+
+// Steps 1 to 7 on the working text.
+ReplaceOutcome tidy(QString &work, const RenameSettings &settings)
+{
+    const ReplaceOutcome outcome = replaceStep(work, settings);
+    characterSteps(work, settings);
+    trimControls(work);
+    return outcome;
+}
+
 } // namespace
+
+QStringView nameExtension(const QString &name)
+{
+    return QStringView(name).sliced(extensionStart(name));
+}
+
+QString proposeName(const QString &name, const RenameSettings &settings, ReplaceOutcome &outcome)
+{
+    QString work = name;
+    outcome = tidy(work, settings);
+    work.truncate(extensionStart(work));
+    work += nameExtension(name);
+    return work;
+}
 
 QString proposeName(const QString &name, const RenameSettings &settings)
 {
-    QString work = name;
-    // Left-to-right replacement that never searches inside an inserted replacement.
-    // Most names hold no search text; looking first spares them the replacement's set-up.
-    if (!settings.ersetze.isEmpty() && work.contains(settings.ersetze))
-        work.replace(settings.ersetze, settings.durch, Qt::CaseSensitive);
-    characterSteps(work, settings);
-    trimControls(work);
-    work.truncate(extensionStart(work));
-    work += QStringView(name).sliced(extensionStart(name));
+    ReplaceOutcome outcome;
+    return proposeName(name, settings, outcome);
+}
+
+QString tidyText(const QString &text, const RenameSettings &settings, ReplaceOutcome &outcome)
+{
+    QString work = text;
+    outcome = tidy(work, settings);
     return work;
+}
+
+QString tidyText(const QString &text, const RenameSettings &settings)
+{
+    ReplaceOutcome outcome;
+    return tidyText(text, settings, outcome);
 }

@@ -7,3 +7,20 @@
 // Turns a file-name part into the name proposed for it. Works on UTF-16 code units, with no
 // locale and no normalisation; the result always ends in the input's own extension.
 QString proposeName(const QString &name, const RenameSettings &settings);
+
+// The extension the last step keeps: from the last dot, unless a backslash or colon follows it.
+QStringView nameExtension(const QString &name);
+
+// The chain without its last step, for a text that is no file name: replace (literally or as a
+// regular expression), characters to spaces, case, digits, double spaces, dashes, trim.
+QString tidyText(const QString &text, const RenameSettings &settings);
+
+// What the first step did to a name or text.
+enum class ReplaceOutcome
+{
+    Done,
+    InvalidPattern, // regular expression not valid: the step was skipped
+    GaveUp,         // the expression reached its match limit: the step was skipped
+};
+QString proposeName(const QString &name, const RenameSettings &settings, ReplaceOutcome &outcome);
+QString tidyText(const QString &text, const RenameSettings &settings, ReplaceOutcome &outcome);

@@ -12,4 +12,8 @@ struct RenameSettings
     qint32 choice = 0; // 1 lowercase, 2 UPPERCASE, 3 capital at each run of ASCII letters
     QString ersetze;   // search text; empty switches the replacement off
     QString durch;     // replacement text
+    // Added later, so older programs linking the core see the fields above where they were.
+    bool tagnames = false; // proposals made from the files' tags by tagpattern
+    QString tagpattern;    // "%artist% - %title%" and the like
+    bool regex = false;    // ersetze is a regular expression; durch may insert \0 to \9
 };

@@ -216,14 +216,13 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         for (const FolderListing::Entry &entry : listing.entries()) {
             if (entry.mask >= 0) {
                 if (path.size() + entry.length < PATH_MAX) {
+                    QByteArray filePath = listing.path(path, entry);
                     QString description;
-                    if (describe) {
-                        const std::string_view name = listing.name(entry);
-                        description = describe(QByteArrayView(name.data(), qsizetype(name.size())));
-                    }
+                    if (describe)
+                        description = describe(filePath);
                     maskOrder =
                         maskOrder && (matchingMasks.empty() || matchingMasks.back() <= entry.mask);
-                    matching.push_back({listing.path(path, entry), std::move(description)});
+                    matching.push_back({std::move(filePath), std::move(description)});
                     matchingMasks.push_back(entry.mask);
                 }
             } else if (path.size() + entry.length + 1 < PATH_MAX) {

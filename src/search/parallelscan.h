@@ -37,9 +37,9 @@ public:
         qint64 folders = 0; // folders read so far
     };
 
-    // Something the workers work out for every file found, from its name's bytes; called on any
+    // Something the workers work out for every file found, from its path's bytes; called on any
     // worker thread, so it must be safe to call from several at once.
-    using Describe = std::function<QString(QByteArrayView fileName)>;
+    using Describe = std::function<QString(QByteArrayView path)>;
 
     // What the search keeps besides the paths it finds and their descriptions.
     enum class Keep

@@ -9,8 +9,15 @@ using namespace Qt::StringLiterals;
 // "Nirvana" into "Nirna").
 RenameSettings designedRenameSettings()
 {
-    return {u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s, u"_@§$%&{[]}~*#;<>"_s, false, -1, QString(),
-            QString()};
+    return {u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s,
+            u"_@§$%&{[]}~*#;<>"_s,
+            false,
+            -1,
+            QString(),
+            QString(),
+            false,
+            u"%artist% - %title%"_s,
+            false};
 }
 
 RenameSettings readRenameSettings(const QString &filePath)
@@ -33,5 +40,9 @@ RenameSettings readRenameSettings(const QString &filePath)
     settings.extensions = text(Keys::extensions, settings.extensions);
     settings.ersetze = text(Keys::ersetze, settings.ersetze);
     settings.durch = text(Keys::durch, settings.durch);
+    // Files written before these keys existed leave the options off.
+    settings.tagnames = ini.readBool(section, Keys::tagnames.toString(), settings.tagnames);
+    settings.tagpattern = text(Keys::tagpattern, settings.tagpattern);
+    settings.regex = ini.readBool(section, Keys::regex.toString(), settings.regex);
     return settings;
 }

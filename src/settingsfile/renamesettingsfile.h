@@ -14,6 +14,9 @@ inline constexpr QStringView spaces = u"spaces";
 inline constexpr QStringView extensions = u"extensions";
 inline constexpr QStringView ersetze = u"ersetze";
 inline constexpr QStringView durch = u"durch";
+inline constexpr QStringView tagnames = u"tagnames";
+inline constexpr QStringView tagpattern = u"tagpattern";
+inline constexpr QStringView regex = u"regex";
 } // namespace RenameSettingsKeys
 
 // The number of case modes the window offers; a stored mode is kept within -1 and the last one.

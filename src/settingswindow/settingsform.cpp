@@ -1,5 +1,6 @@
 #include "settingswindow/settingsform.h"
 
+#include "rules/searchpattern.h"
 #include "settingsfile/renamesettingsfile.h"
 #include "settingswindow/designedplacement.h"
 #include "settingswindow/labelededit.h"
@@ -9,7 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,7 +44,7 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     setWindowTitle(u"Settings"_s);
     // Only the main window keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(222, 426);
+    resize(222, 565);
 
     delnumbers_ = new QCheckBox(u"Delete Numbers"_s, this);
     delnumbers_->setObjectName(Keys::delnumbers.toString());
@@ -58,7 +61,8 @@ Tsettingsform::Tsettingsform(QWidget *parent)
 
     Button1_ = new QPushButton(u"&OK"_s, this);
     Button1_->setObjectName(u"Button1"_s);
-    Button1_->setGeometry(16, 393, 75, 25);
+    // Below the options that follow the replacement texts.
+    Button1_->setGeometry(16, 532, 75, 25);
     Button1_->setAutoDefault(false);
     connect(Button1_, &QPushButton::clicked, this, &Tsettingsform::Button1Click);
 
@@ -66,15 +70,56 @@ Tsettingsform::Tsettingsform(QWidget *parent)
                              designed.extensions, 248, this);
     ersetze_ = createEdit(Keys::ersetze.toString(), u"Ersetze"_s, designed.ersetze, 296, this);
     durch_ = createEdit(Keys::durch.toString(), u"Durch:"_s, designed.durch, 352, this);
+
+    // Created after the designed controls, so their keys follow the older ones in the file; on
+    // screen the switch for the replacement texts stands right below them.
+    tagnames_ = new QCheckBox(tr("Name from Tags"), this);
+    tagnames_->setObjectName(Keys::tagnames.toString());
+    tagnames_->setGeometry(16, 452, 193, 17);
+    tagnames_->setToolTip(
+        tr("Makes each proposal from the file's tags by the tag pattern. A file without the tags "
+           "the pattern uses, or whose tags cannot be read, is named from its file name."));
+    tagpattern_ =
+        createEdit(Keys::tagpattern.toString(), tr("Tag Pattern:"), designed.tagpattern, 492, this);
+    tagpattern_->edit()->setToolTip(
+        tr("How names from tags are built. Tokens: %artist%, %albumartist%, %album%, %title%, "
+           "%track% (two digits at least), %disc%, %year%, %genre%, and %% for a percent sign. "
+           "Each tag text goes through the rules above on its own; the rest of the pattern stays "
+           "as written, and the file's extension follows."));
+    regex_ = new QCheckBox(tr("Regular Expression"), this);
+    regex_->setObjectName(Keys::regex.toString());
+    regex_->setGeometry(16, 384, 193, 17);
+    regex_->setToolTip(
+        tr("Reads Ersetze as a regular expression (Perl syntax): every match is replaced by "
+           "Durch, in which \\0 stands for the whole match and \\1 to \\9 for the captured "
+           "groups."));
+    patternError_ = new QLabel(this);
+    patternError_->setObjectName(u"patternError"_s);
+    patternError_->setGeometry(16, 402, 193, 44); // three lines
+    patternError_->setWordWrap(true);
+    patternError_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QPalette palette = patternError_->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
+        patternError_->setPalette(palette);
+    }
+    connect(regex_, &QCheckBox::toggled, this, &Tsettingsform::showPatternError);
+    connect(ersetze_->edit(), &QLineEdit::textChanged, this, &Tsettingsform::showPatternError);
+
     delnumbers_->setChecked(designed.delnumbers);
     choice_->setItemIndex(designed.choice);
+    tagnames_->setChecked(designed.tagnames);
+    regex_->setChecked(designed.regex);
 
     QList<QWidget *> tabOrder{delnumbers_};
     for (int i = 0; i < choice_->count(); ++i)
         tabOrder << choice_->button(i);
-    tabOrder << spaces_ << Button1_ << extensions_ << ersetze_ << durch_;
+    tabOrder << spaces_ << Button1_ << extensions_ << ersetze_ << durch_ << regex_ << tagnames_
+             << tagpattern_;
+    // Between the edits themselves: Qt 6.4 misplaces a compound widget moved by its proxy.
+    const auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+        setTabOrder(stop(tabOrder[i - 1]), stop(tabOrder[i]));
 
     // The labels stay as designed; the tool tips say what each step of the rules does and when.
     choice_->setToolTip(
@@ -109,9 +154,10 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     placement_ = std::make_unique<DesignedPlacement>(this, size());
     placement_->fitEditsTo(designed.extensions);
     for (QWidget *control : {static_cast<QWidget *>(delnumbers_), static_cast<QWidget *>(choice_),
-                             static_cast<QWidget *>(Button1_)})
+                             static_cast<QWidget *>(Button1_), static_cast<QWidget *>(tagnames_),
+                             static_cast<QWidget *>(regex_), static_cast<QWidget *>(patternError_)})
         placement_->add(control, control->geometry());
-    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_})
+    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_, tagpattern_})
         placement_->add(edit, edit->edit()->geometry().translated(edit->pos()));
     placement_->apply();
 
@@ -137,6 +183,26 @@ void Tsettingsform::applySettings()
     settings_.ersetze = ersetze_->text();
     settings_.durch = durch_->text();
     settings_.delnumbers = delnumbers_->isChecked();
+    settings_.tagnames = tagnames_->isChecked();
+    settings_.tagpattern = tagpattern_->text();
+    settings_.regex = regex_->isChecked();
+}
+
+void Tsettingsform::showPatternError()
+{
+    const QString pattern = ersetze_->text();
+    const std::optional<PatternError> error =
+        regex_->isChecked() && !pattern.isEmpty() ? patternError(pattern) : std::nullopt;
+    if (!error) {
+        patternError_->clear();
+        patternError_->setToolTip(QString());
+        return;
+    }
+    const QString text = tr("Not a regular expression: %1 at character %2.")
+                             .arg(error->message)
+                             .arg(error->offset + 1);
+    patternError_->setText(text);
+    patternError_->setToolTip(text);
 }
 
 void Tsettingsform::FormCreate()

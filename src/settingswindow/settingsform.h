@@ -9,6 +9,7 @@
 class DesignedPlacement;
 class LabeledEdit;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class RadioGroup;
 
@@ -49,6 +50,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shows under the replacement edits why the search text is no valid expression.
+    void showPatternError();
+
     RenameSettings settings_;
     bool programEnding_ = false;
 
@@ -59,5 +63,9 @@ private:
     LabeledEdit *extensions_;
     LabeledEdit *ersetze_;
     LabeledEdit *durch_;
+    QCheckBox *tagnames_;
+    LabeledEdit *tagpattern_;
+    QCheckBox *regex_;
+    QLabel *patternError_;
     std::unique_ptr<DesignedPlacement> placement_;
 };

@@ -3,16 +3,18 @@
 # person would use it. It changes the settings, adds a prepared folder, renames, and then checks
 # the files, the settings file and the registry file on disk.
 #
-# Usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR
+# Usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR MAKETAGGED
 #   PROGRAM     the built vellmark binary
 #   OUTPUT_DIR  where screenshots and logs go (the build tree; nothing there is committed)
+#   MAKETAGGED  the tool that writes the small tagged music files of the tags step
 # E2E_TIMEOUT (seconds, default 60) bounds every single wait.
 
 set -euo pipefail
 export LC_ALL=C
 
-program=${1:?usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR}
-out=${2:?usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR}
+program=${1:?usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR MAKETAGGED}
+out=${2:?usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR MAKETAGGED}
+maketagged=${3:?usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR MAKETAGGED}
 timeout_s=${E2E_TIMEOUT:-60}
 
 step_name="starting"
@@ -100,6 +102,7 @@ for tool in Xvfb xauth xdotool xprop xwd convert awk od; do
     command -v "$tool" >/dev/null || fail "$tool is missing; 'make deps' installs it"
 done
 [[ -x $program ]] || fail "no program at $program"
+[[ -x $maketagged ]] || fail "no tool at $maketagged"
 program=$(readlink -f "$program")
 # A redirect file beside the program would move the settings file out of the test's home.
 [[ ! -e $(dirname "$program")/usethis.ini ]] ||
@@ -107,7 +110,7 @@ program=$(readlink -f "$program")
 
 mkdir -p "$out"
 rm -f "$out"/{mainwindow,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline}.png \
-    "$out"/{vellmark,xvfb}.log
+    "$out"/{tagsettings,tags,tagsrenamed}.png "$out"/{vellmark,xvfb}.log
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
 home=$work/home
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/Documents" "$work/runtime"
@@ -242,7 +245,7 @@ xdotool key Tab Tab Tab Tab ctrl+a
 xdotool type --delay 30 'feat.'
 xdotool key Tab ctrl+a
 xdotool type --delay 30 'ft'
-# On to "Delete Numbers" again, so that no blinking text cursor keeps the picture changing.
+# On to "Regular Expression", so that no blinking text cursor keeps the picture changing.
 xdotool key Tab
 screenshot "$settings" "$out/settings.png"
 
@@ -491,6 +494,70 @@ diff -u "$work/worklist-expected" "$work/worklist-actual" >&2 ||
     fail "the worked folder holds other names than expected (diff above)"
 expect_in "$work_dir" "A One.mp3" a_one.mp3
 expect_in "$work_dir" t_aken.mp3 t_aken.mp3
+
+# --- names from tags ---------------------------------------------------------------------------
+
+# Small music files written with TagLib: the names say nothing, the tags say it all. The settings
+# above still hold (a capital at the start of every run of letters, "feat." -> "ft", underscores
+# to spaces); they apply to each tag text. A slash in a tag must not make a folder; the file
+# without tags keeps the proposal of its name.
+step "preparing a folder of tagged files"
+album=$work/album
+mkdir -p "$album"
+"$maketagged" "$album/TRACK 01.mp3" mp3 artist="the band" title="first song" track=1
+"$maketagged" "$album/AUDIO_0002.flac" flac artist="the band" title="second song feat. guest" \
+    track=2
+"$maketagged" "$album/03 - .ogg" ogg artist="the band" title="third/last" track=3
+"$maketagged" "$album/untagged_04.mp3" untagged
+for f in "$album"/*; do cp "$f" "$f.orig"; done
+
+step "switching \"Name from Tags\" on in the settings (Alt+E, S) and pressing OK"
+focus_window "$main"
+xdotool key alt+e s
+wait_until "settings window \"Settings\"" window_shown Settings
+settings=$found_window
+focus_window "$settings"
+# The check box stands at its designed place, at the default font without scaling.
+xdotool mousemove --window "$settings" 24 460 click 1
+xdotool mousemove --window "$settings" 200 5
+screenshot "$settings" "$out/tagsettings.png"
+xdotool key alt+o
+wait_until "settings window to close" window_gone Settings
+tags_saved() { [[ $(ini_value "$settings_file" settingsform tagnames) == 1 ]]; }
+wait_until "tagnames=1 in $settings_file" tags_saved
+[[ $(ini_value "$settings_file" settingsform tagpattern) == '%artist% - %title%' ]] ||
+    fail "tagpattern in $settings_file is not the designed pattern"
+
+step "adding the tagged folder (Alt+F, C, then Alt+F, A)"
+focus_window "$main"
+xdotool key alt+f c
+captions_before=$(title_lines)
+xdotool key alt+f a
+wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
+chooser=$found_window
+focus_window "$chooser"
+xdotool type --delay 30 "$album"
+xdotool key Return
+wait_until "folder chooser to close" window_gone "Select Dir"
+wait_caption_changes 3 "$captions_before"
+screenshot "$main" "$out/tags.png"
+log "screenshot of the proposals from tags: $out/tags.png"
+
+step "renaming the tagged files (Alt+E, R)"
+captions_before=$(title_lines)
+focus_window "$main"
+xdotool key alt+e r
+wait_caption_changes 2 "$captions_before"
+screenshot "$main" "$out/tagsrenamed.png"
+expect_same() { # new name, the name it had before
+    [[ -f $album/$1 ]] || fail "\"$1\" is missing; it should be \"$2\" renamed"
+    cmp -s "$album/$1" "$album/$2.orig" || fail "\"$1\" does not hold the file that was \"$2\""
+}
+expect_same "The Band - First Song.mp3" "TRACK 01.mp3"
+expect_same "The Band - Second Song Ft Guest.flac" "AUDIO_0002.flac"
+expect_same "The Band - Third Last.ogg" "03 - .ogg"
+expect_same "Untagged 04.mp3" "untagged_04.mp3"
+[[ $(find "$album" -mindepth 1 -type d | wc -l) == 0 ]] || fail "a tag made a folder"
 
 # --- paths on the command line -----------------------------------------------------------------
 

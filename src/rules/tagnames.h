@@ -1,0 +1,34 @@
+#pragma once
+
+#include "rules/renamesettings.h"
+#include "rules/tagreader.h"
+
+#include <QString>
+
+// Names made from tags by a pattern such as "%track% - %artist% - %title%".
+//
+// Tokens: %artist%, %albumartist%, %album%, %title%, %genre% (each text tidied by the name
+// rules on its own, without the last step), %track% (two digits at least), %disc%, %year%, and
+// %% for a percent sign. Any other text of the pattern stays as written, and the file's own
+// extension follows.
+
+// Whether the pattern uses a tag that only readTrackTags's extras give.
+bool patternNeedsExtras(const QString &pattern);
+
+struct TagName
+{
+    QString name;        // empty when the tags cannot make one
+    QString missing;     // then why, in words: "no title tag"
+    bool gaveUp = false; // the regular expression reached its match limit on a tag text
+};
+
+// The name for a file (fileName gives the extension) from its tags.
+TagName nameFromTags(const QString &fileName, const TrackTags &tags,
+                     const RenameSettings &settings);
+
+// A tag text as part of a name: it ends at a NUL, each "/" becomes "_" (the name would leave its
+// folder), other control characters become spaces, and it is cut to a length no name exceeds.
+QString nameSafeTagText(const QString &text);
+
+// The tags read, one per line ("Artist: ..."), for a tool tip.
+QString describeTags(const TrackTags &tags);

@@ -1,0 +1,369 @@
+#include "app/application.h"
+#include "app/windowlinks.h"
+#include "mainwindow/filepairlist.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "rename/rowstate.h"
+#include "settingswindow/labelededit.h"
+#include "settingswindow/settingsform.h"
+#include "startupfixture.h"
+#include "taggedfiles.h"
+#include "testtree.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <sys/inotify.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The two windows as start-up makes them, in a home of the test's own.
+struct Program
+{
+    Tvellmarkmainform main;
+    Tsettingsform settings{&main};
+
+    Program()
+    {
+        connectWindows(main, settings);
+        Application::guarded([this] { settings.FormCreate(); });
+        main.setJournalPath(QFile::decodeName(QFile::encodeName(settingsFilePath())) +
+                            u".journal"_s);
+    }
+
+    QCheckBox *check(const QString &name) { return settings.findChild<QCheckBox *>(name); }
+    LabeledEdit *edit(const QString &name) { return settings.findChild<LabeledEdit *>(name); }
+
+    // Sets the controls as the user would and presses OK.
+    void ok(const std::function<void()> &change)
+    {
+        main.Settings1Click();
+        change();
+        settings.findChild<QPushButton *>(u"Button1"_s)->click();
+    }
+
+    QStringList proposals() const
+    {
+        QStringList all;
+        for (int row = 0; row < main.filePairs()->count(); ++row)
+            all << main.filePairs()->at(row).proposal;
+        return all;
+    }
+
+    QString toolTip(int row, int column) const
+    {
+        return main.filePairs()->index(row, column).data(Qt::ToolTipRole).toString();
+    }
+};
+
+TagValues song(std::string artist, std::string title)
+{
+    TagValues values;
+    values.artist = std::move(artist);
+    values.title = std::move(title);
+    return values;
+}
+
+// The files opened in one folder, by name, from inotify.
+class OpenWatch final
+{
+public:
+    explicit OpenWatch(const QByteArray &folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, folder.constData(), IN_OPEN);
+    }
+    ~OpenWatch()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    bool isValid() const { return fd_ >= 0; }
+
+    QByteArrayList opened()
+    {
+        QByteArrayList names;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return names;
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0)
+                    names << QByteArray(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+// Names from tags and regular expressions in the windows: OK, Add Folder, drops, the tool tips,
+// Rename and Undo.
+class TestTagWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void okSwitchesTagsOn();
+    void addFolderReadsFilesOnlyWithTagsOn();
+    void dropReadsTags();
+    void relistedWithoutTags();
+    void longRebuildAnswersAndCancels();
+    void regexSwapRenamedAndUndone();
+    void invalidPatternInStatusBar();
+
+private:
+    QByteArray tagged(const QByteArray &name, const TagValues &values,
+                      TaggedFormat format = TaggedFormat::Mp3);
+
+    std::unique_ptr<StartupFixture> fixture_;
+    std::unique_ptr<TestTree> tree_;
+};
+
+void TestTagWindow::init()
+{
+    fixture_ = std::make_unique<StartupFixture>();
+    initLocations(fixture_->environment);
+    tree_ = std::make_unique<TestTree>();
+    QVERIFY(tree_->isValid());
+}
+
+void TestTagWindow::cleanup()
+{
+    tree_.reset();
+    fixture_.reset();
+}
+
+QByteArray TestTagWindow::tagged(const QByteArray &name, const TagValues &values,
+                                 TaggedFormat format)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    if (slash > 0 && !tree_->folder(name.left(slash)))
+        return {};
+    const QByteArray path = tree_->path(name);
+    return writeTaggedFile(path.toStdString(), format, values) ? path : QByteArray();
+}
+
+// OK with "Name from Tags" checked: every proposal is made anew from the tags, once the settings
+// window has closed; what was read and why a file keeps its name show in the tool tips.
+void TestTagWindow::okSwitchesTagsOn()
+{
+    Program program;
+    const QByteArray one = tagged("TRACK_01.mp3", song("Nirvana", "Lithium"));
+    const QByteArray two = tagged("AUDIO_0002.flac", song("Björk", "Jóga"), TaggedFormat::Flac);
+    QVERIFY(tree_->files({"no_tags.ogg"}));
+    program.main.DropFileTarget1Drop({one, two, tree_->path("no_tags.ogg")});
+    QCOMPARE(program.proposals(),
+             QStringList({u"TRACK 01.mp3"_s, u"AUDIO 0002.flac"_s, u"no tags.ogg"_s}));
+    QVERIFY(!program.toolTip(0, FilePairList::PathColumn).contains(u"Artist"_s));
+
+    program.ok([&] {
+        program.check(u"tagnames"_s)->setChecked(true);
+        program.edit(u"ersetze"_s)->setText(QString());
+    });
+    QVERIFY(!program.settings.isVisible());
+    QTRY_COMPARE(program.proposals(), QStringList({u"Nirvana - Lithium.mp3"_s,
+                                                   u"Björk - Jóga.flac"_s, u"no tags.ogg"_s}));
+    QVERIFY(program.settings.renameSettings().tagnames);
+    const QString left = program.toolTip(0, FilePairList::PathColumn);
+    QVERIFY2(left.contains(u"Artist: Nirvana"_s) && left.contains(u"Title: Lithium"_s),
+             qPrintable(left));
+    const QString why = program.toolTip(2, FilePairList::ProposalColumn);
+    QVERIFY2(why.contains(u"Named from the file name: its tags cannot be read."_s),
+             qPrintable(why));
+    QCOMPARE(program.main.filePairs()->state(0), RowState::Rename);
+    QCOMPARE(program.main.filePairs()->state(2), RowState::Rename);
+
+    // Off again: the proposals of the name rules, and no notes.
+    program.ok([&] { program.check(u"tagnames"_s)->setChecked(false); });
+    QCOMPARE(program.proposals(),
+             QStringList({u"TRACK 01.mp3"_s, u"AUDIO 0002.flac"_s, u"no tags.ogg"_s}));
+    QVERIFY(!program.toolTip(0, FilePairList::PathColumn).contains(u"Artist"_s));
+}
+
+// With tags off, Add Folder opens no file in the folder; with them on it reads the music files.
+void TestTagWindow::addFolderReadsFilesOnlyWithTagsOn()
+{
+    Program program;
+    QVERIFY(!tagged("m/TRACK_01.mp3", song("A", "One")).isEmpty());
+    QVERIFY(!tagged("m/TRACK_02.ogg", song("A", "Two"), TaggedFormat::OggVorbis).isEmpty());
+    QVERIFY(tree_->files({"m/cover.jpg"}));
+    // A pipe named like a music file must not stop the search.
+    QCOMPARE(mkfifo(tree_->path("m/pipe.mp3").constData(), 0644), 0);
+    OpenWatch watch(tree_->path("m"));
+    QVERIFY(watch.isValid());
+
+    program.main.searchFolder(tree_->path("m"));
+    QCOMPARE(program.proposals(),
+             QStringList({u"pipe.mp3"_s, u"TRACK 01.mp3"_s, u"TRACK 02.ogg"_s}));
+    QCOMPARE(watch.opened(), QByteArrayList());
+
+    program.main.ClearList1Click();
+    program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
+    program.main.searchFolder(tree_->path("m"));
+    QCOMPARE(program.proposals(), QStringList({u"pipe.mp3"_s, u"A - One.mp3"_s, u"A - Two.ogg"_s}));
+    QByteArrayList opened = watch.opened();
+    std::sort(opened.begin(), opened.end());
+    opened.erase(std::unique(opened.begin(), opened.end()), opened.end());
+    QCOMPARE(opened, QByteArrayList({"TRACK_01.mp3", "TRACK_02.ogg", "pipe.mp3"}));
+    QVERIFY(program.toolTip(1, FilePairList::PathColumn).contains(u"Title: One"_s));
+}
+
+void TestTagWindow::dropReadsTags()
+{
+    Program program;
+    program.ok([&] {
+        program.check(u"tagnames"_s)->setChecked(true);
+        program.edit(u"tagpattern"_s)->setText(u"%track%. %title%"_s);
+    });
+    TagValues values = song("A", "Intro");
+    values.track = "1/9";
+    const QByteArray path = tagged("x.opus", values, TaggedFormat::Opus);
+    program.main.DropFileTarget1Drop({path, tree_->path("gone.mp3")});
+    QCOMPARE(program.proposals(), QStringList({u"01. Intro.opus"_s, u"gone.mp3"_s}));
+    QCOMPARE(program.main.filePairs()->state(1), RowState::Missing);
+}
+
+// A file listed again while tags are off (changed with the close box, so nothing is rebuilt)
+// loses the note of its first listing: its new proposal does not come from tags.
+void TestTagWindow::relistedWithoutTags()
+{
+    Program program;
+    program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
+    const QByteArray path = tagged("TRACK_01.mp3", song("A", "One"));
+    program.main.DropFileTarget1Drop({path});
+    QVERIFY(program.toolTip(0, FilePairList::PathColumn).contains(u"Title: One"_s));
+    program.main.Settings1Click();
+    program.check(u"tagnames"_s)->setChecked(false);
+    QVERIFY(program.settings.close());
+    program.main.DropFileTarget1Drop({path});
+    QCOMPARE(program.proposals(), QStringList({u"A - One.mp3"_s, u"TRACK 01.mp3"_s}));
+    QCOMPARE(program.toolTip(1, FilePairList::PathColumn), QFile::decodeName(path));
+}
+
+// A rebuild of a long list runs while the window takes events and shows its count; Cancel stops
+// it, and the files not reached keep their names.
+void TestTagWindow::longRebuildAnswersAndCancels()
+{
+    Program program;
+    program.main.setSearchThreads(1);
+    QByteArrayList paths;
+    QStringList fromTags;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i) + ".mp3";
+        paths << tagged(name, song("A", "T" + std::to_string(i)));
+        fromTags << u"A - T%1.mp3"_s.arg(i);
+    }
+    program.main.DropFileTarget1Drop(paths);
+
+    // The count has the search count's place in the status bar.
+    const auto *count = program.main.findChild<QLabel *>(u"SearchCount"_s);
+    QVERIFY(count);
+    QString shown;
+    bool cancelled = false;
+    QTimer during;
+    connect(&during, &QTimer::timeout, [&] {
+        const QString message = count->isHidden() ? QString() : count->text();
+        if (!cancelled && message.startsWith(u"Reading tags"_s)) {
+            shown = message;
+            cancelled = true;
+            program.main.CancelFileSearch1Click();
+        }
+    });
+    during.start(0);
+    program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
+    QTRY_VERIFY(cancelled);
+    QVERIFY2(shown.contains(u"of 400 files"_s), qPrintable(shown));
+    QTRY_VERIFY(count->isHidden());
+    during.stop();
+
+    const QStringList proposals = program.proposals();
+    int kept = 0;
+    for (int row = 0; row < 400; ++row) {
+        const QString name = u"f%1.mp3"_s.arg(row);
+        QVERIFY2(proposals[row] == fromTags[row] || proposals[row] == name,
+                 qPrintable(proposals[row]));
+        if (proposals[row] == name) {
+            ++kept;
+            QVERIFY(program.toolTip(row, FilePairList::ProposalColumn)
+                        .contains(u"Cancelled before a proposal was made"_s));
+            QCOMPARE(program.main.filePairs()->state(row), RowState::Unchanged);
+        }
+    }
+    if (kept > 0)
+        QVERIFY(program.main.outcome().startsWith(u"Cancelled"_s));
+}
+
+// A swap by a regular expression goes through Rename's planner, and Undo takes it back.
+void TestTagWindow::regexSwapRenamedAndUndone()
+{
+    Program program;
+    program.ok([&] {
+        program.check(u"regex"_s)->setChecked(true);
+        program.edit(u"ersetze"_s)->setText(u"^(\\w+) - (\\w+)"_s);
+        program.edit(u"durch"_s)->setText(u"\\2 - \\1"_s);
+    });
+    QVERIFY(tree_->files({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Gamma - Delta.mp3"}));
+    program.main.DropFileTarget1Drop(
+        tree_->paths({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Gamma - Delta.mp3"}));
+    QCOMPARE(program.proposals(),
+             QStringList({u"Beta - Alpha.mp3"_s, u"Alpha - Beta.mp3"_s, u"Delta - Gamma.mp3"_s}));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(program.main.filePairs()->state(row), RowState::Rename);
+
+    program.main.Rename1Click();
+    QCOMPARE(program.main.filePairs()->count(), 0);
+    QCOMPARE(tree_->content("Alpha - Beta.mp3"), "Beta - Alpha.mp3"_ba);
+    QCOMPARE(tree_->content("Beta - Alpha.mp3"), "Alpha - Beta.mp3"_ba);
+    QCOMPARE(tree_->content("Delta - Gamma.mp3"), "Gamma - Delta.mp3"_ba);
+    QCOMPARE(tree_->list(),
+             QByteArrayList({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Delta - Gamma.mp3"}));
+
+    program.main.UndoRename1Click();
+    QCOMPARE(tree_->content("Alpha - Beta.mp3"), "Alpha - Beta.mp3"_ba);
+    QCOMPARE(tree_->content("Beta - Alpha.mp3"), "Beta - Alpha.mp3"_ba);
+    QCOMPARE(tree_->content("Gamma - Delta.mp3"), "Gamma - Delta.mp3"_ba);
+    QCOMPARE(tree_->list(),
+             QByteArrayList({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Gamma - Delta.mp3"}));
+}
+
+// Until the pattern is valid, the replacement is skipped and the line under the lists says why.
+void TestTagWindow::invalidPatternInStatusBar()
+{
+    Program program;
+    QVERIFY(tree_->files({"a(b_c.mp3"}));
+    program.main.DropFileTarget1Drop({tree_->path("a(b_c.mp3")});
+    program.ok([&] {
+        program.check(u"regex"_s)->setChecked(true);
+        program.edit(u"ersetze"_s)->setText(u"a(b"_s);
+        program.edit(u"durch"_s)->setText(u"x"_s);
+    });
+    QTRY_VERIFY(program.main.outcome().contains(u"no valid regular expression"_s));
+    QCOMPARE(program.proposals(), QStringList{u"a(b c.mp3"_s});
+}
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    Application::setApplicationName(u"Vellmark"_s);
+    TestTagWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tagwindow.moc"
