@@ -31,22 +31,42 @@ FolderProbe::~FolderProbe()
         close(fd_);
 }
 
-int FolderProbe::open(QByteArrayView folder)
+int FolderProbe::open(QByteArrayView folder, bool askCase)
 {
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
-    fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return errno;
     struct statfs fs;
     if (fstatfs(fd_, &fs) == 0) {
-        caseInsensitive_ = foldsCase(fd_, long(fs.f_type));
+        type_ = long(fs.f_type);
         if (fs.f_namelen > 0)
             nameMax_ = qsizetype(fs.f_namelen);
     }
+    caseInsensitive_ = alwaysIgnoresCase(type_);
+    // The casefold attribute is read through a handle that can be read; a folder that cannot be
+    // read is taken to tell letter case apart.
+    if (!caseInsensitive_ && askCase && kernelFoldsCase(type_)) {
+        const int readable = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (readable >= 0) {
+            caseInsensitive_ = folderFoldsCase(readable);
+            close(readable);
+        }
+    }
     struct stat info;
-    if (fstat(fd_, &info) == 0)
+    if (fstat(fd_, &info) == 0) {
+        device_ = quint64(info.st_dev);
+        inode_ = quint64(info.st_ino);
         folderSize_ = info.st_size;
+    }
     return 0;
+}
+
+int FolderProbe::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
 }
 
 QByteArray FolderProbe::key(QByteArrayView name) const

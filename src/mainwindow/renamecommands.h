@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class FilePairList;
+class QProgressDialog;
 class QStatusBar;
 
 // Rename and Undo Rename of the main window: the list's pairs through the batch planner and the
@@ -32,9 +35,13 @@ public:
 
 private:
     void showProgress(const QString &verb, qint64 done, qint64 total);
+    // While another Rename or Undo holds the journal: a dialog that can cancel, and the events
+    // running a tenth of a second at a time. False once cancelled.
+    bool waitForOtherRun();
 
     FilePairList *pairs_;
     QStatusBar *statusBar_;
     QString journalPath_;
     bool busy_ = false;
+    std::unique_ptr<QProgressDialog> waiting_;
 };

@@ -307,10 +307,18 @@ void Tvellmarkmainform::AddFolder1Click()
 // search without delay. Only this thread touches the list.
 void Tvellmarkmainform::searchFolder(const QByteArray &folder)
 {
-    const auto restore = qScopeGuard([this] {
+    // Folders that could not be read are named once the search is over, in the tool tip.
+    QString unreadNote;
+    QString unreadList;
+    const auto restore = qScopeGuard([&] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
-        statusBar()->clearMessage();
+        if (unreadNote.isEmpty()) {
+            statusBar()->clearMessage();
+            return;
+        }
+        statusBar()->showMessage(unreadNote);
+        statusBar()->setToolTip(unreadList);
     });
     setCursor(Qt::WaitCursor);
     setWindowTitle(u"Search Files ..."_s);
@@ -365,9 +373,11 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     std::vector<FilePair> batch;
     std::vector<RowCheck> checks;
     std::unique_ptr<ParallelScan> finished;
+    QByteArrayList unread;
     runOffGuiThread([&] {
         const bool checked = listWasEmpty && listed.empty() && sameRules(settings, rules);
         search->takeResult(batch, checked ? &checks : nullptr);
+        unread = search->unreadableFolders();
         for (auto &[folderPart, names] : search->takeFolderNames())
             checker->adopt(folderPart, std::move(names));
         // What the search held is freed once the list is shown.
@@ -386,6 +396,16 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     });
     if (closed_)
         return;
+    if (!unread.isEmpty()) {
+        unreadNote = tr("%n folder(s) could not be read; their files are not listed.", nullptr,
+                        int(unread.size()));
+        QStringList lines;
+        for (const QByteArray &path : std::as_const(unread).first(qMin(unread.size(), 40)))
+            lines << displayText(path);
+        if (unread.size() > 40)
+            lines << tr("and %n more", nullptr, int(unread.size() - 40));
+        unreadList = lines.join(u'\n');
+    }
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
         showStateSums();
