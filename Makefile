@@ -10,7 +10,7 @@ PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
 	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs
 
-.PHONY: all deps build run test install bench fuzz format clean
+.PHONY: all deps build run test crashtest install bench fuzz format clean
 
 all: build
 
@@ -36,6 +36,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# The long versions of the crash tests: Rename and Undo of random batches stopped at random system
+# calls (CRASH_ROUNDS of them), and of a list spanning 100,000 folders under a limit of 256 open
+# files. Never part of `make test`.
+CRASH_ROUNDS ?= 5000
+crashtest: build
+	cd $(BUILD_DIR) && VELLMARK_CRASH_ROUNDS=$(CRASH_ROUNDS) VELLMARK_MANY_FOLDERS=100000 \
+		QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_crashpoints|tst_undosafety'
 
 # make install [PREFIX=/usr] [DESTDIR=/tmp/stage]
 PREFIX ?= /usr/local

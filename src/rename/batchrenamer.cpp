@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,21 @@ QByteArray absoluteFolder(QByteArrayView folder)
 QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
 {
     return caseInsensitive ? foldedName(name) : name;
+}
+
+// The exact names a folder lists.
+QSet<QByteArray> listedNames(int folder)
+{
+    QSet<QByteArray> names;
+    const int dir = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return names;
+    readFolderEntries(dir, false, [&names](QByteArrayView name, quint64, quint8) {
+        names.insert(name.toByteArray());
+        return true;
+    });
+    close(dir);
+    return names;
 }
 
 } // namespace
@@ -128,7 +144,11 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
         const bool witnessed = inodesNeedWitness(probe.type());
         const bool statEach = witnessed || !entryInodesAreStatInodes(probe.type());
         const size_t count = movers.size();
-        QSet<QByteArray> moving; // keys of the files that move, where a target is taken
+        // Where a target is taken: the keys of the files that move, their case-folded names,
+        // and the names the folder lists.
+        QSet<QByteArray> moving;
+        QSet<QByteArray> movingFolded;
+        QSet<QByteArray> listed;
         for (size_t i = 0; i < count; ++i) {
             RowMove &move = rowMoves[size_t(movers[i])];
             if (found[i].exists && statEach) {
@@ -144,14 +164,27 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
                 continue;
             }
             move.witnessed = witnessed;
-            if (found[count + i].exists && moving.isEmpty()) {
+            if (!found[count + i].exists) {
+                move.targetFree = true;
+                continue;
+            }
+            // A taken name is free when a file of the batch holds it, or when the folder only
+            // answers to it for another spelling of such a file: a folder that ignores case
+            // without saying so (exFAT through FUSE) lists that spelling alone.
+            if (moving.isEmpty()) {
                 for (size_t k = 0; k < count; ++k) {
-                    if (found[k].exists)
+                    if (found[k].exists) {
                         moving.insert(keyOf(probe.caseInsensitive(), names[k].toByteArray()));
+                        movingFolded.insert(foldedName(names[k]));
+                    }
                 }
             }
-            move.targetFree = !found[count + i].exists ||
-                              moving.contains(keyOf(probe.caseInsensitive(), move.target));
+            move.targetFree = moving.contains(keyOf(probe.caseInsensitive(), move.target));
+            if (!move.targetFree && movingFolded.contains(foldedName(move.target))) {
+                if (listed.isEmpty())
+                    listed = listedNames(probe.fd());
+                move.targetFree = !listed.contains(move.target);
+            }
         }
         handles.add(int(f), folderPath.toByteArray(), probe.device(), probe.inode(),
                     probe.release());

@@ -193,6 +193,7 @@ public:
             return;
         if (!file.startsWith(fileMagic)) {
             tail_ = fileMagic.startsWith(file) ? CutShort : Garbage;
+            done_ = true;
             return;
         }
         pos_ = end_ = fileMagic.size();
@@ -271,6 +272,7 @@ std::optional<JournalBatch> readPlan(const Record &plan)
     Reader in(plan.payload);
     JournalBatch batch;
     batch.id = plan.id;
+    batch.knowsTargets = !old;
     batch.time = qint64(in.u64());
     const quint32 folders = in.u32();
     if (!in.ok() || qsizetype(folders) > in.left() / (old ? 5 : kMinimalFolder))

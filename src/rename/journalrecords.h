@@ -43,6 +43,8 @@ struct JournalBatch
     qint64 time = 0; // milliseconds since the epoch
     std::vector<JournalFolder> folders;
     std::vector<JournalEntry> entries;
+    // The plan says whether each new name was free (plans of the first journals do not).
+    bool knowsTargets = true;
     bool finished = false;  // the end record is there and sound
     std::vector<bool> done; // per entry, when finished
     // Per entry: an Undo found it back or beyond reach for good; empty when none has run.

@@ -116,7 +116,7 @@ void runPlan(const std::vector<RunMove> &moves, const std::vector<PlanStep> &ste
     for (const PlanStep &step : steps) {
         if (step.isRing())
             runner.ring(step.ring);
-        else
+        else if (!step.superseded)
             runner.single(step.move);
     }
 }
