@@ -182,12 +182,14 @@ QString RenameJournal::defaultPath()
     return state + u"/Orbenfeld/"_s + name + u".journal"_s;
 }
 
+// Random: two processes that rename at once never share an id, and the journal tells which
+// batch came last by its order, not by its ids.
 quint64 RenameJournal::newBatchId()
 {
-    static quint64 last = 0;
-    last = qMax(last + 1,
-                quint64(QDateTime::currentMSecsSinceEpoch()) * 1000 + quint64(getpid() % 1000));
-    return last;
+    quint64 id = 0;
+    while (id == 0)
+        id = QRandomGenerator::system()->generate64() >> 1;
+    return id;
 }
 
 QByteArray RenameJournal::temporaryName(quint64 batch, size_t entry, bool undo)

@@ -44,7 +44,7 @@ public:
     const QString &path() const { return path_; }
     QString lockPath() const { return path_ + QStringLiteral(".lock"); }
 
-    // A fresh id for a batch: later batches get larger ids.
+    // A fresh id for a batch, no other batch's.
     static quint64 newBatchId();
     // The name a file takes for a moment (the first file of a ring, a change of letter case
     // alone, a second name of the same file): no one else's, and known from the journal.
