@@ -73,12 +73,16 @@ public:
         qToLittleEndian(value, at_);
         at_ += 8;
     }
-    void bytes(QByteArrayView bytes)
+    void raw(QByteArrayView bytes)
     {
-        u32(quint32(bytes.size()));
         if (!bytes.isEmpty())
             std::memcpy(at_, bytes.data(), size_t(bytes.size()));
         at_ += bytes.size();
+    }
+    void bytes(QByteArrayView bytes)
+    {
+        u32(quint32(bytes.size()));
+        raw(bytes);
     }
 
 private:
@@ -110,7 +114,7 @@ QByteArray bitsRecord(RecordType type, quint64 id, const std::vector<bool> &bits
     }
     return record(type, id, 4 + packed.size(), [&](Writer &in) {
         in.u32(quint32(bits.size()));
-        in.bytes(packed.isEmpty() ? QByteArrayView() : QByteArrayView(packed));
+        in.raw(packed);
     });
 }
 
@@ -334,8 +338,8 @@ std::optional<std::vector<bool>> readBits(QByteArrayView payload)
         return std::vector<bool>();
     Reader in(payload);
     const quint32 count = in.u32();
-    const QByteArrayView bits = in.bytes();
-    if (!in.ok() || !in.atEnd() || bits.size() != (qsizetype(count) + 7) / 8)
+    const QByteArrayView bits = in.raw((qsizetype(count) + 7) / 8);
+    if (!in.ok() || !in.atEnd())
         return std::nullopt;
     std::vector<bool> out(count);
     for (quint32 i = 0; i < count; ++i)
