@@ -8,7 +8,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs
+	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs util-linux
 
 .PHONY: all deps build run test crashtest install bench fuzz format clean
 
@@ -59,16 +59,19 @@ bench: deps
 	@bench/run.sh $(BENCH_DIR) $(BUILD_DIR)/bench-tree
 
 # A clang build of the fuzz targets of its own; each runs FUZZ_SECONDS and adds what reaches new
-# code to fuzz/corpus, which `make test` replays. Never part of `make test`.
+# code to fuzz/corpus, which `make test` replays. Never part of `make test`. FUZZ_TARGETS="journal"
+# runs only the named ones.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 FUZZ_DIR := $(BUILD_DIR)/fuzz-clang
 FUZZ_PACKAGES := clang
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	@[ -f $(FUZZ_DIR)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_FUZZ=ON -DVELLMARK_BUILD_TESTS=OFF
-	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_inifile fuzz_urilist fuzz_filemask fuzz_namerules
-	@fuzz/run.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS)
+	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_inifile fuzz_urilist fuzz_filemask fuzz_namerules \
+		fuzz_journal
+	@fuzz/run.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
