@@ -142,6 +142,9 @@ void TestSafeRename::batches_data()
     row("case only", {"Song.mp3"}, {u"Song.mp3>song.mp3"_s}, {u"rename"_s}, {"song.mp3=Song.mp3"});
     row("unusable and unchanged", {"01.mp3", "b"}, {u"01.mp3>.mp3"_s, u"b>b"_s},
         {u"unusable"_s, u"unchanged"_s}, {"01.mp3=01.mp3", "b=b"});
+    // Its earlier row is not carried out once the ring has put the other file under its name.
+    row("a file's earlier row after a ring", {"a", "c"}, {u"a>x"_s, u"c>a"_s, u"a>c"_s},
+        {u"duplicate"_s, u"rename"_s, u"rename"_s}, {"a=c", "c=a"});
     row("name of a missing file is free", {"a"}, {u"gone>a"_s, u"a>gone"_s},
         {u"missing"_s, u"rename"_s}, {"gone=a"});
 }
