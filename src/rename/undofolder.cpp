@@ -125,16 +125,26 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
                        const FolderProbe &probe)
 {
     const QByteArray ours = ".vellmark-" + QByteArray::number(batch.id, 36) + '-';
+    // Whether any file is listed twice, or under two of its names: most batches list every file
+    // once, and are spared the work of sharing out names.
+    std::vector<quint64> inodeList;
+    inodeList.reserve(entries.size());
+    for (const size_t e : entries)
+        inodeList.push_back(batch.entries[e].inode);
+    std::sort(inodeList.begin(), inodeList.end());
+    const bool sharedInodes =
+        std::adjacent_find(inodeList.begin(), inodeList.end()) != inodeList.end();
+    inodeList = {};
     const bool statEach = inodesNeedWitness(probe.type()) ||
                           !entryInodesAreStatInodes(probe.type()) ||
                           std::any_of(entries.begin(), entries.end(),
                                       [&](size_t e) { return batch.entries[e].witnessed; });
     // A change of letter case alone is told by the spelling the folder lists, where the
     // folder answers to both spellings (FAT and exFAT, also through FUSE, which does not say
-    // that it ignores case).
+    // that it ignores case, and a casefolded folder); elsewhere the two are two names.
     QSet<QByteArray> caseChanges;
     std::vector<bool> caseChange(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < entries.size() && probe.caseInsensitive(); ++i) {
         const JournalEntry &entry = batch.entries[entries[i]];
         caseChange[i] = (entry.from.size() == entry.to.size() &&
                          QByteArrayView(entry.from).compare(entry.to, Qt::CaseInsensitive) == 0) ||
@@ -231,10 +241,17 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
             else if (newNameCounts)
                 atNew = at;
         } else {
-            atOld = like(entry, view.look(entry.from));
-            atNew = !newNameCounts || (atOld == 2 && !entry.witnessed)
-                        ? 0
-                        : like(entry, view.look(entry.to));
+            // After a whole batch the file is where the batch says, unless changed since: its
+            // old name is asked only where the new one does not hold it.
+            const bool atNewFirst = batch.finished && batch.done[e] && !sharedInodes &&
+                                    batch.undoCutShortAt == 0 && !entry.witnessed && newNameCounts;
+            atNew = atNewFirst ? like(entry, view.look(entry.to)) : 0;
+            if (atNew != 2) {
+                atOld = like(entry, view.look(entry.from));
+                atNew = !newNameCounts || (atOld == 2 && !entry.witnessed)
+                            ? 0
+                            : like(entry, view.look(entry.to));
+            }
         }
         const bool madeMove = batch.finished && batch.done[e];
         if (atOld > 0 && (atOld > atNew || (atOld == atNew && !(entry.witnessed && madeMove)))) {
@@ -246,15 +263,24 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
         } else if (!temporaries.empty()) {
             where[i] = Away;
             source[i] = temporaries.front();
-            if (entry.targetFree && placeholderAt(entry.to))
-                strays_.push_back(entry.to);
         } else {
             where[i] = Lost;
         }
-        // An empty placeholder where the file is to go back, from a move back stopped in its
-        // middle.
-        if (where[i] == Away && !oneSpelling && placeholderAt(entry.from))
-            strays_.push_back(entry.from);
+        // An empty placeholder where the file is to go back, or where a move stopped in its
+        // middle was taking it. Where one entry answers to both spellings, the spelling listed
+        // is asked: through FUSE, another spelling may answer with what it held before.
+        if (where[i] == Away && placeholdersSince != 0) {
+            QByteArrayList names = spellings;
+            if (!caseChange[i] || spellings.isEmpty()) {
+                names = {entry.from};
+                if (entry.targetFree)
+                    names << entry.to;
+            }
+            for (const QByteArray &name : std::as_const(names)) {
+                if (name != source[i] && placeholderAt(name))
+                    strays_.push_back(name);
+            }
+        }
     }
 
     // Two names of one file (a hard link) that both moved: each name holds the file, so the
@@ -262,7 +288,7 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
     // old name, its new one, a temporary one, in that order. A name the batch made that is
     // left over is taken away again.
     std::vector<std::pair<quint64, size_t>> inodes;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < entries.size() && sharedInodes; ++i) {
         const JournalEntry &entry = batch.entries[entries[i]];
         if (!entry.witnessed && entry.inode != 0 && where[i] != Lost)
             inodes.push_back({entry.inode, i});
@@ -369,13 +395,14 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
     }
     // Where the file is back, a second name the move made before it removed the old one, or
     // the empty placeholder it made to prove the new name free, is taken away again.
-    for (size_t i = 0; i < entries.size(); ++i) {
+    // Only a Rename or Undo cut short leaves such names.
+    for (size_t i = 0; i < entries.size() && placeholdersSince != 0; ++i) {
         if (!strayAtNew[i])
             continue;
         const size_t e = entries[i];
         const JournalEntry &entry = batch.entries[e];
         const FileIdentity target = view.full(entry.to);
-        if ((placeholdersSince != 0 && !entry.witnessed && !linked[i] && like(entry, target) == 2 &&
+        if ((!entry.witnessed && !linked[i] && like(entry, target) == 2 &&
              !anotherEntryAt(e, entry.to, target)) ||
             placeholderAt(entry.to))
             strays_.push_back(entry.to);
@@ -386,7 +413,7 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
     newNameTaken_.assign(entries.size(), false);
     QSet<QPair<QByteArray, quint64>> moved;
     QSet<QPair<QByteArray, quint64>> found;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < entries.size() && sharedInodes; ++i) {
         const JournalEntry &entry = batch.entries[entries[i]];
         if (where[i] == Away && !moved.contains({source[i], entry.inode}))
             moved.insert({source[i], entry.inode});
@@ -399,7 +426,7 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
         if (where[i] != Lost)
             continue;
         const JournalEntry &entry = batch.entries[entries[i]];
-        byAnother_[i] = found.contains({probe.key(entry.from), entry.inode});
+        byAnother_[i] = sharedInodes && found.contains({probe.key(entry.from), entry.inode});
         newNameTaken_[i] = view.look(entry.to).exists;
     }
 }
