@@ -307,7 +307,8 @@ void Tvellmarkmainform::AddFolder1Click()
 // search without delay. Only this thread touches the list.
 void Tvellmarkmainform::searchFolder(const QByteArray &folder)
 {
-    // Folders that could not be read are named once the search is over, in the tool tip.
+    // Folders that could not be read are counted once the search is over, and named in the tool
+    // tip; their files are not listed.
     QString unreadNote;
     QString unreadList;
     const auto restore = qScopeGuard([&] {
@@ -397,8 +398,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     if (closed_)
         return;
     if (!unread.isEmpty()) {
-        unreadNote = tr("%n folder(s) could not be read; their files are not listed.", nullptr,
-                        int(unread.size()));
+        unreadNote = tr("%n folder(s) could not be read.", nullptr, int(unread.size()));
         QStringList lines;
         for (const QByteArray &path : std::as_const(unread).first(qMin(unread.size(), 40)))
             lines << displayText(path);
