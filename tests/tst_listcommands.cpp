@@ -595,7 +595,8 @@ void TestListCommands::unreadableFolderIsNamed()
     QVERIFY(form_->outcome().startsWith(u"1 "_s));
     // Details names them.
     form_->showResult();
-    QCOMPARE(form_->resultWindow()->lines(), QStringList{QFile::decodeName(tree_->path("locked"))});
+    QCOMPARE(form_->resultWindow()->lines(),
+             QStringList{QFile::decodeName(tree_->path("locked/"))});
 }
 
 QTEST_MAIN(TestListCommands)
