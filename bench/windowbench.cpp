@@ -182,8 +182,9 @@ int measureAddFolderTags(Tvellmarkmainform &form, Tsettingsform &settings, const
     settle();
     const auto end = Clock::now();
     int named = 0;
-    for (const FilePair &pair : form.filePairs()->pairs())
-        named += !pair.proposal.startsWith(u"Track "_s);
+    const PairStore &pairs = form.filePairs()->pairs();
+    for (qsizetype row = 0; row < pairs.size(); ++row)
+        named += !pairs.proposal(row).startsWith("Track ");
     std::printf("addfolder_tags_ms: %.3f\naddfolder_tags_files: %d\naddfolder_tags_named: %d\n",
                 msBetween(start, end), form.filePairs()->count(), named);
     return 0;
@@ -205,22 +206,23 @@ std::vector<FilePair> treePairs(const char *tree)
 // list: the first round reads the folders and warms the cache, the best of the next three counts.
 int measurePreview(const char *tree)
 {
-    const std::vector<FilePair> pairs = treePairs(tree);
-    if (pairs.size() < size_t(kPairs)) {
-        std::fprintf(stderr, "vellmark_bench_window: only %zu matching files under %s\n",
-                     pairs.size(), tree);
+    PairStore pairs = treePairs(tree);
+    if (pairs.size() < kPairs) {
+        std::fprintf(stderr, "vellmark_bench_window: only %lld matching files under %s\n",
+                     static_cast<long long>(pairs.size()), tree);
         return 1;
     }
     RowChecker checker;
     qsizetype problems = 0;
     const auto cold = Clock::now();
-    for (const RowCheck &check : checker.check(pairs))
-        problems += isProblem(check.state);
+    checker.check(pairs);
+    for (qsizetype row = 0; row < pairs.size(); ++row)
+        problems += isProblem(pairs.state(row));
     const double coldMs = msBetween(cold, Clock::now());
     double best = 0;
     for (int round = 0; round < 3; ++round) {
         const auto start = Clock::now();
-        const std::vector<RowCheck> checks = checker.check(pairs);
+        checker.check(pairs);
         const double ms = msBetween(start, Clock::now());
         if (round == 0 || ms < best)
             best = ms;

@@ -393,7 +393,7 @@ void TestListCommands::statesAfterSearch()
     for (int row = 0; row < pairs->count(); ++row) {
         expected << stateName(fresh[size_t(row)].state);
         shown << stateName(pairs->state(row));
-        QCOMPARE(pairs->checks()[size_t(row)].other, fresh[size_t(row)].other);
+        QCOMPARE(pairs->check(row).other, fresh[size_t(row)].other);
     }
     QCOMPARE(shown, expected);
     // A file the masks do not match holds a name all the same.

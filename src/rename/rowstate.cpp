@@ -1,6 +1,7 @@
 #include "rename/rowstate.h"
 
 #include "fs/nativepath.h"
+#include "rename/pairstore.h"
 
 #include <QLocale>
 
@@ -72,30 +73,30 @@ QString stateName(RowState state)
     return {};
 }
 
-QString describeRow(const std::vector<FilePair> &pairs, const std::vector<RowCheck> &checks,
-                    int row)
+QString describeRow(const PairStore &pairs, qsizetype row)
 {
-    const FilePair &pair = pairs.at(size_t(row));
-    const RowCheck &check = checks.at(size_t(row));
+    const RowCheck check = pairs.check(row);
+    const QString proposal = quoted(pairs.proposalText(row));
     // Rows taken off the list leave the other rows' checks behind until the next check.
-    const bool hasOther = check.other >= 0 && size_t(check.other) < pairs.size();
-    const auto otherPath = [&] { return quoted(displayText(pairs[size_t(check.other)].path)); };
+    const bool hasOther = check.other >= 0 && check.other < pairs.size();
+    const auto otherPath = [&] { return quoted(displayText(pairs.path(check.other))); };
     switch (check.state) {
     case RowState::Rename:
-        return u"Rename gives this file the name %1."_s.arg(quoted(pair.proposal));
+        return u"Rename gives this file the name %1."_s.arg(proposal);
     case RowState::Unchanged:
         return u"The file has this name already; Rename leaves it as it is."_s;
     case RowState::Duplicate:
-        if (hasOther && pairs[size_t(check.other)].path == pair.path)
+        if (hasOther && pairs.row(check.other).folder == pairs.row(row).folder &&
+            pairs.name(check.other) == pairs.name(row))
             return u"The same file is listed again further down; Rename carries out that row."_s;
         return u"Duplicate: %1 gets the name %2 as well and wins it; this file keeps its name."_s
-            .arg(hasOther ? otherPath() : u"another listed file"_s, quoted(pair.proposal));
+            .arg(hasOther ? otherPath() : u"another listed file"_s, proposal);
     case RowState::Taken:
         if (hasOther)
             return u"Taken: %1 holds the name %2 and keeps it; this file keeps its name."_s.arg(
-                otherPath(), quoted(pair.proposal));
+                otherPath(), proposal);
         return u"Taken: a file named %1 is already in the folder; this file keeps its name."_s.arg(
-            quoted(pair.proposal));
+            proposal);
     case RowState::Unusable:
         return u"Unusable: %1; Rename leaves this file as it is."_s.arg(reasonText(check.reason));
     case RowState::Missing:
@@ -104,14 +105,15 @@ QString describeRow(const std::vector<FilePair> &pairs, const std::vector<RowChe
     return {};
 }
 
-StateCounts countStates(const std::vector<RowCheck> &checks)
+StateCounts countStates(const PairStore &pairs)
 {
     StateCounts counts;
-    counts.files = qsizetype(checks.size());
-    for (const RowCheck &check : checks) {
-        if (check.state == RowState::Rename)
+    counts.files = pairs.size();
+    for (const PairRow &row : pairs.rows()) {
+        const auto state = RowState(row.state);
+        if (state == RowState::Rename)
             ++counts.toRename;
-        else if (check.state == RowState::Unchanged)
+        else if (state == RowState::Unchanged)
             ++counts.unchanged;
         else
             ++counts.problems;
