@@ -1,7 +1,7 @@
 #include "mainwindow/pairlistview.h"
 
 PairListView::PairListView(QWidget *parent)
-    : QListView(parent)
+    : FixedRowListView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -21,7 +21,7 @@ void PairListView::goTo(int row, QItemSelectionModel::SelectionFlags command)
 QItemSelectionModel::SelectionFlags PairListView::selectionCommand(const QModelIndex &index,
                                                                    const QEvent *event) const
 {
-    return command_ ? *command_ : QListView::selectionCommand(index, event);
+    return command_ ? *command_ : FixedRowListView::selectionCommand(index, event);
 }
 
 // The other list had the current index: its column is no row of this list to move from.
@@ -30,6 +30,6 @@ void PairListView::focusInEvent(QFocusEvent *event)
     const QModelIndex current = currentIndex();
     if (current.isValid() && current.column() != modelColumn())
         goTo(current.row(), QItemSelectionModel::NoUpdate);
-    QListView::focusInEvent(event);
+    FixedRowListView::focusInEvent(event);
     Q_EMIT focusEntered();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "mainwindow/fixedrowlistview.h"
+
 #include <QItemSelectionModel>
-#include <QListView>
 
 #include <optional>
 
 // One side of the file pairs: one column of the pairs' model, with a selection model that both
-// sides share, so they select the same rows. The current index belongs to the list that has the
+// sides share, so they select the same rows. Rows are laid out by arithmetic, so a million of
+// them cost no more than a few. The current index belongs to the list that has the
 // focus: the keys move from it, and a Shift range starts at it.
-class PairListView : public QListView
+class PairListView : public FixedRowListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PairListView)

@@ -65,9 +65,6 @@ void setUpList(PairListView *view, const QString &name, QAbstractItemModel *mode
     view->setModel(model);
     view->setModelColumn(column);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Only the first row is measured, so 100,000 rows lay out at once.
-    view->setUniformItemSizes(true);
-    view->setLayoutMode(QListView::SinglePass);
     // The width rule places the lists at every resize, down to the narrowest window.
     view->setMinimumSize(1, 1);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
