@@ -49,6 +49,7 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +71,24 @@ void addFolderWithoutChooser(Tvellmarkmainform &form, const QString &folder)
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Processor time of the whole process, every thread, user and system, in ms.
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &time) {
+        return double(time.tv_sec) * 1000.0 + double(time.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 // Lets the views lay out and paint what changed, as the user would see it.
@@ -152,17 +171,22 @@ int measureAddFolder(Tvellmarkmainform &form, const char *tree)
         notAvailable("addfolder_ms", "the settings window's designed masks");
         return 0;
     }
+    const double cpuBefore = processorMs();
+    const long faultsBefore = pageFaults();
     const auto start = Clock::now();
     addFolderWithoutChooser(form, QFile::decodeName(tree));
     settle();
     const auto end = Clock::now();
+    const double cpu = processorMs() - cpuBefore;
+    const long faults = pageFaults() - faultsBefore;
     if (form.windowTitle() != u"Vellmark"_s) {
         std::fprintf(stderr, "vellmark_bench_window: caption still \"%s\" after Add Folder\n",
                      qPrintable(form.windowTitle()));
         return 1;
     }
-    std::printf("addfolder_ms: %.3f\naddfolder_files: %d\n", msBetween(start, end),
-                form.filePairs()->count());
+    std::printf("addfolder_ms: %.3f\naddfolder_files: %d\naddfolder_cpu_ms: %.1f\n"
+                "addfolder_faults: %ld\n",
+                msBetween(start, end), form.filePairs()->count(), cpu, faults);
     return 0;
 }
 
