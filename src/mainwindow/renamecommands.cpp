@@ -78,8 +78,9 @@ void RenameCommands::rename()
         }
         const FilePair &pair = pairs[size_t(row)];
         firstFailure = failedPairText(pair, outcome);
-        notRenamed << tr("%1 \u2192 \u201c%2\u201d: %3")
-                          .arg(displayText(pair.path), pair.proposal, outcomeReason(outcome));
+        notRenamed << tr("%1 \u2192 %2: %3")
+                          .arg(displayText(pair.path), quoted(pair.proposal),
+                               outcomeReason(outcome));
     }
     flushRun();
 
@@ -105,9 +106,9 @@ void RenameCommands::undo()
     QStringList notMovedBack;
     for (const UndoResult::Failure &failure : result.failed) {
         const QByteArrayView old(failure.pair.path);
-        notMovedBack << tr("%1 back to \u201c%2\u201d: %3")
+        notMovedBack << tr("%1 back to %2: %3")
                             .arg(displayText(failure.path),
-                                 displayText(old.sliced(fileNameOffset(old))),
+                                 quoted(displayText(old.sliced(fileNameOffset(old)))),
                                  qt_error_string(failure.error));
     }
     if (result.kind == UndoResult::Undone)

@@ -8,15 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString quoted(const QString &text)
-{
-    return u"\u201c"_s + text + u"\u201d"_s;
-}
-
-} // namespace
-
 QString fileCount(qint64 count)
 {
     return count == 1 ? u"1 file"_s : u"%1 files"_s.arg(groupedNumber(count));
