@@ -102,7 +102,7 @@ public:
         font.setBold(true);
         painter->setFont(font);
         painter->setPen(sign);
-        painter->drawText(square, Qt::AlignCenter, QString::fromUtf16(lookOf(state_).sign));
+        painter->drawText(square, Qt::AlignCenter, stateSign(state_));
         painter->restore();
     }
 
@@ -127,6 +127,11 @@ private:
 QIcon stateIcon(RowState state)
 {
     return QIcon(new StateIconEngine(state));
+}
+
+QString stateSign(RowState state)
+{
+    return QString::fromUtf16(lookOf(state).sign);
 }
 
 double contrastRatio(const QColor &a, const QColor &b)
