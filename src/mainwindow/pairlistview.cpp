@@ -30,6 +30,16 @@ QItemSelectionModel::SelectionFlags PairListView::selectionCommand(const QModelI
     return command_ ? *command_ : QListView::selectionCommand(index, event);
 }
 
+// Both lists share the current row. Only the list with the focus tells assistive technology that
+// it moved, so a screen reader does not read the row out of the other list after it.
+void PairListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 // The other list had the current index: its column is no row of this list to move from.
 void PairListView::focusInEvent(QFocusEvent *event)
 {

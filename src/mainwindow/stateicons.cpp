@@ -60,13 +60,12 @@ QColor atLightness(const QColor &hue, double lightness)
     return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
 }
 
-// The background a state's sign is drawn on where the icon is painted.
-QColor backgroundOf(const QPainter *painter, QIcon::Mode mode)
+// The palette of the view that paints the icon, else the program's.
+QPalette paletteOf(const QPainter *painter)
 {
-    QPalette palette = QGuiApplication::palette();
     if (painter && painter->device() && painter->device()->devType() == QInternal::Widget)
-        palette = static_cast<const QWidget *>(painter->device())->palette();
-    return palette.color(mode == QIcon::Selected ? QPalette::Highlight : QPalette::Base);
+        return static_cast<const QWidget *>(painter->device())->palette();
+    return QGuiApplication::palette();
 }
 
 // Draws itself at the size and pixel ratio of the painter it is given, so it is sharp at every
@@ -80,8 +79,10 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        const QColor background = backgroundOf(painter, mode);
-        QColor disc = stateColor(state_, background);
+        const QPalette palette = paletteOf(painter);
+        // The state's own colour, as on the row's background; on a selected row a ring in the
+        // selection's text colour sets it off from the highlight.
+        QColor disc = stateColor(state_, palette.color(QPalette::Base));
         if (mode == QIcon::Disabled)
             disc.setAlphaF(0.4f);
         const QColor sign = contrastRatio(disc, Qt::white) >= contrastRatio(disc, Qt::black)
@@ -90,13 +91,18 @@ public:
         const qreal side = qMin(rect.width(), rect.height());
         const QRectF square(rect.x() + (rect.width() - side) / 2,
                             rect.y() + (rect.height() - side) / 2, side, side);
+        const qreal inset = side / 16;
 
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setRenderHint(QPainter::TextAntialiasing);
-        painter->setPen(Qt::NoPen);
+        if (mode == QIcon::Selected) {
+            painter->setPen(QPen(palette.color(QPalette::HighlightedText), qMax(1.0, inset)));
+        } else {
+            painter->setPen(Qt::NoPen);
+        }
         painter->setBrush(disc);
-        painter->drawEllipse(square.adjusted(side / 16, side / 16, -side / 16, -side / 16));
+        painter->drawEllipse(square.adjusted(inset, inset, -inset, -inset));
         QFont font = painter->font();
         font.setPixelSize(qMax(1, qRound(side * 0.7)));
         font.setBold(true);

@@ -218,6 +218,8 @@ void Tvellmarkmainform::createLists()
     links_->setAccessibleName(tr("Files"));
     rechts_->setAccessibleName(tr("Proposed Names"));
     lastFocused_ = links_;
+    // Assistive technology lists a widget's children in their stacking order: the left list first.
+    links_->lower();
 
     selection_ = new QItemSelectionModel(filter_, this);
     for (PairListView *list : {static_cast<PairListView *>(links_), rechts_}) {
