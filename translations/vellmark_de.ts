@@ -443,7 +443,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>First Charakter Big</source>
-        <translation>Anfangsbuchstaben Groß</translation>
+        <translation>Wortanfänge groß</translation>
     </message>
     <message>
         <source>Replace this chars by Spaces</source>
@@ -491,7 +491,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>Step 3 of the name rules, the letter case: No Change leaves it, lowercase and UPPERCASE change every letter, and First Charakter Big gives every run of the letters A to Z a capital at its start and small letters after it. It runs after the search text is replaced (step 1) and the characters are turned into spaces (step 2).</source>
-        <translation>Schritt 3 der Namensregeln, die Groß- und Kleinschreibung: „Unverändert“ lässt sie, „kleinbuchstaben“ und „GROSSBUCHSTABEN“ ändern jeden Buchstaben, und „Anfangsbuchstaben Groß“ gibt jeder Folge der Buchstaben A bis Z einen großen am Anfang und kleine danach. Er läuft, nachdem der Suchtext ersetzt (Schritt 1) und die Zeichen zu Leerzeichen geworden sind (Schritt 2).</translation>
+        <translation>Schritt 3 der Namensregeln, die Groß- und Kleinschreibung: „Unverändert“ lässt sie, „kleinbuchstaben“ und „GROSSBUCHSTABEN“ ändern jeden Buchstaben, und „Wortanfänge groß“ gibt jeder Folge der Buchstaben A bis Z einen großen am Anfang und kleine danach. Er läuft, nachdem der Suchtext ersetzt (Schritt 1) und die Zeichen zu Leerzeichen geworden sind (Schritt 2).</translation>
     </message>
     <message>
         <source>Step 4 of the name rules: deletes the digits 0 to 9 from the name, after the letter case is changed (step 3). The file&apos;s extension is kept as it is.</source>

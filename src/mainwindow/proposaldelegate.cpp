@@ -35,10 +35,15 @@ void ProposalDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     const QVariant state = index.data(FilePairList::StateRole);
     if (!state.isValid() || !isProblem(RowState(state.toInt())))
         return;
+    // The groups mostly share one background; its colour is worked out once.
+    QColor base;
+    QColor text;
     for (const QPalette::ColorGroup group :
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        option->palette.setColor(
-            group, QPalette::Text,
-            stateColor(RowState(state.toInt()), option->palette.color(group, QPalette::Base)));
+        if (option->palette.color(group, QPalette::Base) != base) {
+            base = option->palette.color(group, QPalette::Base);
+            text = stateColor(RowState(state.toInt()), base);
+        }
+        option->palette.setColor(group, QPalette::Text, text);
     }
 }

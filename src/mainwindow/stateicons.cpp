@@ -82,7 +82,12 @@ public:
         const QPalette palette = paletteOf(painter);
         // The state's own colour, as on the row's background; on a selected row a ring in the
         // selection's text colour sets it off from the highlight.
-        QColor disc = stateColor(state_, palette.color(QPalette::Base));
+        const QColor background = palette.color(QPalette::Base);
+        if (background != background_) {
+            background_ = background;
+            disc_ = stateColor(state_, background);
+        }
+        QColor disc = disc_;
         if (mode == QIcon::Disabled)
             disc.setAlphaF(0.4f);
         const QColor sign = contrastRatio(disc, Qt::white) >= contrastRatio(disc, Qt::black)
@@ -126,6 +131,9 @@ public:
 
 private:
     RowState state_;
+    // The colour for the background met last, which is nearly always the next one too.
+    QColor background_;
+    QColor disc_;
 };
 
 } // namespace
