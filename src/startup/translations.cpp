@@ -31,13 +31,13 @@ void installTranslations()
 
     auto *english = new QTranslator(app);
     install(english->load(u":/i18n/vellmark_en.qm"_s), english);
-    if (locale.language() == QLocale::English)
-        return;
-    // Installed later, asked first: a text the user's language lacks stays English.
+    // Installed later, asked first: a text the user's language lacks stays English. The
+    // languages are the user's in order of preference (LANGUAGE, LC_MESSAGES, LANG).
     auto *qt = new QTranslator(app);
     install(
         qt->load(locale, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
         qt);
     auto *own = new QTranslator(app);
-    install(own->load(locale, u"vellmark"_s, u"_"_s, u":/i18n"_s), own);
+    install(own->load(locale, u"vellmark"_s, u"_"_s, u":/i18n"_s) && own->language() != u"en"_s,
+            own);
 }
