@@ -115,7 +115,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>there is no %1</source>
-        <translation>es gibt kein %1</translation>
+        <translation>die Datei %1 fehlt</translation>
     </message>
     <message>
         <source>its backup %1 was not completely written</source>
@@ -123,7 +123,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>it has no backup %1</source>
-        <translation>sie hat keine Sicherung %1</translation>
+        <translation>es gibt keine Sicherung %1</translation>
     </message>
     <message>
         <source>The settings cannot be read: %1; %2.</source>
@@ -192,7 +192,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>Lists every file that was left as it was, with the reason.</source>
-        <translation>Listet jede Datei, die blieb, wie sie war, mit dem Grund.</translation>
+        <translation>Listet jede Datei, die blieb, wie sie war, mit dem Grund auf.</translation>
     </message>
     <message>
         <source>Hide this message</source>
@@ -685,7 +685,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>%1; showing %2 of %3</source>
-        <translation>%1; angezeigt %2 von %3</translation>
+        <translation>%1; %2 von %3 angezeigt</translation>
     </message>
     <message>
         <source>%1 The proposal was edited by hand.</source>
