@@ -11,10 +11,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools \
 	qt6-translations-l10n locales pkgconf libtag1-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs \
+	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs util-linux \
 	dpkg-dev file lintian
 
-.PHONY: all deps build run test install deb translations bench fuzz format clean
+.PHONY: all deps build run test crashtest install deb translations bench fuzz format clean
 
 all: build
 
@@ -41,6 +41,14 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
+# The long versions of the crash tests: Rename and Undo of random batches stopped at random system
+# calls (CRASH_ROUNDS of them), and of a list spanning 100,000 folders under a limit of 256 open
+# files. Never part of `make test`.
+CRASH_ROUNDS ?= 5000
+crashtest: build
+	cd $(BUILD_DIR) && VELLMARK_CRASH_ROUNDS=$(CRASH_ROUNDS) VELLMARK_MANY_FOLDERS=100000 \
+		QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_crashpoints|tst_undosafety'
+
 # make install [PREFIX=/usr] [DESTDIR=/tmp/stage]
 PREFIX ?= /usr/local
 install: build
@@ -64,16 +72,19 @@ bench: deps
 	@bench/run.sh $(BENCH_DIR) $(BUILD_DIR)/bench-tree
 
 # A clang build of the fuzz targets of its own; each runs FUZZ_SECONDS and adds what reaches new
-# code to fuzz/corpus, which `make test` replays. Never part of `make test`.
+# code to fuzz/corpus, which `make test` replays. Never part of `make test`. FUZZ_TARGETS="journal"
+# runs only the named ones.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 FUZZ_DIR := $(BUILD_DIR)/fuzz-clang
 FUZZ_PACKAGES := clang
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 	@[ -f $(FUZZ_DIR)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_FUZZ=ON -DVELLMARK_BUILD_TESTS=OFF
-	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_inifile fuzz_urilist fuzz_filemask fuzz_namerules
-	@fuzz/run.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS)
+	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_inifile fuzz_urilist fuzz_filemask fuzz_namerules \
+		fuzz_journal
+	@fuzz/run.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

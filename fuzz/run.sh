@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a libFuzzer build for a while and adds to the committed corpus what
-# reaches new code. Usage: fuzz/run.sh BUILD_FUZZ_DIR SECONDS
+# reaches new code. Usage: fuzz/run.sh BUILD_FUZZ_DIR SECONDS [TARGET...] (all when none named)
 set -u
 build=$1
 seconds=$2
+shift 2
+targets=${*:-inifile urilist filemask namerules journal}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 artifacts=$build/artifacts
 mkdir -p "$artifacts"
 status=0
-for target in inifile urilist filemask namerules; do
+for target in $targets; do
     corpus=$source_dir/corpus/$target
     found=$(mktemp -d)
     echo "== $target: ${seconds}s"

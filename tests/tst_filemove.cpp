@@ -45,9 +45,10 @@ FileMoveCalls lackingCalls()
         [](int a, const char *b, int c, mode_t d) {
             return failure("openat") ? -1 : ::openat(a, b, c, d);
         },
-        [](int a, const char *b, mode_t c) {
-            return failure("mkdirat") ? -1 : ::mkdirat(a, b, c);
-        }};
+        [](int a, const char *b, mode_t c) { return failure("mkdirat") ? -1 : ::mkdirat(a, b, c); },
+        ::write,
+        ::fsync,
+        ::ftruncate};
 }
 
 // Plays the file system described by failing ("call=errno,...") until it goes out of scope.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void undoLeavesATakenName();
     void undoStops_data();
     void undoStops();
+    void waitsForAnotherRun();
+    void fileSizeLimit();
     void badUsage_data();
     void badUsage();
     void damagedSettingsStop();
@@ -63,7 +66,9 @@ private Q_SLOTS:
 
 private:
     // LANG=C.UTF-8 unless language names another locale, made in the build tree.
-    SpawnResult run(const QByteArrayList &arguments, const QByteArray &language = {}) const;
+    SpawnResult run(const QByteArrayList &arguments, const QByteArray &program = {},
+                    const QByteArray &language = {}) const;
+    SpawnResult runLimited(const QByteArray &limit, const QByteArrayList &arguments) const;
     QByteArray records(const QByteArrayList &lines, char end = '\n') const;
     QString settingsFile() const { return home_ + u"/.config/Orbenfeld/vellmark.ini"_s; }
     // Where the program keeps its journal, which the window's Undo reads as well.
@@ -86,7 +91,14 @@ void TestHeadless::cleanup()
     tree_.reset();
 }
 
-SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray &language) const
+// The program under a resource limit (prlimit's option, e.g. "--fsize=1000").
+SpawnResult TestHeadless::runLimited(const QByteArray &limit, const QByteArrayList &arguments) const
+{
+    return run(QByteArrayList{limit, VELLMARK_PROGRAM} + arguments, "/usr/bin/prlimit");
+}
+
+SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray &program,
+                              const QByteArray &language) const
 {
     const QByteArray home = QFile::encodeName(home_);
     // Neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM, and no platform plugin to be found:
@@ -101,7 +113,8 @@ SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray 
                                      "XDG_STATE_HOME=" + home + "/.local/state",
                                      "XDG_DATA_HOME=" + home + "/.local/share",
                                      "XDG_CACHE_HOME=" + home + "/.cache"};
-    return spawnProcess(VELLMARK_PROGRAM, arguments, environment);
+    return spawnProcess(program.isEmpty() ? QByteArray(VELLMARK_PROGRAM) : program, arguments,
+                        environment);
 }
 
 // "ROOT" in a line stands for the tree's folder.
@@ -306,20 +319,23 @@ void TestHeadless::undoLeavesATakenName()
 
 void TestHeadless::undoStops_data()
 {
-    QTest::addColumn<bool>("damaged"); // false: no batch was ever renamed
+    QTest::addColumn<int>("journal"); // 0: no batch was ever renamed, 1: damaged, 2: a folder
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("nothing to undo") << false << QByteArray("There is no Rename to undo.");
-    QTest::newRow("a damaged journal") << true << QByteArray("is damaged");
+    QTest::newRow("nothing to undo") << 0 << QByteArray("There is no Rename to undo.");
+    QTest::newRow("a damaged journal") << 1 << QByteArray("is damaged");
+    QTest::newRow("a journal that cannot be read") << 2 << QByteArray("cannot be read");
 }
 
 // Undo that cannot act says why, moves nothing and exits 1.
 void TestHeadless::undoStops()
 {
-    QFETCH(bool, damaged);
+    QFETCH(int, journal);
     QFETCH(QByteArray, message);
     QVERIFY(tree_->file("m/a_b.mp3"));
-    if (damaged) {
+    if (journal == 2)
+        QVERIFY(QDir().mkpath(journalFile()));
+    if (journal == 1) {
         QCOMPARE(run({"--rename", tree_->path("m")}).exitCode, 0);
         QByteArray journal = StartupFixture::read(journalFile());
         const qsizetype name = journal.indexOf("a b.mp3");
@@ -334,6 +350,54 @@ void TestHeadless::undoStops()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(message), result.err.constData());
     QCOMPARE(tree_->list("m"), before);
+}
+
+// While another run holds the journal's lock, --rename says so and waits for it.
+void TestHeadless::waitsForAnotherRun()
+{
+    QVERIFY(tree_->file("m/a_b.mp3"));
+    QVERIFY(QDir().mkpath(QFileInfo(journalFile()).path()));
+    const QString ready = QFile::decodeName(tree_->path("ready"));
+    QProcess other;
+    other.start(u"flock"_s,
+                {journalFile() + u".lock"_s, u"-c"_s, u"touch '%1' && sleep 1.5"_s.arg(ready)});
+    QVERIFY(other.waitForStarted());
+    QTRY_VERIFY(QFile::exists(ready));
+    const SpawnResult result = run({"--rename", tree_->path("m")});
+    QVERIFY(other.waitForFinished());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains("Waiting for another Vellmark to finish renaming"),
+             result.err.constData());
+    QCOMPARE(tree_->list("m"), QByteArrayList{"a b.mp3"});
+    QCOMPARE(run({"--undo"}).exitCode, 0);
+}
+
+// A file-size limit makes a write fail like any other: the program is not killed, says that
+// the batch cannot be undone, and leaves no half-written file behind, also at start-up when the
+// shared registry file is bigger than the limit.
+void TestHeadless::fileSizeLimit()
+{
+    QVERIFY(tree_->files({"m/a_b.mp3", "n/c_d.mp3"}));
+    QCOMPARE(run({"--rename", tree_->path("m")}).exitCode, 0);
+    const qint64 limit = QFileInfo(journalFile()).size() + 10;
+    const QString documents = home_ + u"/Documents"_s;
+    QVERIFY(QDir().mkpath(documents));
+    QByteArray registry = "[Orbenfeld]\n";
+    for (int i = 0; registry.size() < 3 * limit; ++i)
+        registry +=
+            "Program" + QByteArray::number(i) + "=/opt/program/" + QByteArray::number(i) + '\n';
+    QVERIFY(StartupFixture::write(documents + u"/Orbenfeld.ini"_s, registry));
+
+    const SpawnResult result =
+        runLimited("--fsize=" + QByteArray::number(limit), {"--rename", tree_->path("n")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains("cannot be undone"), result.err.constData());
+    QCOMPARE(tree_->list("n"), QByteArrayList{"c d.mp3"});
+    QCOMPARE(StartupFixture::read(documents + u"/Orbenfeld.ini"_s), registry);
+    QCOMPARE(QDir(documents).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"Orbenfeld.ini"_s});
+    // The batch before is still the one to undo.
+    QCOMPARE(run({"--undo"}).out, records({"renamed\tROOT/m/a_b.mp3\ta b.mp3"}));
 }
 
 void TestHeadless::badUsage_data()
@@ -460,7 +524,7 @@ void TestHeadless::inTheUsersLanguage()
     for (QByteArray &argument : arguments)
         argument.replace("ROOT", tree_->root());
 
-    const SpawnResult result = run(arguments, language);
+    const SpawnResult result = run(arguments, {}, language);
     const SpawnResult plain = run(arguments);
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(plain.exitCode, exitCode);

@@ -11,12 +11,16 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +50,7 @@ private Q_SLOTS:
     void resultWindowListsWhatWasLeft();
     void renameEmptyList();
     void clearList();
+    void unreadableFolderIsNamed();
 
 private:
     QByteArrayList paths() const;
@@ -561,6 +566,37 @@ void TestListCommands::clearList()
     QCOMPARE(form_->filePairs()->count(), 0);
     QVERIFY(form_->statusBar()->currentMessage().isEmpty());
     QCOMPARE(tree_->list(), QByteArrayList({"a_1.mp3", "b_2.mp3"}));
+}
+
+// A folder that the search cannot list is counted and named, not passed over without a word.
+void TestListCommands::unreadableFolderIsNamed()
+{
+    QVERIFY(tree_->files({"a_b.mp3", "locked/c_d.mp3", "open/e_f.mp3"}));
+    const bool root = geteuid() == 0;
+    // Root reads any folder: the search runs as another user.
+    if (root) {
+        for (const QByteArray &path : {tree_->root(), tree_->path("locked"), tree_->path("open"),
+                                       tree_->path("a_b.mp3"), tree_->path("open/e_f.mp3")})
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(::chmod(tree_->path("locked").constData(), 0), 0);
+    const auto restore = qScopeGuard([&] {
+        if (root)
+            QCOMPARE(seteuid(0), 0);
+        ::chmod(tree_->path("locked").constData(), 0755);
+    });
+    if (root)
+        QCOMPARE(seteuid(65534), 0);
+    form_->AddFolder1Click();
+    if (root)
+        QCOMPARE(seteuid(0), 0);
+    QCOMPARE(paths(), tree_->paths({"a_b.mp3", "open/e_f.mp3"}));
+    QVERIFY2(form_->outcome().contains(u"could not be read"_s), qPrintable(form_->outcome()));
+    QVERIFY(form_->outcome().startsWith(u"1 "_s));
+    // Details names them.
+    form_->showResult();
+    QCOMPARE(form_->resultWindow()->lines(),
+             QStringList{QFile::decodeName(tree_->path("locked/"))});
 }
 
 QTEST_MAIN(TestListCommands)

@@ -15,11 +15,17 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +52,7 @@ private Q_SLOTS:
     void swapByHandAndUndo();
     void undoAfterRestart();
     void unwritableJournal();
+    void waitsForAnotherRun();
 
 private:
     // "old>new" pairs of the tree's top folder, listed and checked as the window does.
@@ -373,6 +380,52 @@ void TestRenameWindow::unwritableJournal()
     QCOMPARE(tree_->list(), QByteArrayList({"b", "blocker"}));
     QVERIFY(form_->outcome().contains(u"cannot be undone"_s));
     QVERIFY(!undoAction()->isEnabled());
+}
+
+// While another Rename or Undo holds the journal, Rename waits with a dialog that can cancel it,
+// and the window goes on drawing meanwhile.
+void TestRenameWindow::waitsForAnotherRun()
+{
+    QVERIFY(tree_->files({"a"}));
+    list({u"a>b"_s});
+    const QByteArray lock = QFile::encodeName(state_.filePath(u"vellmark.journal.lock"_s));
+    for (const bool cancel : {true, false}) {
+        const int other = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(other >= 0);
+        QCOMPARE(flock(other, LOCK_EX), 0);
+        bool sawDialog = false;
+        bool sawMessage = false;
+        int timerRuns = 0;
+        QTimer meanwhile;
+        connect(&meanwhile, &QTimer::timeout, this, [&] {
+            ++timerRuns;
+            auto *dialog = form_->findChild<QProgressDialog *>(u"waitingDialog"_s);
+            if (!dialog || !dialog->isVisible() || timerRuns < 3)
+                return;
+            sawDialog = true;
+            sawMessage = dialog->labelText().startsWith(u"Waiting for another Vellmark"_s);
+            if (cancel)
+                dialog->cancel();
+            else
+                ::close(other);
+            meanwhile.stop();
+        });
+        meanwhile.start(50);
+        form_->Rename1Click();
+        if (cancel)
+            ::close(other);
+        QVERIFY(sawDialog);
+        QVERIFY(sawMessage);
+        QVERIFY(!form_->findChild<QProgressDialog *>(u"waitingDialog"_s));
+        if (cancel) {
+            QCOMPARE(tree_->list(), QByteArrayList{"a"});
+            QCOMPARE(form_->filePairs()->count(), 1);
+            QVERIFY(form_->statusBar()->currentMessage().contains(u"cancelled"_s));
+        } else {
+            QCOMPARE(tree_->list(), QByteArrayList{"b"});
+            QCOMPARE(form_->filePairs()->count(), 0);
+        }
+    }
 }
 
 QTEST_MAIN(TestRenameWindow)

@@ -9,6 +9,7 @@
 
 #include "testtree.h"
 
+#include <QDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -146,6 +147,9 @@ void TestSafeRename::batches_data()
     row("case only", {"Song.mp3"}, {u"Song.mp3>song.mp3"_s}, {u"rename"_s}, {"song.mp3=Song.mp3"});
     row("unusable and unchanged", {"01.mp3", "b"}, {u"01.mp3>.mp3"_s, u"b>b"_s},
         {u"unusable"_s, u"unchanged"_s}, {"01.mp3=01.mp3", "b=b"});
+    // Its earlier row is not carried out once the ring has put the other file under its name.
+    row("a file's earlier row after a ring", {"a", "c"}, {u"a>x"_s, u"c>a"_s, u"a>c"_s},
+        {u"duplicate"_s, u"rename"_s, u"rename"_s}, {"a=c", "c=a"});
     row("name of a missing file is free", {"a"}, {u"gone>a"_s, u"a>gone"_s},
         {u"missing"_s, u"rename"_s}, {"gone=a"});
 }
@@ -367,15 +371,18 @@ void TestSafeRename::crashInTheMiddleOfABatch()
 void TestSafeRename::damagedJournal_data()
 {
     QTest::addColumn<int>("damage"); // 0: flip a byte of the plan, 1: cut the file short
+    QTest::addColumn<int>("kind");   // what Undo makes of it
 
-    QTest::newRow("bad checksum") << 0;
-    QTest::newRow("cut short") << 1;
+    QTest::newRow("bad checksum") << 0 << int(UndoResult::Damaged);
+    // A plan cut short was being written when the program stopped: nothing of it was moved.
+    QTest::newRow("cut short") << 1 << int(UndoResult::Nothing);
 }
 
 // A damaged record is reported and never acted on; Rename still journals new batches after it.
 void TestSafeRename::damagedJournal()
 {
     QFETCH(int, damage);
+    QFETCH(int, kind);
     TestTree tree;
     QVERIFY(tree.files({"a"}));
     RenameJournal journal(journalPath());
@@ -404,11 +411,15 @@ void TestSafeRename::damagedJournal()
     file.close();
 
     const UndoResult undo = undoLastBatch(journal);
-    QCOMPARE(undo.kind, UndoResult::Damaged);
-    QCOMPARE(undo.batchId, first.batchId);
-    QVERIFY(!undo.problem.isEmpty());
+    QCOMPARE(int(undo.kind), kind);
+    if (kind == UndoResult::Damaged) {
+        QCOMPARE(undo.batchId, first.batchId);
+        QVERIFY(!undo.problem.isEmpty());
+    } else {
+        QVERIFY(undo.planCutShort);
+    }
     QCOMPARE(tree.list(), QByteArrayList{"b"});
-    QVERIFY(journal.hasBatchToUndo());
+    QCOMPARE(journal.hasBatchToUndo(), kind == UndoResult::Damaged);
 
     // The next batch is journaled and can be undone.
     const BatchResult second = renameBatch(pairsIn(tree, {u"b>c"_s}), options);
@@ -442,7 +453,7 @@ void TestSafeRename::journalChecksumIsCrc32()
 {
     JournalBatch batch;
     batch.id = 7;
-    batch.folders = {"/music/Kinks, The/"};
+    batch.folders = {{"/music/Kinks, The/"}};
     batch.entries.push_back({0, "01 - Waterloo Sunset.mp3", "Waterloo Sunset.mp3", 42, false});
     batch.entries.push_back({0, "\xe9t\xe9.ogg", "\xc3\xa9t\xc3\xa9.ogg", 0, true});
     RenameJournal journal(journalPath());
@@ -463,25 +474,30 @@ void TestSafeRename::journalChecksumIsCrc32()
     QCOMPARE(journal.lastBatch().batch.entries.size(), size_t(2));
 }
 
+// Batches are appended until the journal passes a bound; then it keeps only its last batches.
 void TestSafeRename::journalKeepsTheLastBatches()
 {
     TestTree tree;
     QVERIFY(tree.files({"n0"}));
-    RenameJournal journal(journalPath());
+    JournalLimits limits;
+    limits.keptBatches = 4;
+    limits.trimBatches = 6;
+    RenameJournal journal(journalPath(), limits);
     BatchOptions options;
     options.journal = &journal;
-    const int batches = RenameJournal::keptBatches + 5;
-    for (int i = 0; i < batches; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const BatchResult result =
             renameBatch(pairsIn(tree, {u"n%1>n%2"_s.arg(i).arg(i + 1)}), options);
         QVERIFY(result.journaled);
     }
+    // Trimmed to 4 before the 8th batch was written, which held 7; then 9 and 10 joined them.
     int undone = 0;
     while (undoLastBatch(journal).kind == UndoResult::Undone)
         ++undone;
-    QCOMPARE(undone, RenameJournal::keptBatches);
-    QCOMPARE(tree.list(), QByteArrayList{"n5"});
-    QVERIFY(!QFile::exists(journalPath() + u".new"_s));
+    QCOMPARE(undone, 6);
+    QCOMPARE(tree.list(), QByteArrayList{"n4"});
+    QCOMPARE(QDir(journal_.path()).entryList({u"vellmark.journal*"_s}, QDir::Files | QDir::Hidden),
+             (QStringList{u"vellmark.journal"_s, u"vellmark.journal.lock"_s}));
 }
 
 // A file whose old name was taken meanwhile stays where it is and is named.

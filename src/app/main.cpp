@@ -3,6 +3,7 @@
 #include "cli/headlessrun.h"
 #include "startup/locations.h"
 #include "startup/memoryreuse.h"
+#include "startup/processlimits.h"
 #include "startup/translations.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    setUpProcessLimits();
     reuseFreedMemory();
     // Settles the settings file and writes the registry entry while the title is still the
     // one formed from the program file's name.

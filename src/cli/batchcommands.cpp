@@ -33,11 +33,13 @@ CommandResult previewPairs(const std::vector<FilePair> &pairs)
     return result;
 }
 
-CommandResult renamePairs(const std::vector<FilePair> &pairs, const QString &journalPath)
+CommandResult renamePairs(const std::vector<FilePair> &pairs, const QString &journalPath,
+                          const WaitFunction &whileWaiting)
 {
     RenameJournal journal(journalPath);
     BatchOptions options;
     options.journal = &journal;
+    options.whileWaiting = whileWaiting;
     const BatchResult batch = renameBatch(pairs, options);
 
     CommandResult result;
@@ -56,16 +58,18 @@ CommandResult renamePairs(const std::vector<FilePair> &pairs, const QString &jou
     return result;
 }
 
-CommandResult undoLastRename(const QString &journalPath)
+CommandResult undoLastRename(const QString &journalPath, const WaitFunction &whileWaiting)
 {
     RenameJournal journal(journalPath);
-    const UndoResult undo = undoLastBatch(journal);
+    BatchOptions options;
+    options.whileWaiting = whileWaiting;
+    const UndoResult undo = undoLastBatch(journal, options);
     CommandResult result;
     result.summary = undoSummary(undo, journal.path());
     for (const FilePair &pair : undo.restored)
         result.rows.push_back({"renamed", pair.path, pair.proposal.toUtf8()});
-    for (const UndoResult::Failure &failure : undo.failed)
-        result.rows.push_back(failedRow(failure.pair, qt_error_string(failure.error)));
+    for (size_t i = 0; i < undo.failed.size(); ++i)
+        result.rows.push_back(failedRow(undo.failed[i].pair, undoFailureReason(undo, i)));
     result.allWell = undo.kind == UndoResult::Undone && undo.failed.empty();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
+#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
 #include "rules/pathproposal.h"
 #include "rules/searchpattern.h"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -122,6 +124,19 @@ void warnAboutPattern(const RenameSettings &settings, std::FILE *err)
                           .arg(error->offset + 1));
 }
 
+// Another Rename or Undo holds the journal: said once, then waited for; Ctrl+C gives up.
+WaitFunction waitingNotice(std::FILE *err)
+{
+    return [err, said = false]() mutable {
+        if (!said) {
+            sayError(err, waitingText());
+            said = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return true;
+    };
+}
+
 int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err)
 {
     const char end = nullTerminated ? '\0' : '\n';
@@ -160,8 +175,8 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
             Text::tr("Try %1.").arg(quoted(QCoreApplication::applicationName() + u" --help"_s)));
         return 2;
     case CommandLine::Undo:
-        return report(undoLastRename(RenameJournal::defaultPath()), command.nullTerminated, out,
-                      err);
+        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)),
+                      command.nullTerminated, out, err);
     case CommandLine::Preview:
     case CommandLine::Rename:
         break;
@@ -175,8 +190,9 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
         return 2;
     warnAboutPattern(*settings, err);
     const std::vector<FilePair> pairs = listPairs(*named, *settings);
-    const CommandResult result = command.mode == CommandLine::Preview
-                                     ? previewPairs(pairs)
-                                     : renamePairs(pairs, RenameJournal::defaultPath());
+    const CommandResult result =
+        command.mode == CommandLine::Preview
+            ? previewPairs(pairs)
+            : renamePairs(pairs, RenameJournal::defaultPath(), waitingNotice(err));
     return report(result, command.nullTerminated, out, err);
 }

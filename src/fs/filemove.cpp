@@ -123,13 +123,18 @@ int moveChain(int dir, const char *from, const char *to)
 // On a file system that ignores letter case, "song.mp3" already answers to "Song.mp3", so a
 // rename that only changes the case goes through a temporary name. Where the new name is a
 // second name of the same file instead (a hard link), the file is given its old name back.
-int moveThroughTemporaryName(int dir, const QByteArray &from, const QByteArray &to)
+int moveThroughTemporaryName(int dir, const QByteArray &from, const QByteArray &to,
+                             const SpareName &spare)
 {
     static unsigned counter = 0;
     const QByteArray folder = to.first(fileNameOffset(QByteArrayView(to)));
     QByteArray temporary;
     int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    if (spare) {
+        temporary = folder + spare();
+        error = moveChain(dir, from.constData(), temporary.constData());
+    }
+    for (int attempt = 0; !spare && attempt < 100 && error == EEXIST; ++attempt) {
         temporary = folder + "vellmark-rename-" + QByteArray::number(getpid()) + '-' +
                     QByteArray::number(++counter) + ".tmp";
         error = moveChain(dir, from.constData(), temporary.constData());
@@ -142,11 +147,11 @@ int moveThroughTemporaryName(int dir, const QByteArray &from, const QByteArray &
     return error;
 }
 
-int moveNoReplaceAt(int dir, const QByteArray &from, const QByteArray &to)
+int moveNoReplaceAt(int dir, const QByteArray &from, const QByteArray &to, const SpareName &spare)
 {
     const int error = moveChain(dir, from.constData(), to.constData());
     if (error == EEXIST && otherSpelling(dir, from, to))
-        return moveThroughTemporaryName(dir, from, to);
+        return moveThroughTemporaryName(dir, from, to, spare);
     return error;
 }
 
@@ -161,7 +166,10 @@ FileMoveCalls FileMoveCalls::system()
             [](int dir, const char *path, int flags, mode_t mode) {
                 return ::openat(dir, path, flags, mode);
             },
-            ::mkdirat};
+            ::mkdirat,
+            ::write,
+            ::fsync,
+            ::ftruncate};
 }
 
 FileMoveCalls &fileMoveCalls()
@@ -172,10 +180,11 @@ FileMoveCalls &fileMoveCalls()
 
 int moveNoReplace(const QByteArray &from, const QByteArray &to)
 {
-    return moveNoReplaceAt(AT_FDCWD, from, to);
+    return moveNoReplaceAt(AT_FDCWD, from, to, {});
 }
 
-int moveNoReplaceInFolder(int dir, const QByteArray &from, const QByteArray &to)
+int moveNoReplaceInFolder(int dir, const QByteArray &from, const QByteArray &to,
+                          const SpareName &spare)
 {
-    return moveNoReplaceAt(dir, from, to);
+    return moveNoReplaceAt(dir, from, to, spare);
 }

@@ -2,9 +2,10 @@
 
 #include <sys/types.h>
 
-// The system calls that the no-replace move is made of. Tests replace some of them to play a
-// file system that lacks a feature (no no-replace rename, no hard links); the program itself
-// never changes them.
+// The system calls that change the disk: the no-replace move's and the journal's writes. Tests
+// replace some of them to play a file system that lacks a feature (no no-replace rename, no hard
+// links), a full disk, or a process that stops after any one of them; the program itself never
+// changes them.
 struct FileMoveCalls
 {
     int (*renameat2)(int, const char *, int, const char *, unsigned int);
@@ -13,6 +14,9 @@ struct FileMoveCalls
     int (*unlinkat)(int, const char *, int);
     int (*openat)(int, const char *, int, mode_t);
     int (*mkdirat)(int, const char *, mode_t);
+    ssize_t (*write)(int, const void *, size_t);
+    int (*fsync)(int);
+    int (*ftruncate)(int, off_t);
 
     // The calls of the running system.
     static FileMoveCalls system();

@@ -12,6 +12,9 @@ namespace {
 constexpr long kExfatMagic = 0x2011BAB0;
 constexpr long kF2fsMagic = 0xF2F52010;
 constexpr long kCasefoldFlag = 0x40000000; // FS_CASEFOLD_FL
+constexpr long kFuseMagic = 0x65735546;
+constexpr long kCifsMagic = 0xFF534D42;
+constexpr long kSmb2Magic = 0xFE534D42;
 
 struct LinuxDirent64
 {
@@ -76,4 +79,16 @@ bool fillsWholeBuffer(long type)
 {
     return type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == BTRFS_SUPER_MAGIC ||
            type == XFS_SUPER_MAGIC;
+}
+
+bool entryInodesAreStatInodes(long type)
+{
+    return type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == BTRFS_SUPER_MAGIC ||
+           type == XFS_SUPER_MAGIC || type == kF2fsMagic;
+}
+
+bool inodesNeedWitness(long type)
+{
+    return type == kFuseMagic || type == MSDOS_SUPER_MAGIC || type == kExfatMagic ||
+           type == kCifsMagic || type == kSmb2Magic || type == SMB_SUPER_MAGIC;
 }

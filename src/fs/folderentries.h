@@ -24,3 +24,11 @@ bool kernelFoldsCase(long type);
 bool folderFoldsCase(int fd);
 // Whether a short read of getdents64 is the end of the folder on this file system type.
 bool fillsWholeBuffer(long type);
+
+// Whether the inode numbers a folder read gives on this file system are the ones stat gives: on
+// the common local file systems both are the inode's own number; elsewhere (overlays, FUSE, which
+// may give the same number for every entry) only stat counts.
+bool entryInodesAreStatInodes(long type);
+// Whether this file system's inode numbers may change while a file keeps its identity, or be
+// made up (FAT and exFAT, FUSE, SMB): a file is then told by its size and modification time too.
+bool inodesNeedWitness(long type);

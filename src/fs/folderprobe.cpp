@@ -5,6 +5,7 @@
 #include "fs/nativepath.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cerrno>
@@ -13,6 +14,39 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr long kFuseType = 0x65735546;
+
+// FUSE does not say whether its file system ignores letter case (exFAT and NTFS drivers do): the
+// folder is asked for another spelling of a name it lists, one it does not list.
+bool answersToOtherCase(int dir)
+{
+    QSet<QByteArray> names;
+    QByteArray probe;
+    readFolderEntries(dir, false, [&](QByteArrayView name, quint64, quint8) {
+        names.insert(name.toByteArray());
+        return names.size() < 4096;
+    });
+    for (const QByteArray &name : std::as_const(names)) {
+        QByteArray other = name;
+        for (char &c : other) {
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+            else if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        }
+        if (other != name && !names.contains(other)) {
+            probe = std::move(other);
+            break;
+        }
+    }
+    struct stat info;
+    return !probe.isEmpty() && fstatat(dir, probe.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
 
 QByteArray foldedName(QByteArrayView name)
 {
@@ -31,22 +65,43 @@ FolderProbe::~FolderProbe()
         close(fd_);
 }
 
-int FolderProbe::open(QByteArrayView folder)
+int FolderProbe::open(QByteArrayView folder, bool askCase)
 {
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
-    fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return errno;
     struct statfs fs;
     if (fstatfs(fd_, &fs) == 0) {
-        caseInsensitive_ = foldsCase(fd_, long(fs.f_type));
+        type_ = long(fs.f_type);
         if (fs.f_namelen > 0)
             nameMax_ = qsizetype(fs.f_namelen);
     }
+    caseInsensitive_ = alwaysIgnoresCase(type_);
+    // The casefold attribute is read through a handle that can be read; a folder that cannot be
+    // read is taken to tell letter case apart.
+    if (!caseInsensitive_ && askCase && (kernelFoldsCase(type_) || type_ == kFuseType)) {
+        const int readable = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (readable >= 0) {
+            caseInsensitive_ =
+                type_ == kFuseType ? answersToOtherCase(readable) : folderFoldsCase(readable);
+            close(readable);
+        }
+    }
     struct stat info;
-    if (fstat(fd_, &info) == 0)
+    if (fstat(fd_, &info) == 0) {
+        device_ = quint64(info.st_dev);
+        inode_ = quint64(info.st_ino);
         folderSize_ = info.st_size;
+    }
     return 0;
+}
+
+int FolderProbe::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
 }
 
 QByteArray FolderProbe::key(QByteArrayView name) const

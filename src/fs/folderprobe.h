@@ -6,9 +6,10 @@
 
 #include <vector>
 
-// One folder of a batch: a handle on it, what its file system allows, and whether some names are
-// there. The names are looked up by one read of the folder, or by one fstatat each where the
-// folder holds far more entries than are asked for.
+// One folder of a batch: a handle on it (O_PATH: a folder that may be searched but not read can
+// still be renamed in), what its file system allows, and whether some names are there. The names
+// are looked up by one read of the folder, or by one fstatat each where the folder holds far more
+// entries than are asked for or cannot be read.
 class FolderProbe final
 {
     Q_DISABLE_COPY_MOVE(FolderProbe)
@@ -24,10 +25,17 @@ public:
     ~FolderProbe();
 
     // folder is the folder part of a path, with its trailing "/" ("" for the working folder).
-    // Returns the errno value when the folder cannot be opened, else 0.
-    int open(QByteArrayView folder);
+    // Returns the errno value when the folder cannot be opened, else 0. With askCase false, the
+    // folder is taken to tell letter case apart unless its file system never does.
+    int open(QByteArrayView folder, bool askCase = true);
     int fd() const { return fd_; }
     bool isOpen() const { return fd_ >= 0; }
+    // Hands the handle over to the caller, who closes it.
+    int release();
+    // The folder's own identity and its file system's type (statfs f_type).
+    quint64 device() const { return device_; }
+    quint64 inode() const { return inode_; }
+    long type() const { return type_; }
     // Letter case is ignored here (FAT, exFAT, a casefolded folder): two spellings are one name.
     bool caseInsensitive() const { return caseInsensitive_; }
     // The longest name the folder takes, in bytes.
@@ -45,6 +53,9 @@ private:
     void readFolder(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const;
 
     int fd_ = -1;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
+    long type_ = 0;
     bool caseInsensitive_ = false;
     qsizetype nameMax_ = 255;
     qint64 folderSize_ = 0; // st_size of the folder, a hint of how many entries it has

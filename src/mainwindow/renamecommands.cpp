@@ -8,8 +8,11 @@
 #include "rename/rowstate.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -36,6 +39,26 @@ void RenameCommands::showProgress(const QString &verb, qint64 done, qint64 total
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool RenameCommands::waitForOtherRun()
+{
+    if (!waiting_) {
+        waiting_ = std::make_unique<QProgressDialog>(statusBar_->window());
+        waiting_->setObjectName(u"waitingDialog"_s);
+        waiting_->setWindowTitle(QCoreApplication::applicationName());
+        waiting_->setLabelText(waitingText());
+        waiting_->setRange(0, 0);
+        waiting_->setWindowModality(Qt::WindowModal);
+        waiting_->setMinimumDuration(0);
+        waiting_->show();
+        statusBar_->showMessage(waitingText());
+    }
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    connect(waiting_.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !waiting_->wasCanceled();
+}
+
 // A pair whose file got its new name, or had it already, leaves the list; one whose rename
 // failed stays, so the user sees what is left to do. Pairs leave in runs, so that renaming
 // thousands of files does not cost thousands of list updates.
@@ -53,9 +76,15 @@ void RenameCommands::rename()
     options.progress = [this](qint64 done, qint64 total) {
         showProgress(u"Renaming"_s, done, total);
     };
+    options.whileWaiting = [this] { return waitForOtherRun(); };
     const std::vector<FilePair> pairs = pairs_->pairs();
     const BatchResult result = renameBatch(pairs, options);
+    waiting_.reset();
     pairs_->setEditable(true);
+    if (result.cancelled) {
+        statusBar_->showMessage(renameSummary(result, journal.path()));
+        return;
+    }
 
     QString firstFailure; // of the failed pair nearest the top of the list
     QStringList notRenamed;
@@ -101,7 +130,9 @@ void RenameCommands::undo()
     options.progress = [this](qint64 done, qint64 total) {
         showProgress(u"Undoing"_s, done, total);
     };
+    options.whileWaiting = [this] { return waitForOtherRun(); };
     UndoResult result = undoLastBatch(journal, options);
+    waiting_.reset();
     const QString message = undoSummary(result, journal.path());
     QStringList notMovedBack;
     for (const UndoResult::Failure &failure : result.failed) {

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class FilePairList;
+class QProgressDialog;
 class QStatusBar;
 
 // Rename and Undo Rename of the main window: the list's pairs through the batch planner and the
@@ -38,9 +41,13 @@ Q_SIGNALS:
 
 private:
     void showProgress(const QString &verb, qint64 done, qint64 total);
+    // While another Rename or Undo holds the journal: a dialog that can cancel, and the events
+    // running a tenth of a second at a time. False once cancelled.
+    bool waitForOtherRun();
 
     FilePairList *pairs_;
     QStatusBar *statusBar_;
     QString journalPath_;
     bool busy_ = false;
+    std::unique_ptr<QProgressDialog> waiting_;
 };

@@ -534,20 +534,26 @@ bool Tvellmarkmainform::proposeOffGuiThread(const std::vector<FilePair> &rows,
 
 void Tvellmarkmainform::showProposalProblems(qsizetype gaveUp)
 {
+    if (const QString problems = proposalProblems(gaveUp); !problems.isEmpty())
+        showOutcome(problems);
+}
+
+QString Tvellmarkmainform::proposalProblems(qsizetype gaveUp) const
+{
     const RenameSettings &settings = renameSettings();
     if (settings.regex && !settings.ersetze.isEmpty()) {
         if (const std::optional<PatternError> error = patternError(settings.ersetze)) {
-            showOutcome(tr("Ersetze is no valid regular expression (%1 at character %2): nothing "
-                           "is replaced until it is mended in the settings.")
-                            .arg(error->message)
-                            .arg(error->offset + 1));
-            return;
+            return tr("Ersetze is no valid regular expression (%1 at character %2): nothing is "
+                      "replaced until it is mended in the settings.")
+                .arg(error->message)
+                .arg(error->offset + 1);
         }
     }
     if (gaveUp > 0)
-        showOutcome(tr("The regular expression gave up on %Ln names (it backtracks too much); "
-                       "nothing was replaced in them.",
-                       nullptr, int(gaveUp)));
+        return tr("The regular expression gave up on %Ln names (it backtracks too much); nothing "
+                  "was replaced in them.",
+                  nullptr, int(gaveUp));
+    return {};
 }
 
 QString Tvellmarkmainform::stateSums() const
@@ -765,12 +771,23 @@ void Tvellmarkmainform::AddFolder1Click()
 void Tvellmarkmainform::searchFolder(const QByteArray &folder)
 {
     qsizetype gaveUp = 0;
-    const auto restore = qScopeGuard([this, &gaveUp] {
+    // Folders that could not be read are counted once the search is over, and named in the
+    // result window; their files are not listed.
+    QString unreadNote;
+    QStringList unreadList;
+    const auto restore = qScopeGuard([&] {
         unsetCursor();
         setWindowTitle(u"Vellmark"_s);
         searchCount_->hide();
-        if (!closed_)
-            showProposalProblems(gaveUp);
+        if (closed_)
+            return;
+        const QString problems = proposalProblems(gaveUp);
+        if (!unreadNote.isEmpty()) {
+            resultTitle_ = tr("Search Result");
+            showOutcome(problems.isEmpty() ? unreadNote : unreadNote + u' ' + problems, unreadList);
+        } else if (!problems.isEmpty()) {
+            showOutcome(problems);
+        }
     });
     setCursor(Qt::WaitCursor);
     setWindowTitle(tr("Search Files ..."));
@@ -839,11 +856,13 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     std::exception_ptr failure; // on a worker: shown once what was found is listed
     FilePairList::Notes notes;
     const int threads = searchThreads_;
+    QByteArrayList unread;
     runOffGuiThread([&] {
         const bool checked =
             listWasEmpty && revision == startRevision && sameRules(settings, rules);
         search->takeResult(batch, checked ? &checks : nullptr);
         failure = search->failure();
+        unread = search->unreadableFolders();
         for (auto &[folderPart, names] : search->takeFolderNames())
             checker->adopt(folderPart, std::move(names));
         // What the search held is freed once the list is shown.
@@ -863,6 +882,11 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     });
     if (closed_)
         return;
+    if (!unread.isEmpty()) {
+        unreadNote = tr("%n folder(s) could not be read.", nullptr, int(unread.size()));
+        for (const QByteArray &path : std::as_const(unread))
+            unreadList << displayText(path);
+    }
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         gaveUp = countGaveUp(notes);
         pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));

@@ -160,6 +160,7 @@ private:
     // Says in the status bar what kept the rules from working: a search text that is no valid
     // regular expression, or names the expression gave up on.
     void showProposalProblems(qsizetype gaveUp);
+    QString proposalProblems(qsizetype gaveUp) const;
     // Frees what a search held on searchFreeing_, once its list is shown.
     void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
     void updateUndo();

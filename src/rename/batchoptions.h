@@ -23,4 +23,7 @@ struct BatchOptions
     // What the list's row checks read of its folders: a folder that has not changed since is
     // not read again for the inodes the journal keeps.
     FolderListings *listings = nullptr;
+    // Called again and again while another Rename or Undo holds the journal's lock, each call
+    // waiting a little; false gives up. Empty: wait as long as it takes.
+    std::function<bool()> whileWaiting;
 };

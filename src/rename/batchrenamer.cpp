@@ -1,7 +1,10 @@
 #include "rename/batchrenamer.h"
 
+#include "fs/fileidentity.h"
+#include "fs/folderentries.h"
 #include "fs/folderprobe.h"
 #include "fs/nativepath.h"
+#include "rename/folderhandles.h"
 #include "rename/folderlistings.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
@@ -10,19 +13,48 @@
 #include "rename/rowstate.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-int folderHandle(const FolderProbe &probe)
+// The journal names folders by absolute paths: an Undo may run from any working folder.
+QByteArray absoluteFolder(QByteArrayView folder)
 {
-    return probe.isOpen() ? probe.fd() : -1;
+    if (folder.startsWith('/'))
+        return folder.toByteArray();
+    char *cwd = getcwd(nullptr, 0);
+    QByteArray path = cwd ? QByteArray(cwd) : QByteArray("/");
+    free(cwd);
+    if (!path.endsWith('/'))
+        path.append('/');
+    return path + folder.toByteArray();
+}
+
+QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
+{
+    return caseInsensitive ? foldedName(name) : name;
+}
+
+// The exact names a folder lists.
+QSet<QByteArray> listedNames(int folder)
+{
+    QSet<QByteArray> names;
+    const int dir = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return names;
+    readFolderEntries(dir, false, [&names](QByteArrayView name, quint64, quint8) {
+        names.insert(name.toByteArray());
+        return true;
+    });
+    close(dir);
+    return names;
 }
 
 } // namespace
@@ -31,59 +63,131 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
 {
     BatchResult result;
     result.outcomes.assign(pairs.size(), {});
+
+    // The journal and its lock come first, before any folder is opened.
+    RenameJournal *const journal = options.journal;
+    const bool openedHere = journal && !journal->isOpen() && !pairs.empty();
+    if (openedHere) {
+        switch (journal->open(options.whileWaiting, &result.journalError)) {
+        case RenameJournal::Opened::Ready:
+            break;
+        case RenameJournal::Opened::Cancelled:
+            result.cancelled = true;
+            result.outcomes.assign(pairs.size(), {PairOutcome::Failed, ECANCELED});
+            result.failed = qsizetype(pairs.size());
+            return result;
+        case RenameJournal::Opened::Failed:
+            break;
+        }
+    }
+    const auto closeJournal = qScopeGuard([&] {
+        if (openedHere)
+            journal->close();
+    });
+    const bool journalOpen = journal && journal->isOpen();
+
     const FolderRows grouped = groupByFolder(pairs);
+    JournalBatch batch;
+    batch.id = RenameJournal::newBatchId();
+    batch.time = QDateTime::currentMSecsSinceEpoch();
 
-    JournalBatch journal;
-    journal.id = RenameJournal::newBatchId();
-    journal.time = QDateTime::currentMSecsSinceEpoch();
-
-    // Each folder is opened and read once; what a row needs of it is kept by row.
+    // Each folder is opened and read once, one at a time; what a row needs of it is kept by row.
     struct RowMove
     {
         int folder = -1; // -1: the row is not moved
         QByteArray target;
-        quint64 inode = 0;
+        FileIdentity file;
+        bool targetFree = false;
+        bool witnessed = false;
     };
     std::vector<RowMove> rowMoves(pairs.size());
-    std::vector<std::unique_ptr<FolderProbe>> probes;
-    std::vector<int> openErrors;
+    std::vector<char> caseInsensitive(grouped.folders.size(), false);
+    FolderHandles handles;
+    std::vector<QByteArrayView> names;
+    std::vector<int> movers;
+    std::vector<FolderProbe::Found> found;
     for (size_t f = 0; f < grouped.folders.size(); ++f) {
-        auto probe = std::make_unique<FolderProbe>();
-        openErrors.push_back(probe->open(grouped.folders[f]));
-        journal.folders.push_back(grouped.folders[f].toByteArray());
-        std::vector<QByteArrayView> names;
-        std::vector<int> movers;
+        const QByteArrayView folderPath = grouped.folders[f];
+        FolderProbe probe;
+        const int openError = probe.open(folderPath);
+        batch.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
+        caseInsensitive[f] = probe.caseInsensitive();
+        names.clear();
+        movers.clear();
         for (const int row : grouped.rows[f]) {
             const QByteArrayView path(pairs[size_t(row)].path);
             const QByteArrayView name = path.sliced(fileNameOffset(path));
             QByteArray target = pairs[size_t(row)].proposal.toUtf8();
             PairOutcome &outcome = result.outcomes[size_t(row)];
-            if (unusableReason(name, target, probe->nameMax()) != UnusableReason::None) {
+            if (unusableReason(name, target, probe.nameMax()) != UnusableReason::None) {
                 outcome = {PairOutcome::Unusable, EINVAL};
             } else if (name == target) {
                 outcome = {PairOutcome::Unchanged, 0};
+            } else if (openError != 0) {
+                outcome = {PairOutcome::Failed, openError};
             } else {
                 names.push_back(name);
                 movers.push_back(row);
-                rowMoves[size_t(row)] = {int(f), std::move(target), 0};
+                rowMoves[size_t(row)] = {int(f), std::move(target), {}, false, false};
             }
         }
-        std::vector<FolderProbe::Found> found;
+        if (movers.empty())
+            continue;
+        // The targets too: a name free at the plan is one the batch may find its own file at.
+        for (const int row : movers)
+            names.push_back(rowMoves[size_t(row)].target);
         FolderListings::Facts facts;
-        if (!options.listings || openErrors.back() != 0 ||
-            options.listings->probe(grouped.folders[f], names, found, facts) != 0)
-            probe->probe(names, found);
-        for (size_t i = 0; i < movers.size(); ++i) {
+        if (!options.listings || options.listings->probe(folderPath, names, found, facts) != 0)
+            probe.probe(names, found);
+        // Where a folder read's inode numbers are not stat's, or not to be trusted alone, each
+        // file is asked.
+        const bool witnessed = inodesNeedWitness(probe.type());
+        const bool statEach = witnessed || !entryInodesAreStatInodes(probe.type());
+        const size_t count = movers.size();
+        // Where a target is taken: the keys of the files that move, their case-folded names,
+        // and the names the folder lists.
+        QSet<QByteArray> moving;
+        QSet<QByteArray> movingFolded;
+        QSet<QByteArray> listed;
+        for (size_t i = 0; i < count; ++i) {
+            RowMove &move = rowMoves[size_t(movers[i])];
+            if (found[i].exists && statEach) {
+                const QByteArray name = names[i].toByteArray();
+                move.file = FileIdentity::at(probe.fd(), name.constData());
+            } else if (found[i].exists) {
+                move.file = {true, false, probe.device(), found[i].inode, -1, 0};
+            }
             // A file that is gone takes no part in chains or rings.
-            if (openErrors.back() != 0 || !found[i].exists) {
-                result.outcomes[size_t(movers[i])] = {
-                    PairOutcome::Failed, openErrors.back() != 0 ? openErrors.back() : ENOENT};
-                rowMoves[size_t(movers[i])].folder = -1;
-            } else {
-                rowMoves[size_t(movers[i])].inode = found[i].inode;
+            if (!move.file.exists) {
+                result.outcomes[size_t(movers[i])] = {PairOutcome::Failed, ENOENT};
+                move.folder = -1;
+                continue;
+            }
+            move.witnessed = witnessed;
+            if (!found[count + i].exists) {
+                move.targetFree = true;
+                continue;
+            }
+            // A taken name is free when a file of the batch holds it, or when the folder only
+            // answers to it for another spelling of such a file: a folder that ignores case
+            // without saying so (exFAT through FUSE) lists that spelling alone.
+            if (moving.isEmpty()) {
+                for (size_t k = 0; k < count; ++k) {
+                    if (found[k].exists) {
+                        moving.insert(keyOf(probe.caseInsensitive(), names[k].toByteArray()));
+                        movingFolded.insert(foldedName(names[k]));
+                    }
+                }
+            }
+            move.targetFree = moving.contains(keyOf(probe.caseInsensitive(), move.target));
+            if (!move.targetFree && movingFolded.contains(foldedName(move.target))) {
+                if (listed.isEmpty())
+                    listed = listedNames(probe.fd());
+                move.targetFree = !listed.contains(move.target);
             }
         }
-        probes.push_back(std::move(probe));
+        handles.add(int(f), folderPath.toByteArray(), probe.device(), probe.inode(),
+                    probe.release());
     }
 
     // The moves in the list's order, whatever the folders, so the plan can go last pair first.
@@ -93,12 +197,12 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
     moves.reserve(pairs.size());
     plan.reserve(pairs.size());
     pairOf.reserve(pairs.size());
-    journal.entries.reserve(pairs.size());
+    batch.entries.reserve(pairs.size());
     for (size_t row = 0; row < pairs.size(); ++row) {
         RowMove &rowMove = rowMoves[row];
         if (rowMove.folder < 0)
             continue;
-        const FolderProbe &probe = *probes[size_t(rowMove.folder)];
+        const bool folds = caseInsensitive[size_t(rowMove.folder)];
         const QByteArrayView path(pairs[row].path);
         JournalEntry entry;
         entry.folder = quint32(rowMove.folder);
@@ -107,12 +211,15 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
         const QByteArrayView name = path.sliced(fileNameOffset(path));
         entry.from = QByteArray::fromRawData(name.data(), name.size());
         entry.to = std::move(rowMove.target);
-        entry.inode = rowMove.inode;
-        plan.push_back({rowMove.folder, probe.key(entry.from), probe.key(entry.to)});
-        moves.push_back(
-            {folderHandle(probe), openErrors[size_t(rowMove.folder)], entry.from, entry.to, {}});
+        entry.inode = rowMove.file.inode;
+        entry.targetFree = rowMove.targetFree;
+        entry.witnessed = rowMove.witnessed;
+        entry.size = rowMove.file.size;
+        entry.modified = rowMove.file.modified;
+        plan.push_back({rowMove.folder, keyOf(folds, entry.from), keyOf(folds, entry.to)});
+        moves.push_back({rowMove.folder, entry.from, entry.to, {}});
         pairOf.push_back(int(row));
-        journal.entries.push_back(std::move(entry));
+        batch.entries.push_back(std::move(entry));
     }
     rowMoves = {};
 
@@ -121,19 +228,21 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
         if (!step.isRing())
             continue;
         const size_t first = size_t(step.first());
-        journal.entries[first].ring = true;
-        moves[first].temporary = RenameJournal::temporaryName(journal.id, first);
+        batch.entries[first].ring = true;
+        moves[first].temporary = RenameJournal::temporaryName(batch.id, first);
     }
 
-    result.batchId = journal.id;
-    if (!options.journal && !moves.empty()) {
+    result.batchId = batch.id;
+    if (!journal && !moves.empty())
         result.journalError = QStringLiteral("no journal");
-    } else if (!moves.empty()) {
-        result.journaled = options.journal->beginBatch(journal, &result.journalError);
-    }
+    else if (journalOpen && !moves.empty())
+        result.journaled = journal->beginBatch(batch, &result.journalError);
 
     std::vector<int> errors;
-    runPlan(moves, steps, options, errors);
+    const quint64 id = batch.id;
+    runPlan(
+        moves, steps, options, handles,
+        [id](int m) { return RenameJournal::temporaryName(id, size_t(m)); }, errors);
     std::vector<bool> done(moves.size());
     for (size_t m = 0; m < moves.size(); ++m) {
         done[m] = errors[m] == 0;
@@ -141,10 +250,11 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
                                                      : PairOutcome{PairOutcome::Failed, errors[m]};
     }
     if (result.journaled) {
-        options.journal->finishBatch(journal.id, done);
         // A batch that renamed nothing leaves nothing to undo; Undo takes the one before.
         if (std::find(done.begin(), done.end(), true) == done.end())
-            options.journal->markUndone(journal.id);
+            journal->markUndone(batch.id, &result.endError);
+        else
+            journal->finishBatch(batch.id, done, &result.endError);
     }
 
     for (const PairOutcome &outcome : result.outcomes) {
@@ -155,142 +265,5 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
         else
             ++result.failed;
     }
-    return result;
-}
-
-UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
-{
-    UndoResult result;
-    RenameJournal::Latest latest = journal.lastBatch();
-    result.problem = latest.problem;
-    if (latest.kind == RenameJournal::Latest::Nothing)
-        return result;
-    if (latest.kind == RenameJournal::Latest::Damaged) {
-        result.kind = UndoResult::Damaged;
-        result.batchId = latest.damagedId;
-        return result;
-    }
-    const JournalBatch &batch = latest.batch;
-    result.kind = UndoResult::Undone;
-    result.batchId = batch.id;
-
-    // The entries of each folder.
-    std::vector<std::vector<size_t>> byFolder(batch.folders.size());
-    for (size_t e = 0; e < batch.entries.size(); ++e) {
-        if (!batch.finished || batch.done[e])
-            byFolder[batch.entries[e].folder].push_back(e);
-    }
-
-    std::vector<std::unique_ptr<FolderProbe>> probes;
-    std::vector<RunMove> moves;
-    std::vector<PlanMove> plan;
-    std::vector<size_t> entryOf;
-    for (size_t f = 0; f < batch.folders.size(); ++f) {
-        if (byFolder[f].empty())
-            continue;
-        auto probe = std::make_unique<FolderProbe>();
-        const int openError = probe->open(batch.folders[f]);
-        // found holds, for every entry, its new name, its old one and a ring's temporary name.
-        // The last two are asked only where the new name does not hold the entry's file: after a
-        // whole batch, nowhere.
-        const size_t count = byFolder[f].size();
-        std::vector<QByteArray> temporaries(count);
-        std::vector<QByteArrayView> names;
-        names.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            const size_t e = byFolder[f][i];
-            if (batch.entries[e].ring)
-                temporaries[i] = RenameJournal::temporaryName(batch.id, e);
-            names.push_back(batch.entries[e].to);
-        }
-        std::vector<FolderProbe::Found> atNew;
-        probe->probe(names, atNew);
-        std::vector<FolderProbe::Found> found(3 * count);
-        std::vector<size_t> unsure;
-        names.clear();
-        for (size_t i = 0; i < count; ++i) {
-            const JournalEntry &entry = batch.entries[byFolder[f][i]];
-            found[3 * i] = atNew[i];
-            if (atNew[i].exists && entry.inode != 0 && atNew[i].inode == entry.inode)
-                continue;
-            unsure.push_back(i);
-            names.push_back(entry.from);
-            names.push_back(temporaries[i]);
-        }
-        if (!unsure.empty()) {
-            std::vector<FolderProbe::Found> others;
-            probe->probe(names, others);
-            for (size_t k = 0; k < unsure.size(); ++k) {
-                found[3 * unsure[k] + 1] = others[2 * k];
-                found[3 * unsure[k] + 2] = others[2 * k + 1];
-            }
-        }
-        for (size_t i = 0; i < byFolder[f].size(); ++i) {
-            const size_t e = byFolder[f][i];
-            const JournalEntry &entry = batch.entries[e];
-            const FolderProbe::Found &atNew = found[3 * i];
-            const FolderProbe::Found &atOld = found[3 * i + 1];
-            const FolderProbe::Found &atTemporary = found[3 * i + 2];
-            const auto same = [&](const FolderProbe::Found &at) {
-                return at.exists && (entry.inode == 0 || at.inode == entry.inode);
-            };
-            QByteArray from;
-            if (atNew.exists && ((entry.inode != 0 && atNew.inode == entry.inode) || !atOld.exists))
-                from = entry.to;
-            else if (entry.ring && !temporaries[i].isEmpty() && same(atTemporary))
-                from = temporaries[i];
-            else if (!same(atOld)) {
-                // An Undo cut short in a ring of its own left the file under its temporary name.
-                const QByteArray undoTemporary = RenameJournal::temporaryName(batch.id, e, true);
-                struct stat info;
-                if (probe->isOpen() &&
-                    fstatat(probe->fd(), undoTemporary.constData(), &info, AT_SYMLINK_NOFOLLOW) ==
-                        0 &&
-                    (entry.inode == 0 || quint64(info.st_ino) == entry.inode))
-                    from = undoTemporary;
-            }
-            if (from.isEmpty()) {
-                if (same(atOld)) {
-                    ++result.alreadyBack;
-                } else {
-                    result.failed.push_back(
-                        {batch.folders[f] + entry.to,
-                         atNew.exists ? EEXIST : ENOENT,
-                         {batch.folders[f] + entry.from, displayText(entry.to)}});
-                }
-                continue;
-            }
-            plan.push_back({int(f), probe->key(from), probe->key(entry.from)});
-            moves.push_back({folderHandle(*probe), openError, from, entry.from, {}});
-            entryOf.push_back(e);
-        }
-        probes.push_back(std::move(probe));
-    }
-
-    const std::vector<PlanStep> steps = planMoves(plan);
-    for (const PlanStep &step : steps) {
-        if (step.isRing()) {
-            const size_t first = size_t(step.first());
-            moves[first].temporary = RenameJournal::temporaryName(batch.id, entryOf[first], true);
-        }
-    }
-    std::vector<int> errors;
-    runPlan(moves, steps, options, errors);
-    // Back into the list in the batch's order.
-    std::vector<size_t> order(moves.size());
-    for (size_t m = 0; m < order.size(); ++m)
-        order[m] = m;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return entryOf[a] < entryOf[b]; });
-    for (const size_t m : order) {
-        const JournalEntry &entry = batch.entries[entryOf[m]];
-        const QByteArray &folder = batch.folders[entry.folder];
-        FilePair pair{folder + entry.from, displayText(entry.to)};
-        if (errors[m] == 0)
-            result.restored.push_back(std::move(pair));
-        else
-            result.failed.push_back({folder + moves[m].from, errors[m], std::move(pair)});
-    }
-    journal.markUndone(batch.id, &result.journalError);
     return result;
 }

@@ -31,25 +31,34 @@ struct BatchResult
     quint64 batchId = 0;
     bool journaled = false; // false: this batch cannot be undone; journalError says why
     QString journalError;
+    // The journal could not record the end of the batch; Undo then works from the disk.
+    QString endError;
+    bool cancelled = false; // given up while another Rename or Undo ran: nothing was renamed
 };
 
-// Gives every pair's file its proposed name in its own folder: each folder is read once, the
-// batch planned (chains from their free end, rings through a temporary name, otherwise the last
-// pair first), the plan journaled and flushed, and then every move made with the no-replace
-// move. Without any widget, for the window and the command line alike.
+// Gives every pair's file its proposed name in its own folder: with the journal's lock held, each
+// folder is read once, the batch planned (chains from their free end, rings through a temporary
+// name, otherwise the last pair first), the plan journaled and flushed, and then every move made
+// with the no-replace move. Folders are opened as the batch reaches them, a few at a time.
+// Without any widget, for the window and the command line alike.
 BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &options);
 
 struct UndoResult
 {
     enum Kind
     {
-        Nothing, // no batch to undo
-        Damaged, // the last batch's record is damaged; nothing was touched
+        Nothing,    // no batch to undo
+        Damaged,    // the last batch's record is damaged; nothing was touched
+        Unreadable, // the journal cannot be read or is no file to trust; nothing was touched
+        Cancelled,  // given up while another Rename or Undo ran; nothing was touched
         Undone
     };
     Kind kind = Nothing;
     quint64 batchId = 0;
-    QString problem; // Damaged: what is damaged; Undone: a damaged end record, if any
+    // Damaged: what is damaged; Unreadable: why; Undone: a damaged end record, if any.
+    QString problem;
+    // A later Rename was cut short before its first move; this is the batch before it.
+    bool planCutShort = false;
     // Files moved back: their old path, with the name they had as proposal.
     std::vector<FilePair> restored;
     // Files that could not be moved back: where they are (or were expected) and why.
@@ -58,13 +67,19 @@ struct UndoResult
         QByteArray path;
         int error = 0;
         FilePair pair; // as the batch had it: the old path and the name Rename gave
+        // The file at the name is not the one that was renamed (or its folder is another one).
+        bool changed = false;
     };
     std::vector<Failure> failed;
     qsizetype alreadyBack = 0; // moves the batch never made (cut short), left alone
-    QString journalError;      // the journal could not record the Undo
+    // Files that another Undo may still move back (their folder could not be reached, say).
+    qsizetype unsettled = 0;
+    QString journalError; // the journal could not record the Undo
 };
 
 // Moves the files of the last batch that is not undone back to their old names, working from the
-// journal and the disk: a file found under its new name (or the temporary name of a ring) is
-// moved back, planned like a batch and never replacing anything.
+// journal and the disk: a file is moved only when the file at the journaled name (or at a name the
+// batch gave it for a moment) is the journaled one, planned like a batch and never replacing
+// anything. The batch counts as undone for the files that are back or beyond reach; Undo again
+// takes up the rest.
 UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options = {});

@@ -4,6 +4,7 @@
 #include "rename/batchrenamer.h"
 #include "rename/rowstate.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -26,9 +27,20 @@ QString failedPairText(const FilePair &pair, const PairOutcome &outcome)
                                  quoted(pair.proposal), outcomeReason(outcome));
 }
 
+QString waitingText()
+{
+    return QCoreApplication::translate("Rename",
+                                       "Waiting for another Vellmark to finish renaming\u2026");
+}
+
 QString renameSummary(const BatchResult &result, const QString &journalPath,
                       const QString &failedNote)
 {
+    if (result.cancelled) {
+        return QCoreApplication::translate(
+            "Rename", "Rename was cancelled while another Vellmark was renaming; nothing was "
+                      "renamed.");
+    }
     QString message = u"Renamed %1"_s.arg(fileCount(result.renamed));
     if (result.failed > 0)
         message += u"; %1 not renamed%2"_s.arg(fileCount(result.failed), failedNote);
@@ -43,18 +55,43 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
         message +=
             u" This Rename cannot be undone: the journal %1 could not be written (%2)."_s.arg(
                 journalPath, result.journalError);
+    } else if (result.renamed > 0 && !result.endError.isEmpty()) {
+        message +=
+            u' ' + QCoreApplication::translate("Rename", "The journal %1 could not record the end "
+                                                         "of this Rename (%2); Undo will look at "
+                                                         "the disk to see which files were moved.")
+                       .arg(journalPath, result.endError);
     }
     return message;
+}
+
+QString undoFailureReason(const UndoResult &result, size_t failure)
+{
+    const UndoResult::Failure &failed = result.failed[failure];
+    return failed.changed ? QCoreApplication::translate("Rename", "changed since the rename")
+                          : qt_error_string(failed.error);
 }
 
 QString undoSummary(const UndoResult &result, const QString &journalPath)
 {
     switch (result.kind) {
     case UndoResult::Nothing:
-        return u"There is no Rename to undo."_s;
+        return result.planCutShort
+                   ? QCoreApplication::translate("Rename",
+                                                 "There is no Rename to undo: the last Rename was "
+                                                 "cut short before it renamed any file.")
+                   : u"There is no Rename to undo."_s;
     case UndoResult::Damaged:
         return u"Cannot undo: the journal %1 is damaged (%2); nothing was moved."_s.arg(
             journalPath, result.problem);
+    case UndoResult::Unreadable:
+        return QCoreApplication::translate(
+                   "Rename", "Cannot undo: the journal %1 cannot be read (%2); nothing was moved.")
+            .arg(journalPath, result.problem);
+    case UndoResult::Cancelled:
+        return QCoreApplication::translate(
+            "Rename", "Undo Rename was cancelled while another Vellmark was renaming; nothing "
+                      "was moved.");
     case UndoResult::Undone:
         break;
     }
@@ -64,7 +101,7 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
         QStringList named;
         for (size_t i = 0; i < result.failed.size() && i < 3; ++i) {
             named << u"%1 (%2)"_s.arg(quoted(displayText(result.failed[i].path)),
-                                      qt_error_string(result.failed[i].error));
+                                      undoFailureReason(result, i));
         }
         if (result.failed.size() > 3)
             named << u"%1 more"_s.arg(groupedNumber(qint64(result.failed.size() - 3)));
@@ -75,6 +112,18 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
                              fileCount(qint64(result.failed.size())), named.join(u", "_s));
     }
     message += u'.';
+    if (result.unsettled > 0) {
+        message += u' ' + QCoreApplication::translate("Rename",
+                                                      "Undo Rename again to move back the %n "
+                                                      "file(s) that could not be reached now.",
+                                                      nullptr, int(result.unsettled));
+    }
+    if (result.planCutShort) {
+        message +=
+            u' ' + QCoreApplication::translate("Rename", "The last Rename was cut short before it "
+                                                         "renamed any file; this was the one "
+                                                         "before it.");
+    }
     if (!result.problem.isEmpty())
         message += u" The journal is partly damaged (%1); the disk was read instead."_s.arg(
             result.problem);

@@ -22,3 +22,7 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
                       const QString &failedNote = {});
 // What an Undo did, or why it did nothing (nothing to undo, a damaged journal).
 QString undoSummary(const UndoResult &result, const QString &journalPath);
+// Why Undo left a file where it is.
+QString undoFailureReason(const UndoResult &result, size_t failure);
+// What Rename and Undo say while another Rename or Undo holds the journal.
+QString waitingText();

@@ -53,9 +53,12 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
 
     std::shared_ptr<const FolderNames> &slot = listings_[path];
     if (!slot || !slot->isCurrent(info)) {
-        // A folder far bigger than what is asked of it is asked name by name, and not kept.
+        // A folder far bigger than what is asked of it is asked name by name, and not kept; so
+        // is one that may be searched but not read.
         const qint64 entries = info.st_size / 32;
-        if (qint64(names.size()) * 8 < entries && entries > 4096) {
+        const bool big = qint64(names.size()) * 8 < entries && entries > 4096;
+        const int fd = big ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
             slot.reset();
             FolderProbe probe;
             const int error = probe.open(folder);
@@ -65,9 +68,6 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
             probe.probe(names, found);
             return 0;
         }
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return errno;
         const quint64 device = quint64(info.st_dev);
         auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
         readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,

@@ -1,6 +1,7 @@
 #include "rename/moverunner.h"
 
 #include "fs/filemove.h"
+#include "rename/folderhandles.h"
 
 #include <cerrno>
 
@@ -11,9 +12,12 @@ using Clock = std::chrono::steady_clock;
 class Runner final
 {
 public:
-    Runner(const std::vector<RunMove> &moves, const BatchOptions &options, std::vector<int> &errors)
+    Runner(const std::vector<RunMove> &moves, const BatchOptions &options, FolderHandles &folders,
+           const SpareNames &spare, std::vector<int> &errors)
         : moves_(moves)
         , options_(options)
+        , folders_(folders)
+        , spare_(spare)
         , errors_(errors)
         , last_(Clock::now())
     {}
@@ -21,7 +25,9 @@ public:
     void single(int m)
     {
         const RunMove &move = moves_[size_t(m)];
-        errors_[size_t(m)] = move.dir == -1 ? move.openError : call(move.dir, move.from, move.to);
+        int error = 0;
+        const int dir = folders_.handle(move.folder, &error);
+        errors_[size_t(m)] = dir < 0 ? error : call(dir, move.from, move.to, m);
         tick(1);
     }
 
@@ -37,18 +43,20 @@ public:
             int move; // -1 for the step to the temporary name
         };
         std::vector<Made> made;
-        int error =
-            first.dir == -1 ? first.openError : call(first.dir, first.from, first.temporary);
+        int error = 0;
+        const int dir = folders_.handle(first.folder, &error);
+        if (dir >= 0)
+            error = call(dir, first.from, first.temporary, -1);
         if (error == 0)
             made.push_back({&first.from, &first.temporary, -1});
         for (size_t i = ring.size() - 1; error == 0 && i >= 1; --i) {
             const RunMove &move = moves_[size_t(ring[i])];
-            error = call(move.dir, move.from, move.to);
+            error = call(dir, move.from, move.to, -1);
             if (error == 0)
                 made.push_back({&move.from, &move.to, ring[i]});
         }
         if (error == 0)
-            error = call(first.dir, first.temporary, first.to);
+            error = call(dir, first.temporary, first.to, -1);
         if (error == 0) {
             for (const int m : ring)
                 errors_[size_t(m)] = 0;
@@ -58,7 +66,7 @@ public:
             for (auto it = made.rbegin(); it != made.rend(); ++it) {
                 // Should the way back fail too, the file is where the move put it: a made move,
                 // or the temporary name, which the journal knows.
-                if (call(first.dir, *it->to, *it->from) != 0 && it->move >= 0)
+                if (call(dir, *it->to, *it->from, -1) != 0 && it->move >= 0)
                     errors_[size_t(it->move)] = 0;
             }
         }
@@ -66,9 +74,14 @@ public:
     }
 
 private:
-    int call(int dir, const QByteArray &from, const QByteArray &to)
+    // A move of a ring needs no spare name: it never takes another spelling of its own name.
+    int call(int dir, const QByteArray &from, const QByteArray &to, int m)
     {
-        return options_.move ? options_.move(dir, from, to) : moveNoReplaceInFolder(dir, from, to);
+        if (options_.move)
+            return options_.move(dir, from, to);
+        if (m < 0 || !spare_)
+            return moveNoReplaceInFolder(dir, from, to);
+        return moveNoReplaceInFolder(dir, from, to, [this, m] { return spare_(m); });
     }
 
     void tick(qint64 count)
@@ -85,6 +98,8 @@ private:
 
     const std::vector<RunMove> &moves_;
     const BatchOptions &options_;
+    FolderHandles &folders_;
+    const SpareNames &spare_;
     std::vector<int> &errors_;
     Clock::time_point last_;
     qint64 done_ = 0;
@@ -93,14 +108,15 @@ private:
 } // namespace
 
 void runPlan(const std::vector<RunMove> &moves, const std::vector<PlanStep> &steps,
-             const BatchOptions &options, std::vector<int> &errors)
+             const BatchOptions &options, FolderHandles &folders, const SpareNames &spare,
+             std::vector<int> &errors)
 {
     errors.assign(moves.size(), ENOENT);
-    Runner runner(moves, options, errors);
+    Runner runner(moves, options, folders, spare, errors);
     for (const PlanStep &step : steps) {
         if (step.isRing())
             runner.ring(step.ring);
-        else
+        else if (!step.superseded)
             runner.single(step.move);
     }
 }

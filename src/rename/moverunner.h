@@ -1,22 +1,29 @@
 #pragma once
 
+#include "fs/filemove.h"
 #include "rename/batchoptions.h"
 #include "rename/renameplan.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <vector>
+
+class FolderHandles;
 
 struct RunMove
 {
-    int dir = -1;      // folder handle; -1 when the folder could not be opened
-    int openError = 0; // why it could not
-    QByteArray from;   // names in that folder
+    int folder = -1; // into the batch's FolderHandles
+    QByteArray from; // names in that folder
     QByteArray to;
     QByteArray temporary; // for the first move of a ring
 };
 
+// The spare name of move m, for a move that must go through a name of its own for a moment.
+using SpareNames = std::function<QByteArray(int m)>;
+
 // Carries out a plan step by step. A ring whose step fails is moved back whole, so no file is
 // left under a temporary name. errors[m] is 0 where move m was made.
 void runPlan(const std::vector<RunMove> &moves, const std::vector<PlanStep> &steps,
-             const BatchOptions &options, std::vector<int> &errors);
+             const BatchOptions &options, FolderHandles &folders, const SpareNames &spare,
+             std::vector<int> &errors);

@@ -1,87 +1,109 @@
 #pragma once
 
-#include <QByteArray>
+#include "rename/journalrecords.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
-// One move of a journaled batch, by raw bytes: the file's folder, its old and new name, and its
-// inode when the batch began, so that Undo finds the file again after a crash.
-struct JournalEntry
+// When the journal is trimmed, and to what.
+struct JournalLimits
 {
-    quint32 folder = 0; // index into JournalBatch::folders
-    QByteArray from;
-    QByteArray to;
-    quint64 inode = 0; // 0 when unknown
-    bool ring = false; // went through temporaryName(batch, entry)
+    int keptBatches = 20;
+    // Trimmed when it holds more batches than this or more bytes than that,
+    int trimBatches = 40;
+    qint64 trimBytes = qint64(64) << 20;
+    // to the last kept batches that fit in this (and the newest, however big).
+    qint64 keptBytes = qint64(32) << 20;
 };
 
-struct JournalBatch
-{
-    quint64 id = 0;
-    qint64 time = 0;                 // milliseconds since the epoch
-    std::vector<QByteArray> folders; // with their trailing "/" ("" for the working folder)
-    std::vector<JournalEntry> entries;
-    bool finished = false;  // the end record is there and sound
-    std::vector<bool> done; // per entry, when finished
-    // Where entries read from a journal keep their names, each followed by a NUL: one allocation
-    // for a batch of many files.
-    QByteArray names;
-};
-
-// The record of Rename's batches, so that the last one can be undone, even after a crash in
-// its middle. Every record carries a CRC-32; the plan of a batch is flushed to disk before its
-// first move. The file keeps the last 20 batches: when a 21st comes (or the file ends in a
-// damaged record), a new file is written and renamed into place.
+// The record of Rename's batches, so that the last one can be undone, even after a crash in its
+// middle. Records are appended; the plan of a batch is flushed to disk before its first move, and
+// an append that fails or falls short is cut back. A lock file beside the journal lets one Rename
+// or Undo run at a time. The journal and its lock are never followed through a link and must be
+// regular files of the user. The file is trimmed to its last batches once it passes a bound, by a
+// new file renamed into place.
 class RenameJournal final
 {
     Q_DISABLE_COPY_MOVE(RenameJournal)
 
 public:
-    static constexpr int keptBatches = 20;
+    static constexpr int keptBatches = JournalLimits().keptBatches;
+
+    using Limits = JournalLimits;
 
     // The journal at path; nothing is read or written yet.
-    explicit RenameJournal(QString path);
+    explicit RenameJournal(QString path, Limits limits = {});
     ~RenameJournal();
 
     // $XDG_STATE_HOME/Orbenfeld/ (else ~/.local/state/Orbenfeld/), named after the program file
     // with ".journal".
     static QString defaultPath();
     const QString &path() const { return path_; }
+    QString lockPath() const { return path_ + QStringLiteral(".lock"); }
 
-    // A fresh id for a batch: later batches get larger ids.
+    // A fresh id for a batch, no other batch's.
     static quint64 newBatchId();
-    // The name a ring's first file takes for a moment: no one else's, and known from the journal.
+    // The name a file takes for a moment (the first file of a ring, a change of letter case
+    // alone, a second name of the same file): no one else's, and known from the journal.
     static QByteArray temporaryName(quint64 batch, size_t entry, bool undo = false);
+
+    // Called again and again while another Rename or Undo holds the lock, each call waiting a
+    // little; false gives up.
+    using WaitFunction = std::function<bool()>;
+    enum class Opened
+    {
+        Ready,
+        Cancelled, // whileWaiting gave up
+        Failed     // error says why
+    };
+    // Takes the lock (waiting without end when whileWaiting is empty) and opens the journal, both
+    // kept until close(). The methods below open and close it themselves when it is not open.
+    Opened open(const WaitFunction &whileWaiting = {}, QString *error = nullptr);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
 
     // Writes the plan of a batch and flushes it to disk. False, with the reason, when it cannot.
     bool beginBatch(const JournalBatch &batch, QString *error = nullptr);
     // Says which moves of the batch were done. Not flushed: when it is lost, Undo reads the disk.
     bool finishBatch(quint64 id, const std::vector<bool> &done, QString *error = nullptr);
-    // Says that the batch was undone, so that the next Undo takes the one before it.
-    bool markUndone(quint64 id, QString *error = nullptr);
+    // Says that an Undo of the batch begins, so that the next one knows what it may have left.
+    bool beginUndo(quint64 id, QString *error = nullptr);
+    // Says which entries of the batch an Undo found back or beyond reach (settled empty: every
+    // one); once all are, the next Undo takes the batch before it.
+    bool markSettled(quint64 id, const std::vector<bool> &settled = {}, QString *error = nullptr);
+    bool markUndone(quint64 id, QString *error = nullptr) { return markSettled(id, {}, error); }
 
     struct Latest
     {
         enum Kind
         {
-            Nothing, // no batch that is not undone
-            Ready,   // batch holds it
-            Damaged  // its record is damaged: never acted on
+            Nothing,    // no batch that is not undone
+            Ready,      // batch holds it
+            Damaged,    // its record is damaged: never acted on
+            Unreadable, // the journal cannot be read, or is no regular file of the user
         };
         Kind kind = Nothing;
         JournalBatch batch;
-        quint64 damagedId = 0; // the damaged batch, 0 when even its id is lost
-        QString problem;       // what is damaged, in words
+        quint64 damagedId = 0;     // the damaged batch, 0 when even its id is lost
+        QString problem;           // what is damaged or why it cannot be read, in words
+        bool planCutShort = false; // a later Rename was cut short before its first move
     };
     // The last batch that is not undone, checksums checked.
-    Latest lastBatch() const;
-    // Whether there is a batch to undo (or a damaged one to report), by the record headers only.
+    Latest lastBatch();
+    // Whether there is a batch to undo (or a damaged one to report); also while another Rename or
+    // Undo runs, which may leave one.
     bool hasBatchToUndo() const;
 
 private:
-    bool append(const QByteArray &record, bool sync, QString *error);
+    bool append(QByteArrayView record, bool sync, bool cutTail, QString *error);
+    bool trimIfDue(QString *error);
+    int openJournal(int flags, QString *error) const;
 
     QString path_;
+    Limits limits_;
+    int lockFd_ = -1;
+    int fd_ = -1;
 };

@@ -74,7 +74,7 @@ std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
     }
     for (int m = count - 1; m >= 0; --m) {
         if (!leads[size_t(m)])
-            steps.push_back({m, {}});
+            steps.push_back({m, {}, mover.value(froms[size_t(m)]) != m});
     }
     return steps;
 }

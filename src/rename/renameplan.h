@@ -20,6 +20,9 @@ struct PlanStep
     // takes c0's: c0 goes to a temporary name first, then the others from the last to c1, then
     // c0 from its temporary name.
     std::vector<int> ring;
+    // A move of a file that a later move of the list moves instead: never carried out, since by
+    // its turn its old name may hold another file.
+    bool superseded = false;
 
     bool isRing() const { return move < 0; }
     int first() const { return isRing() ? ring.front() : move; }
@@ -28,5 +31,5 @@ struct PlanStep
 // Orders a batch: a chain runs from its free end, so every name is vacated before it is taken;
 // a ring becomes one step; everything else keeps the order last move first. Where several moves
 // ask for one name or one file, only the last of them takes part in chains and rings; the others
-// come at the end, where the disk refuses them.
+// come at the end, where the disk refuses them, and a file's earlier moves are not made at all.
 std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves);

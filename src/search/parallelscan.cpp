@@ -101,6 +101,7 @@ struct ParallelScan::Shared
     std::vector<Step> cursor;
     std::unordered_set<FolderId> visited;
     std::vector<Node *> walked; // the folders whose files are part of the result, in order
+    QByteArrayList unreadable;  // the folders of the walk that could not be read, in order
     Describe describe;
     bool keepNames = false;
     bool checkRows = false;
@@ -305,6 +306,7 @@ bool ParallelScan::Shared::advance(bool mayForce)
             case Node::Stopped:
                 return false;
             case Node::Unreadable:
+                unreadable.append(node->path);
                 cursor.pop_back();
                 continue;
             case Node::Duplicate:
@@ -505,4 +507,9 @@ std::exception_ptr ParallelScan::failure() const
 ParallelScan::KeptNames ParallelScan::takeFolderNames()
 {
     return std::move(shared_->keptNames);
+}
+
+QByteArrayList ParallelScan::unreadableFolders() const
+{
+    return shared_->unreadable;
 }

@@ -83,6 +83,9 @@ public:
     // names as read, when they were asked to be kept.
     using KeptNames = std::vector<std::pair<QByteArray, std::shared_ptr<const FolderNames>>>;
     KeptNames takeFolderNames();
+    // After takeResult: the folders of the walk that could not be read (each ending in "/"), in
+    // the walk's order; their files are not in the result.
+    QByteArrayList unreadableFolders() const;
 
 private:
     struct Shared;

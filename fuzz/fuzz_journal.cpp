@@ -1,0 +1,35 @@
+#include "fuzzinput.h"
+#include "rename/journalrecords.h"
+
+#include <algorithm>
+
+// Whatever a journal holds, the reader never reads past it, and a batch it hands to Undo names
+// absolute folders and plain file names only, with as many marks as entries.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView file(reinterpret_cast<const char *>(data), qsizetype(size));
+    const journal::Contents contents = journal::read(file);
+    const JournalBatch &batch = contents.batch;
+    if (contents.kind == journal::Contents::Ready) {
+        for (const JournalFolder &folder : batch.folders)
+            FUZZ_CHECK(journal::isAbsoluteFolder(folder.path));
+        for (const JournalEntry &entry : batch.entries) {
+            FUZZ_CHECK(entry.folder < batch.folders.size());
+            FUZZ_CHECK(journal::isPlainName(entry.from));
+            FUZZ_CHECK(journal::isPlainName(entry.to));
+        }
+        FUZZ_CHECK(!batch.finished || batch.done.size() == batch.entries.size());
+        FUZZ_CHECK(batch.settled.empty() || batch.settled.size() == batch.entries.size());
+        FUZZ_CHECK(!std::all_of(batch.settled.begin(), batch.settled.end(), [](bool settled) {
+            return settled;
+        }) || batch.settled.empty());
+    }
+    FUZZ_CHECK(contents.kind == journal::Contents::Nothing || journal::hasBatchToUndo(file));
+    const qsizetype end = journal::soundEnd(file);
+    FUZZ_CHECK(end >= 0 && end <= file.size());
+    // What the writer keeps of it is a journal of whole records.
+    const QByteArray kept = journal::compacted(file, 20, qint64(1) << 20);
+    FUZZ_CHECK(journal::soundEnd(kept) == kept.size());
+    journal::read(kept);
+    return 0;
+}

@@ -1,0 +1,645 @@
+#include "rename/journalrecords.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace journal {
+
+namespace {
+
+constexpr quint32 kRecordMagic = 0x524a4d56; // "VMJR"
+constexpr qsizetype kHeaderSize = 4 + 4 + 8 + 8;
+constexpr qsizetype kTrailerSize = 4;
+// The reader looks at no more than this many of the last batches: the file keeps 20 to 40.
+constexpr size_t kWindow = 64;
+// Nor at more Undo records of one batch than this; each Undo of it writes one.
+constexpr size_t kSettledRecordsPerBatch = 64;
+
+enum EntryFlag : quint32
+{
+    RingFlag = 1,
+    TargetFreeFlag = 2,
+    WitnessFlag = 4,
+};
+
+// The smallest encoded entry of a plan (names of one byte each), for a check of its count.
+constexpr qsizetype kMinimalEntry = 4 + (4 + 1) + (4 + 1) + 8 + 8 + 8 + 4;
+constexpr qsizetype kMinimalOldEntry = 4 + (4 + 1) + (4 + 1) + 8 + 4;
+constexpr qsizetype kMinimalFolder = 4 + 1 + 8 + 8;
+
+// Eight tables, so that the checksum takes eight bytes a step: a batch of many files writes and
+// reads a record of megabytes.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+constexpr CrcTables makeCrcTables()
+{
+    CrcTables tables{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        tables[0][i] = c;
+    }
+    for (quint32 i = 0; i < 256; ++i) {
+        for (size_t t = 1; t < 8; ++t)
+            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xff];
+    }
+    return tables;
+}
+
+// Writes little-endian fields into a buffer sized beforehand: the record of a batch of many
+// files is one allocation, not one per field.
+class Writer final
+{
+public:
+    explicit Writer(char *at)
+        : at_(at)
+    {}
+
+    void u32(quint32 value)
+    {
+        qToLittleEndian(value, at_);
+        at_ += 4;
+    }
+    void u64(quint64 value)
+    {
+        qToLittleEndian(value, at_);
+        at_ += 8;
+    }
+    void raw(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(at_, bytes.data(), size_t(bytes.size()));
+        at_ += bytes.size();
+    }
+    void bytes(QByteArrayView bytes)
+    {
+        u32(quint32(bytes.size()));
+        raw(bytes);
+    }
+
+private:
+    char *at_;
+};
+
+// A whole record around a payload of length bytes that fill writes.
+template<typename Fill>
+QByteArray record(RecordType type, quint64 id, qsizetype length, Fill fill)
+{
+    QByteArray out(kHeaderSize + length + kTrailerSize, Qt::Uninitialized);
+    Writer in(out.data());
+    in.u32(kRecordMagic);
+    in.u32(type);
+    in.u64(id);
+    in.u64(quint64(length));
+    fill(in);
+    Writer(out.data() + out.size() - kTrailerSize)
+        .u32(crc32(QByteArrayView(out).sliced(4, out.size() - 4 - kTrailerSize)));
+    return out;
+}
+
+QByteArray bitsRecord(RecordType type, quint64 id, const std::vector<bool> &bits)
+{
+    QByteArray packed((qsizetype(bits.size()) + 7) / 8, '\0');
+    for (size_t i = 0; i < bits.size(); ++i) {
+        if (bits[i])
+            packed[qsizetype(i / 8)] = char(quint8(packed[qsizetype(i / 8)]) | (1u << (i % 8)));
+    }
+    return record(type, id, 4 + packed.size(), [&](Writer &in) {
+        in.u32(quint32(bits.size()));
+        in.raw(packed);
+    });
+}
+
+// Reads the little-endian fields of a payload; a read past the end fails the whole reader, and
+// every length is checked against what is left before it is used.
+class Reader final
+{
+public:
+    explicit Reader(QByteArrayView bytes)
+        : bytes_(bytes)
+    {}
+
+    bool ok() const { return ok_; }
+    bool atEnd() const { return pos_ == bytes_.size(); }
+    qsizetype left() const { return bytes_.size() - pos_; }
+    void fail() { ok_ = false; }
+
+    quint32 u32() { return get<quint32>(); }
+    quint64 u64() { return get<quint64>(); }
+    QByteArrayView raw(qsizetype size)
+    {
+        if (!ok_ || size < 0 || size > left()) {
+            ok_ = false;
+            return {};
+        }
+        const QByteArrayView out = bytes_.sliced(pos_, size);
+        pos_ += size;
+        return out;
+    }
+    QByteArrayView bytes() { return raw(qsizetype(u32())); }
+
+private:
+    template<typename T>
+    T get()
+    {
+        if (!ok_ || qsizetype(sizeof(T)) > left()) {
+            ok_ = false;
+            return 0;
+        }
+        T value;
+        std::memcpy(&value, bytes_.data() + pos_, sizeof(T));
+        pos_ += qsizetype(sizeof(T));
+        return qFromLittleEndian(value);
+    }
+
+    QByteArrayView bytes_;
+    qsizetype pos_ = 0;
+    bool ok_ = true;
+};
+
+bool isPlan(quint32 type)
+{
+    return type == OldPlanRecord || type == PlanRecord;
+}
+
+struct Record
+{
+    quint32 type = 0;
+    quint64 id = 0;
+    qsizetype offset = 0; // of the whole record in the file
+    qsizetype size = 0;
+    QByteArrayView payload;
+};
+
+// The records of a journal one after the other, up to where they end.
+class Walker final
+{
+public:
+    enum Tail
+    {
+        Clean,    // the last record is whole
+        CutShort, // the file ends in the start of a record: a write cut short
+        Garbage,  // something that is no record
+    };
+
+    explicit Walker(QByteArrayView file)
+        : file_(file)
+    {
+        if (file.isEmpty())
+            return;
+        if (!file.startsWith(fileMagic)) {
+            tail_ = fileMagic.startsWith(file) ? CutShort : Garbage;
+            done_ = true;
+            return;
+        }
+        pos_ = end_ = fileMagic.size();
+    }
+
+    bool next(Record &record)
+    {
+        if (done_ || pos_ >= file_.size()) {
+            done_ = true;
+            return false;
+        }
+        done_ = true; // until a whole record is found
+        const QByteArrayView rest = file_.sliced(pos_);
+        const qsizetype left = rest.size();
+        char magic[4];
+        qToLittleEndian(kRecordMagic, magic);
+        if (QByteArrayView(magic, 4).first(qMin<qsizetype>(4, left)) !=
+            rest.first(qMin<qsizetype>(4, left))) {
+            // A write cut short leaves the start of a record, or zeros where the file system had
+            // made the file longer but not yet written.
+            const bool zeros = std::all_of(rest.begin(), rest.end(), [](char c) { return c == 0; });
+            tail_ = zeros ? CutShort : Garbage;
+            return false;
+        }
+        if (left < kHeaderSize) {
+            tail_ = CutShort;
+            if (left >= 8)
+                tailType_ = qFromLittleEndian<quint32>(rest.data() + 4);
+            return false;
+        }
+        Reader header(rest.first(kHeaderSize));
+        header.u32();
+        const quint32 type = header.u32();
+        const quint64 id = header.u64();
+        const quint64 length = header.u64();
+        if (type < OldPlanRecord || type > UndoBeginRecord) {
+            tail_ = Garbage;
+            return false;
+        }
+        if (length > quint64(left - kHeaderSize) ||
+            qsizetype(length) > left - kHeaderSize - kTrailerSize) {
+            tail_ = CutShort;
+            tailType_ = type;
+            return false;
+        }
+        const qsizetype size = kHeaderSize + qsizetype(length) + kTrailerSize;
+        record = {type, id, pos_, size, rest.sliced(kHeaderSize, qsizetype(length))};
+        pos_ += size;
+        end_ = pos_;
+        done_ = false;
+        return true;
+    }
+
+    Tail tail() const { return tail_; }
+    quint32 tailType() const { return tailType_; }
+    qsizetype end() const { return end_; }
+
+private:
+    QByteArrayView file_;
+    qsizetype pos_ = 0;
+    qsizetype end_ = 0;
+    bool done_ = false;
+    Tail tail_ = Clean;
+    quint32 tailType_ = 0;
+};
+
+bool sound(QByteArrayView file, const Record &r)
+{
+    const quint32 stored = qFromLittleEndian<quint32>(file.data() + r.offset + r.size - 4);
+    return stored == crc32(file.sliced(r.offset + 4, r.size - 4 - kTrailerSize));
+}
+
+std::optional<JournalBatch> readPlan(const Record &plan)
+{
+    const bool old = plan.type == OldPlanRecord;
+    Reader in(plan.payload);
+    JournalBatch batch;
+    batch.id = plan.id;
+    batch.knowsTargets = !old;
+    batch.time = qint64(in.u64());
+    const quint32 folders = in.u32();
+    if (!in.ok() || qsizetype(folders) > in.left() / (old ? 5 : kMinimalFolder))
+        return std::nullopt;
+    batch.folders.reserve(folders);
+    for (quint32 f = 0; f < folders && in.ok(); ++f) {
+        JournalFolder folder;
+        folder.path = in.bytes().toByteArray();
+        if (!old) {
+            folder.device = in.u64();
+            folder.inode = in.u64();
+        }
+        if (!isAbsoluteFolder(folder.path))
+            return std::nullopt;
+        batch.folders.push_back(std::move(folder));
+    }
+    const quint32 entries = in.u32();
+    if (!in.ok() || qsizetype(entries) > in.left() / (old ? kMinimalOldEntry : kMinimalEntry))
+        return std::nullopt;
+    batch.entries.reserve(entries);
+    // Room for every name and its NUL, so the names never move while the entries view them.
+    batch.names.reserve(in.left() + 2 * qsizetype(entries) + 1);
+    const auto name = [&batch](QByteArrayView bytes) {
+        const qsizetype at = batch.names.size();
+        batch.names.append(bytes).append('\0');
+        return QByteArray::fromRawData(batch.names.constData() + at, bytes.size());
+    };
+    for (quint32 e = 0; e < entries && in.ok(); ++e) {
+        JournalEntry entry;
+        entry.folder = in.u32();
+        const QByteArrayView from = in.bytes();
+        const QByteArrayView to = in.bytes();
+        if (!in.ok() || entry.folder >= folders || !isPlainName(from) || !isPlainName(to))
+            return std::nullopt;
+        entry.from = name(from);
+        entry.to = name(to);
+        entry.inode = in.u64();
+        if (old) {
+            entry.ring = in.u32() != 0;
+        } else {
+            entry.size = qint64(in.u64());
+            entry.modified = qint64(in.u64());
+            const quint32 flags = in.u32();
+            entry.ring = flags & RingFlag;
+            entry.targetFree = flags & TargetFreeFlag;
+            entry.witnessed = flags & WitnessFlag;
+        }
+        batch.entries.push_back(std::move(entry));
+    }
+    if (!in.ok() || !in.atEnd())
+        return std::nullopt;
+    return batch;
+}
+
+// The bits of a done or settled record; empty for a settled record without payload.
+std::optional<std::vector<bool>> readBits(QByteArrayView payload)
+{
+    if (payload.isEmpty())
+        return std::vector<bool>();
+    Reader in(payload);
+    const quint32 count = in.u32();
+    const QByteArrayView bits = in.raw((qsizetype(count) + 7) / 8);
+    if (!in.ok() || !in.atEnd())
+        return std::nullopt;
+    std::vector<bool> out(count);
+    for (quint32 i = 0; i < count; ++i)
+        out[i] = (quint8(bits[i / 8]) >> (i % 8)) & 1;
+    return out;
+}
+
+// A batch with what the records after its plan say about it.
+struct Slot
+{
+    Record plan;
+    std::optional<Record> done; // the last one
+    std::vector<Record> settled;
+    qsizetype lastSettled = -1; // offsets, to tell which came last
+    qsizetype lastUndoBegin = -1;
+    Record undoBegin;
+};
+
+// Whether the settled records say that every entry of the batch is settled; the plan need not be
+// read for that.
+bool whollySettled(QByteArrayView file, const Slot &slot)
+{
+    std::vector<bool> all;
+    for (const Record &r : slot.settled) {
+        if (!sound(file, r))
+            continue;
+        const std::optional<std::vector<bool>> bits = readBits(r.payload);
+        if (!bits)
+            continue;
+        if (bits->empty())
+            return true;
+        if (all.empty())
+            all.assign(bits->size(), false);
+        if (all.size() != bits->size())
+            continue;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = all[i] || (*bits)[i];
+    }
+    return !all.empty() && std::find(all.begin(), all.end(), false) == all.end();
+}
+
+} // namespace
+
+quint32 crc32(QByteArrayView bytes)
+{
+    static constexpr CrcTables t = makeCrcTables();
+    quint32 c = 0xffffffffu;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    qsizetype left = bytes.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        const quint32 low =
+            c ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        c = t[7][low & 0xff] ^ t[6][(low >> 8) & 0xff] ^ t[5][(low >> 16) & 0xff] ^
+            t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; left > 0; --left, ++p)
+        c = t[0][(c ^ *p) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+QByteArray planRecord(const JournalBatch &batch)
+{
+    qsizetype length = 8 + 4 + 4;
+    for (const JournalFolder &folder : batch.folders)
+        length += 4 + folder.path.size() + 8 + 8;
+    for (const JournalEntry &entry : batch.entries)
+        length += 4 + 4 + entry.from.size() + 4 + entry.to.size() + 8 + 8 + 8 + 4;
+    return record(PlanRecord, batch.id, length, [&batch](Writer &in) {
+        in.u64(quint64(batch.time));
+        in.u32(quint32(batch.folders.size()));
+        for (const JournalFolder &folder : batch.folders) {
+            in.bytes(folder.path);
+            in.u64(folder.device);
+            in.u64(folder.inode);
+        }
+        in.u32(quint32(batch.entries.size()));
+        for (const JournalEntry &entry : batch.entries) {
+            in.u32(entry.folder);
+            in.bytes(entry.from);
+            in.bytes(entry.to);
+            in.u64(entry.inode);
+            in.u64(quint64(entry.size));
+            in.u64(quint64(entry.modified));
+            in.u32((entry.ring ? quint32(RingFlag) : 0u) |
+                   (entry.targetFree ? quint32(TargetFreeFlag) : 0u) |
+                   (entry.witnessed ? quint32(WitnessFlag) : 0u));
+        }
+    });
+}
+
+QByteArray doneRecord(quint64 id, const std::vector<bool> &done)
+{
+    return bitsRecord(DoneRecord, id, done);
+}
+
+QByteArray settledRecord(quint64 id, const std::vector<bool> &settled)
+{
+    if (settled.empty())
+        return record(SettledRecord, id, 0, [](Writer &) {});
+    return bitsRecord(SettledRecord, id, settled);
+}
+
+QByteArray undoBeginRecord(quint64 id, qint64 time)
+{
+    return record(UndoBeginRecord, id, 8, [time](Writer &in) { in.u64(quint64(time)); });
+}
+
+bool isPlainName(QByteArrayView name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+           !name.contains('\0');
+}
+
+bool isAbsoluteFolder(QByteArrayView folder)
+{
+    return folder.startsWith('/') && folder.endsWith('/') && !folder.contains('\0');
+}
+
+namespace {
+
+// The last batches of the journal with what later records say about each, and how it ends.
+struct Collected
+{
+    std::deque<Slot> slots;
+    Walker::Tail tail = Walker::Clean;
+    quint32 tailType = 0;
+    qsizetype end = 0;
+};
+
+Collected collect(QByteArrayView file)
+{
+    Collected collected;
+    std::deque<Slot> &slots = collected.slots;
+    const auto slotOf = [&slots](quint64 id) -> Slot * {
+        for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+            if (it->plan.id == id)
+                return &*it;
+        }
+        return nullptr;
+    };
+    Walker walker(file);
+    Record r;
+    while (walker.next(r)) {
+        if (isPlan(r.type)) {
+            slots.push_back({r, {}, {}, -1, -1, {}});
+            if (slots.size() > kWindow)
+                slots.pop_front();
+            continue;
+        }
+        Slot *slot = slotOf(r.id);
+        if (!slot)
+            continue;
+        if (r.type == DoneRecord) {
+            slot->done = r;
+        } else if (r.type == SettledRecord) {
+            if (slot->settled.size() < kSettledRecordsPerBatch)
+                slot->settled.push_back(r);
+            slot->lastSettled = r.offset;
+        } else if (r.type == UndoBeginRecord) {
+            slot->lastUndoBegin = r.offset;
+            slot->undoBegin = r;
+        }
+    }
+    collected.tail = walker.tail();
+    collected.tailType = walker.tailType();
+    collected.end = walker.end();
+    return collected;
+}
+
+} // namespace
+
+bool hasBatchToUndo(QByteArrayView file)
+{
+    const Collected collected = collect(file);
+    if (collected.tail == Walker::Garbage)
+        return true;
+    return std::any_of(collected.slots.begin(), collected.slots.end(),
+                       [file](const Slot &slot) { return !whollySettled(file, slot); });
+}
+
+Contents read(QByteArrayView file)
+{
+    Contents contents;
+    Collected collected = collect(file);
+    const std::deque<Slot> &slots = collected.slots;
+    if (collected.tail == Walker::Garbage) {
+        contents.kind = Contents::Damaged;
+        contents.problem = collected.end == 0
+                               ? u"it is not a journal this program wrote"_s
+                               : u"it ends in something that is not one of its records"_s;
+        return contents;
+    }
+    contents.planCutShort = collected.tail == Walker::CutShort && isPlan(collected.tailType);
+
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+        const Slot &slot = *it;
+        if (whollySettled(file, slot))
+            continue;
+        contents.damagedId = slot.plan.id;
+        if (!sound(file, slot.plan)) {
+            contents.kind = Contents::Damaged;
+            contents.problem = u"the record of batch %1 fails its checksum"_s.arg(slot.plan.id);
+            return contents;
+        }
+        std::optional<JournalBatch> batch = readPlan(slot.plan);
+        if (!batch) {
+            contents.kind = Contents::Damaged;
+            contents.problem = u"the record of batch %1 cannot be read"_s.arg(slot.plan.id);
+            return contents;
+        }
+        const size_t count = batch->entries.size();
+        if (slot.done) {
+            std::optional<std::vector<bool>> done;
+            if (sound(file, *slot.done))
+                done = readBits(slot.done->payload);
+            if (done && done->size() == count) {
+                batch->finished = true;
+                batch->done = std::move(*done);
+            } else {
+                contents.problem = u"the end record of batch %1 is damaged"_s.arg(slot.plan.id);
+            }
+        }
+        for (const Record &settled : slot.settled) {
+            if (!sound(file, settled))
+                continue;
+            const std::optional<std::vector<bool>> bits = readBits(settled.payload);
+            if (!bits || bits->size() != count)
+                continue;
+            batch->settled.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                batch->settled[i] = batch->settled[i] || (*bits)[i];
+        }
+        if (slot.lastUndoBegin > slot.lastSettled && sound(file, slot.undoBegin)) {
+            Reader time(slot.undoBegin.payload);
+            const qint64 at = qint64(time.u64());
+            if (time.ok() && time.atEnd())
+                batch->undoCutShortAt = qMax<qint64>(at, 1);
+        }
+        contents.kind = Contents::Ready;
+        contents.damagedId = 0;
+        contents.batch = std::move(*batch);
+        return contents;
+    }
+    return contents;
+}
+
+qsizetype soundEnd(QByteArrayView file)
+{
+    Walker walker(file);
+    Record r;
+    while (walker.next(r)) {
+    }
+    return walker.end();
+}
+
+qsizetype batchCount(QByteArrayView file)
+{
+    Walker walker(file);
+    Record r;
+    qsizetype count = 0;
+    while (walker.next(r))
+        count += isPlan(r.type) ? 1 : 0;
+    return count;
+}
+
+QByteArray compacted(QByteArrayView file, int keep, qint64 keepBytes)
+{
+    // The last plans, newest last.
+    std::deque<Record> plans;
+    {
+        Walker walker(file);
+        Record r;
+        while (walker.next(r)) {
+            if (!isPlan(r.type))
+                continue;
+            plans.push_back(r);
+            if (plans.size() > size_t(qMax(keep, 1)))
+                plans.pop_front();
+        }
+    }
+    std::vector<quint64> kept;
+    qint64 bytes = 0;
+    for (auto it = plans.rbegin(); it != plans.rend(); ++it) {
+        bytes += it->size;
+        if (!kept.empty() && bytes > keepBytes)
+            break;
+        kept.push_back(it->id);
+    }
+    QByteArray out(fileMagic.data(), fileMagic.size());
+    Walker walker(file);
+    Record r;
+    bool keeping = false; // after the first kept plan
+    while (walker.next(r)) {
+        const bool ours = std::find(kept.begin(), kept.end(), r.id) != kept.end();
+        if (isPlan(r.type) && ours)
+            keeping = true;
+        if (keeping && ours)
+            out.append(file.sliced(r.offset, r.size));
+    }
+    return out;
+}
+
+} // namespace journal

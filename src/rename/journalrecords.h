@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// The journal's bytes and what they say, without any file: what Rename writes and what Undo
+// reads. Every record carries a CRC-32; the reader trusts no length, count or name it reads.
+
+// A folder of a batch, with its identity when the batch began (0 when unknown), so that Undo
+// never works in another folder put in its place.
+struct JournalFolder
+{
+    QByteArray path; // absolute, with its trailing "/"
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// One move of a journaled batch, by raw bytes: the file's folder, its old and new name, and the
+// file's identity when the batch began, so that Undo finds the file again after a crash and never
+// moves another one.
+struct JournalEntry
+{
+    quint32 folder = 0; // index into JournalBatch::folders
+    QByteArray from;
+    QByteArray to;
+    quint64 inode = 0; // stat's inode number; 0 when unknown
+    bool ring = false; // the first move of a ring: went through temporaryName(batch, entry)
+    // At the plan the new name was free or held by a file of the batch: an empty file or a second
+    // name of the file found there after a crash is the move's own.
+    bool targetFree = false;
+    bool witnessed = false; // inode numbers cannot be trusted here: size and time count too
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds since the epoch
+};
+
+struct JournalBatch
+{
+    quint64 id = 0;
+    qint64 time = 0; // milliseconds since the epoch
+    std::vector<JournalFolder> folders;
+    std::vector<JournalEntry> entries;
+    // The plan says whether each new name was free (plans of the first journals do not).
+    bool knowsTargets = true;
+    bool finished = false;  // the end record is there and sound
+    std::vector<bool> done; // per entry, when finished
+    // Per entry: an Undo found it back or beyond reach for good; empty when none has run.
+    std::vector<bool> settled;
+    // An Undo of this batch began at this time (milliseconds) and did not get to its end.
+    qint64 undoCutShortAt = 0;
+    // Where entries read from a journal keep their names, each followed by a NUL: one allocation
+    // for a batch of many files.
+    QByteArray names;
+};
+
+namespace journal {
+
+inline constexpr QByteArrayView fileMagic = "VELLMARK JOURNAL 1\n";
+
+enum RecordType : quint32
+{
+    OldPlanRecord = 1, // a batch's plan as the first journals wrote it; read, never written
+    DoneRecord = 2,    // which moves of a batch were made
+    SettledRecord = 3, // which entries an Undo found back (an empty payload: all of them)
+    PlanRecord = 4,    // a batch's plan, with the identities of its folders and files
+    UndoBeginRecord = 5,
+};
+
+quint32 crc32(QByteArrayView bytes);
+
+QByteArray planRecord(const JournalBatch &batch);
+QByteArray doneRecord(quint64 id, const std::vector<bool> &done);
+// settled empty: every entry.
+QByteArray settledRecord(quint64 id, const std::vector<bool> &settled);
+QByteArray undoBeginRecord(quint64 id, qint64 time);
+
+// Whether a name read from a journal is a plain file-name part, and a folder an absolute one:
+// nothing read from a journal may lead out of its folder.
+bool isPlainName(QByteArrayView name);
+bool isAbsoluteFolder(QByteArrayView folder);
+
+// The journal as the reader finds it.
+struct Contents
+{
+    enum Kind
+    {
+        Nothing, // no batch that is not undone
+        Ready,   // batch holds it
+        Damaged  // the batch's record (or the journal's end) is damaged: never acted on
+    };
+    Kind kind = Nothing;
+    JournalBatch batch;
+    quint64 damagedId = 0; // the damaged batch, 0 when even its id is lost
+    QString problem;       // what is damaged, in words
+    // The file ends in the start of a plan record: a Rename cut short while it wrote its plan,
+    // before its first move. Passed over.
+    bool planCutShort = false;
+};
+// The last batch that is not undone, from a journal's bytes.
+Contents read(QByteArrayView file);
+
+// Whether the journal holds a batch that is not undone, or a damaged end; quicker than read().
+bool hasBatchToUndo(QByteArrayView file);
+// Where the journal's sound records end: what follows is a record cut short or no record.
+qsizetype soundEnd(QByteArrayView file);
+// How many batches the journal holds.
+qsizetype batchCount(QByteArrayView file);
+// The journal with only its last keep batches that fit in keepBytes (at least the last one), and
+// what later records say about them.
+QByteArray compacted(QByteArrayView file, int keep, qint64 keepBytes);
+
+} // namespace journal

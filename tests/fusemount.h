@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+// A fresh exFAT file system mounted through FUSE for one test program: it ignores letter case and
+// knows neither no-replace renames nor hard links. Where the machine does not allow such a mount
+// (no /dev/fuse, no loop devices, not root, the tools missing), why says why.
+class FuseMount final
+{
+public:
+    FuseMount() = default;
+    ~FuseMount() { unmount(); }
+    FuseMount(const FuseMount &) = delete;
+    FuseMount &operator=(const FuseMount &) = delete;
+
+    // Mounts an image of the given size; false with why set where it cannot.
+    bool mount(const QString &size = QStringLiteral("8M"))
+    {
+        if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0)
+            return refuse(QStringLiteral("FUSE mounts need root and /dev/fuse here"));
+        for (const char *tool : {"mkfs.exfat", "mount.exfat-fuse", "losetup", "umount"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
+                                               {QStringLiteral("/usr/sbin"),
+                                                QStringLiteral("/sbin"),
+                                                QStringLiteral("/usr/bin")})
+                    .isEmpty())
+                return refuse(QString::fromLatin1(tool) + QStringLiteral(" is not installed"));
+        }
+        if (!dir_.isValid())
+            return refuse(QStringLiteral("no temporary folder"));
+        const QString image = dir_.filePath(QStringLiteral("exfat.img"));
+        path_ = dir_.filePath(QStringLiteral("mnt"));
+        if (!QDir().mkpath(path_) ||
+            !run(QStringLiteral("truncate"), {QStringLiteral("-s"), size, image}) ||
+            !run(QStringLiteral("mkfs.exfat"), {image}))
+            return refuse(QStringLiteral("the file system image cannot be made"));
+        // The FUSE driver wants a block device when it runs as root.
+        if (!run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image},
+                 &loop_))
+            return refuse(QStringLiteral("no loop device for the file system image"));
+        if (!run(QStringLiteral("mount.exfat-fuse"), {loop_, path_})) {
+            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+            loop_.clear();
+            return refuse(QStringLiteral("mounting through FUSE is not allowed here"));
+        }
+        return true;
+    }
+
+    void unmount()
+    {
+        if (loop_.isEmpty())
+            return;
+        run(QStringLiteral("umount"), {path_});
+        run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+        loop_.clear();
+    }
+
+    bool isMounted() const { return !loop_.isEmpty(); }
+    const QString &path() const { return path_; }
+    const QString &why() const { return why_; }
+
+private:
+    static bool run(const QString &program, const QStringList &arguments, QString *out = nullptr)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return false;
+        if (out)
+            *out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        return true;
+    }
+    bool refuse(const QString &why)
+    {
+        why_ = why;
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    QString loop_;
+    QString why_;
+};
