@@ -2,6 +2,104 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BatchReport</name>
+    <message>
+        <source>no journal</source>
+        <translation>kein Journal</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 Datei</numerusform>
+            <numerusform>%1 Dateien</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no usable file name</source>
+        <translation>kein brauchbarer Dateiname</translation>
+    </message>
+    <message>
+        <source>%1 to %2: %3</source>
+        <translation>%1 zu %2: %3</translation>
+    </message>
+    <message>
+        <source>Renamed %1.</source>
+        <translation>%1 umbenannt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 already had their proposed names.</source>
+        <translation>
+            <numerusform>%1 umbenannt; %2 hatte ihren vorgeschlagenen Namen schon.</numerusform>
+            <numerusform>%1 umbenannt; %2 hatten ihre vorgeschlagenen Namen schon.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renamed %1; %2 not renamed.</source>
+        <translation>%1 umbenannt; %2 nicht umbenannt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 not renamed; %3 already had their proposed names.</source>
+        <translation>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt; %3 hatte ihren vorgeschlagenen Namen schon.</numerusform>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt; %3 hatten ihre vorgeschlagenen Namen schon.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renamed %1; %2 not renamed and left in the list (%3).</source>
+        <translation>%1 umbenannt; %2 nicht umbenannt und in der Liste gelassen (%3).</translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 not renamed and left in the list (%3); %4 already had their proposed names.</source>
+        <translation>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt und in der Liste gelassen (%3); %4 hatte ihren vorgeschlagenen Namen schon.</numerusform>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt und in der Liste gelassen (%3); %4 hatten ihre vorgeschlagenen Namen schon.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This Rename cannot be undone: the journal %1 could not be written (%2).</source>
+        <translation>Dieses Umbenennen lässt sich nicht rückgängig machen: Das Journal %1 konnte nicht geschrieben werden (%2).</translation>
+    </message>
+    <message>
+        <source>There is no Rename to undo.</source>
+        <translation>Es gibt kein Umbenennen, das rückgängig zu machen wäre.</translation>
+    </message>
+    <message>
+        <source>Cannot undo: the journal %1 is damaged (%2); nothing was moved.</source>
+        <translation>Rückgängig nicht möglich: Das Journal %1 ist beschädigt (%2); nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>Undo Rename: moved %1 back.</source>
+        <translation>Umbenennen rückgängig gemacht: %1 zurückverschoben.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 weitere</translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Rename: moved %1 back; %2 could not be moved back and stay as they are: %3.</source>
+        <translation>
+            <numerusform>Umbenennen rückgängig gemacht: %1 zurückverschoben; %2 konnte nicht zurückverschoben werden und bleibt, wie sie ist: %3.</numerusform>
+            <numerusform>Umbenennen rückgängig gemacht: %1 zurückverschoben; %2 konnten nicht zurückverschoben werden und bleiben, wie sie sind: %3.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>The journal is partly damaged (%1); the disk was read instead.</source>
+        <translation>Das Journal ist teilweise beschädigt (%1); stattdessen wurde der Datenträger gelesen.</translation>
+    </message>
+    <message>
+        <source>The journal could not note the Undo (%1).</source>
+        <translation>Das Journal konnte das Rückgängigmachen nicht festhalten (%1).</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Print what Rename would do; change nothing.</source>
@@ -211,6 +309,17 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
 </context>
 <context>
+    <name>Rename</name>
+    <message>
+        <source>Waiting for another Vellmark to finish renaming…</source>
+        <translation>Warten, bis ein anderes Vellmark mit dem Umbenennen fertig ist…</translation>
+    </message>
+    <message>
+        <source>Rename was cancelled while another Vellmark was renaming; nothing was renamed.</source>
+        <translation>Umbenennen wurde abgebrochen, während ein anderes Vellmark umbenannte; nichts wurde umbenannt.</translation>
+    </message>
+</context>
+<context>
     <name>RenameCommands</name>
     <message>
         <source>%1 → %2: %3</source>
@@ -219,6 +328,57 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>%1 back to %2: %3</source>
         <translation>%1 zurück zu %2: %3</translation>
+    </message>
+    <message>
+        <source>Renaming... %1 of %2</source>
+        <translation>Umbenennen... %1 von %2</translation>
+    </message>
+    <message>
+        <source>Undoing... %1 of %2</source>
+        <translation>Rückgängig machen... %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>RenameJournal</name>
+    <message>
+        <source>it is not a journal this program wrote</source>
+        <translation>es ist kein Journal, das dieses Programm geschrieben hat</translation>
+    </message>
+    <message>
+        <source>it ends in something that is not one of its records</source>
+        <translation>es endet mit etwas, das keiner seiner Datensätze ist</translation>
+    </message>
+    <message>
+        <source>the record of batch %1 fails its checksum</source>
+        <translation>der Datensatz von Durchgang %1 stimmt nicht mit seiner Prüfsumme überein</translation>
+    </message>
+    <message>
+        <source>the record of batch %1 cannot be read</source>
+        <translation>der Datensatz von Durchgang %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the end record of batch %1 is damaged</source>
+        <translation>der Abschlussdatensatz von Durchgang %1 ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>dies ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>dies ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>dies gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>its lock file %1: %2</source>
+        <translation>seine Sperrdatei %1: %2</translation>
     </message>
 </context>
 <context>
@@ -845,6 +1005,17 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Tidies the names of music files: it shows the name its rules propose for each listed file and renames them all at once, never replacing another file.&lt;/p&gt;&lt;p&gt;Vellmark is free software, licensed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Räumt die Namen von Musikdateien auf: Es zeigt für jede Datei der Liste den Namen, den seine Regeln vorschlagen, und benennt sie alle auf einmal um, ohne je eine andere Datei zu ersetzen.&lt;/p&gt;&lt;p&gt;Vellmark ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later). Es kommt ohne jede Gewährleistung.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Search Result</source>
+        <translation>Ergebnis der Suche</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln folder(s) could not be read.</source>
+        <translation>
+            <numerusform>%Ln Ordner konnte nicht gelesen werden.</numerusform>
+            <numerusform>%Ln Ordner konnten nicht gelesen werden.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

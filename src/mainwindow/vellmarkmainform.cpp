@@ -883,7 +883,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     if (closed_)
         return;
     if (!unread.isEmpty()) {
-        unreadNote = tr("%n folder(s) could not be read.", nullptr, int(unread.size()));
+        unreadNote = tr("%Ln folder(s) could not be read.", nullptr, int(unread.size()));
         for (const QByteArray &path : std::as_const(unread))
             unreadList << displayText(path);
     }
