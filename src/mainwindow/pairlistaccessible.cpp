@@ -239,7 +239,6 @@ QAccessible::State PairRowAccessible::state() const
     state.selected = isSelected();
     const QModelIndex current = view_->currentIndex();
     state.focused = view_->hasFocus() && current.isValid() && current.row() == index_.row();
-    state.editable = bool(index_.flags() & Qt::ItemIsEditable);
     return state;
 }
 
