@@ -1,10 +1,16 @@
 #include "mainwindow/pairlistview.h"
 
+#include "mainwindow/pairlistaccessible.h"
+
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
 PairListView::PairListView(QWidget *parent)
     : QListView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    PairListAccessible::install();
 }
 
 // The view's own setCurrentIndex is the one way to move where its Shift ranges start; the
@@ -24,6 +30,16 @@ QItemSelectionModel::SelectionFlags PairListView::selectionCommand(const QModelI
     return command_ ? *command_ : QListView::selectionCommand(index, event);
 }
 
+// Both lists share the current row. Only the list with the focus tells assistive technology that
+// it moved, so a screen reader does not read the row out of the other list after it.
+void PairListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 // The other list had the current index: its column is no row of this list to move from.
 void PairListView::focusInEvent(QFocusEvent *event)
 {
@@ -31,5 +47,56 @@ void PairListView::focusInEvent(QFocusEvent *event)
     if (current.isValid() && current.column() != modelColumn())
         goTo(current.row(), QItemSelectionModel::NoUpdate);
     QListView::focusInEvent(event);
+    viewport()->update();
     Q_EMIT focusEntered();
+}
+
+void PairListView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void PairListView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QListView::initViewItemOption(option);
+    if (hasFocus())
+        return;
+    // Drawn in the inactive colours; where the style makes those the active ones, the highlight
+    // is mixed into the background, with the text as on any row.
+    option->state &= ~QStyle::State_Active;
+    QPalette &palette = option->palette;
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    if (palette.color(QPalette::Inactive, QPalette::Highlight) != highlight)
+        return;
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const auto mix = [&](float h, float b) { return h * 0.35f + b * 0.65f; };
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     QColor::fromRgbF(mix(highlight.redF(), base.redF()),
+                                      mix(highlight.greenF(), base.greenF()),
+                                      mix(highlight.blueF(), base.blueF())));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::Text));
+}
+
+void PairListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A frame wide enough to be seen at a glance.
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+// Scrolling moves the pixels, the frame with them: it is drawn anew in its place.
+void PairListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    if (hasFocus())
+        viewport()->update();
 }

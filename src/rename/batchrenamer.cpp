@@ -12,6 +12,7 @@
 #include "rename/rowchecker.h"
 #include "rename/rowstate.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QScopeGuard>
 #include <QSet>
@@ -234,7 +235,7 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
 
     result.batchId = batch.id;
     if (!journal && !moves.empty())
-        result.journalError = QStringLiteral("no journal");
+        result.journalError = QCoreApplication::translate("BatchReport", "no journal");
     else if (journalOpen && !moves.empty())
         result.journaled = journal->beginBatch(batch, &result.journalError);
 
