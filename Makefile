@@ -4,16 +4,17 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# What building (the translation tools make the English plural forms; TagLib reads the tags that
-# names are made from), testing (offscreen, on a virtual display, on an exFAT FUSE mount, the
-# Debian package) and benchmarking need.
+# What building (the translation tools make the translations; TagLib reads the tags that names are
+# made from), running (Qt's own texts in the user's language), testing (offscreen, on a virtual
+# display, on an exFAT FUSE mount, under a German and an English locale made in the build tree,
+# the Debian package) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools \
-	pkgconf libtag1-dev libbenchmark-dev \
+	qt6-translations-l10n locales pkgconf libtag1-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
 	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs util-linux \
 	dpkg-dev file lintian
 
-.PHONY: all deps build run test crashtest install deb bench fuzz format clean
+.PHONY: all deps build run test crashtest install deb translations bench fuzz format clean
 
 all: build
 
@@ -56,6 +57,11 @@ install: build
 # A Debian package in build/: make deb && sudo apt install ./build/vellmark_*.deb
 deb: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Brings translations/*.ts up to date with the texts in the sources; new texts then wait there for
+# their German translation (tests/i18n/check_translations.sh fails until they have it).
+translations: build
+	@cmake --build $(BUILD_DIR) --target translations
 
 # Release build of its own, the generated tree cached beside it; never part of `make test`.
 BENCH_DIR := $(BUILD_DIR)/bench-release

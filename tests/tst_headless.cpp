@@ -61,8 +61,13 @@ private Q_SLOTS:
     void windowSettingsAreUsed();
     void namesFromTags();
 
+    void inTheUsersLanguage_data();
+    void inTheUsersLanguage();
+
 private:
-    SpawnResult run(const QByteArrayList &arguments, const QByteArray &program = {}) const;
+    // LANG=C.UTF-8 unless language names another locale, made in the build tree.
+    SpawnResult run(const QByteArrayList &arguments, const QByteArray &program = {},
+                    const QByteArray &language = {}) const;
     SpawnResult runLimited(const QByteArray &limit, const QByteArrayList &arguments) const;
     QByteArray records(const QByteArrayList &lines, char end = '\n') const;
     QString settingsFile() const { return home_ + u"/.config/Orbenfeld/vellmark.ini"_s; }
@@ -92,7 +97,8 @@ SpawnResult TestHeadless::runLimited(const QByteArray &limit, const QByteArrayLi
     return run(QByteArrayList{limit, VELLMARK_PROGRAM} + arguments, "/usr/bin/prlimit");
 }
 
-SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray &program) const
+SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray &program,
+                              const QByteArray &language) const
 {
     const QByteArray home = QFile::encodeName(home_);
     // Neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM, and no platform plugin to be found:
@@ -100,7 +106,8 @@ SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray 
     const QByteArrayList environment{"PATH=/usr/bin:/bin",
                                      "QT_QPA_PLATFORM_PLUGIN_PATH=" + home + "/no-plugins",
                                      "QT_PLUGIN_PATH=" + home + "/no-plugins",
-                                     "LANG=C.UTF-8",
+                                     "LANG=" + (language.isEmpty() ? "C.UTF-8" : language),
+                                     "LOCPATH=" VELLMARK_LOCALES,
                                      "HOME=" + home,
                                      "XDG_CONFIG_HOME=" + home + "/.config",
                                      "XDG_STATE_HOME=" + home + "/.local/state",
@@ -474,6 +481,60 @@ void TestHeadless::namesFromTags()
                                   "rename\tROOT/t/TRACK_05.mp3\t05 - Song a(b.mp3"}));
     QVERIFY2(result.err.contains("no valid regular expression"), result.err.constData());
     QCOMPARE(result.exitCode, 0);
+}
+
+void TestHeadless::inTheUsersLanguage_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArrayList>("said"); // on standard error, or standard output for help
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("German preview")
+        << "de_DE.UTF-8"_ba << QByteArrayList{"--preview", "ROOT/m"}
+        << QByteArrayList{"4 Dateien: 1 umzubenennen, 2 unverändert, 1 mit Problem"} << 1;
+    QTest::newRow("English preview")
+        << "en_US.UTF-8"_ba << QByteArrayList{"--preview", "ROOT/m"}
+        << QByteArrayList{"4 files: 1 to rename, 2 unchanged, 1 with a problem"} << 1;
+    QTest::newRow("German bad usage")
+        << "de_DE.UTF-8"_ba << QByteArrayList{"--preview"}
+        << QByteArrayList{"vellmark: --preview braucht mindestens einen PFAD.",
+                          "Versuchen Sie \u201evellmark --help\u201c."}
+        << 2;
+    QTest::newRow("German unknown option")
+        << "de_DE.UTF-8"_ba << QByteArrayList{"--frobnicate"}
+        << QByteArrayList{"Unbekannte Option", "frobnicate"} << 2;
+    QTest::newRow("German help") << "de_DE.UTF-8"_ba << QByteArrayList{"--help"}
+                                 << QByteArrayList{"Aufruf: vellmark",
+                                                   "Räumt die Namen von Musikdateien auf.",
+                                                   "--preview", "Die Version anzeigen."}
+                                 << 0;
+}
+
+// Summaries, help and errors speak the user's language; the records and the exit codes, which
+// scripts read, are the same in every language.
+void TestHeadless::inTheUsersLanguage()
+{
+    QFETCH(QByteArray, language);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArrayList, said);
+    QFETCH(int, exitCode);
+    if (!QFileInfo::exists(QStringLiteral(VELLMARK_LOCALES "/") + QString::fromLatin1(language)))
+        QSKIP("The locale cannot be had here.");
+    QVERIFY(tree_->files({"m/a_b.mp3", "m/c d.mp3", "m/t_x.mp3", "m/t x.mp3"}));
+    for (QByteArray &argument : arguments)
+        argument.replace("ROOT", tree_->root());
+
+    const SpawnResult result = run(arguments, {}, language);
+    const SpawnResult plain = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(plain.exitCode, exitCode);
+    const bool help = arguments.contains("--help");
+    if (!help)
+        QCOMPARE(result.out, plain.out);
+    for (const QByteArray &words : said) {
+        const QByteArray &where = help ? result.out : result.err;
+        QVERIFY2(where.contains(words), where.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

@@ -1,9 +1,9 @@
-#include "app/translations.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rename/rowchecker.h"
 #include "scan/dirscan.h"
+#include "startup/translations.h"
 
 #include "testtree.h"
 

@@ -1,7 +1,7 @@
-#include "app/translations.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
 #include "mainwindow/vellmarkmainform.h"
+#include "startup/translations.h"
 
 #include "testtree.h"
 

@@ -5,6 +5,7 @@
 #include "rename/batchrenamer.h"
 #include "rename/renamejournal.h"
 #include "rename/rowstate.h"
+#include "startup/translations.h"
 
 #include "testtree.h"
 
@@ -33,6 +34,8 @@ class TestRenameWindow final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The English forms of the texts with a count come from the program's translations.
+    void initTestCase() { installTranslations(); }
     void init();
     void cleanup();
     void statesAndSums();

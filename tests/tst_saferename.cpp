@@ -5,6 +5,7 @@
 #include "rename/renameplan.h"
 #include "rename/rowchecker.h"
 #include "rename/rowstate.h"
+#include "startup/translations.h"
 
 #include "testtree.h"
 
@@ -75,6 +76,8 @@ class TestSafeRename final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The English forms of the texts with a count come from the program's translations.
+    void initTestCase() { installTranslations(); }
     void init();
     void batches_data();
     void batches();

@@ -8,6 +8,7 @@
 #include "settingswindow/settingsform.h"
 #include "startupfixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
@@ -118,6 +119,9 @@ private Q_SLOTS:
     void pastedLineBreaks();
     void patternErrorShown_data();
     void patternErrorShown();
+    void arrowKeysSelect_data();
+    void arrowKeysSelect();
+    void dialogToAssistiveTechnology();
 
 private:
     void useFile(const QByteArray &content);
@@ -568,6 +572,70 @@ void TestSettingsForm::patternErrorShown()
     QVERIFY(label->heightForWidth(label->width()) <= label->height());
     program.edit(u"ersetze"_s)->setText(u"ok"_s);
     QVERIFY(label->text().isEmpty());
+}
+
+void TestSettingsForm::arrowKeysSelect_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // the settings file's choice line, empty: none
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("chosen");
+    // A first run checks no button: Tab lands on the first, Down selects the second.
+    QTest::newRow("none, Down") << QByteArray() << QList<int>{Qt::Key_Down} << 1;
+    QTest::newRow("none, Up wraps") << QByteArray() << QList<int>{Qt::Key_Up} << 3;
+    QTest::newRow("first, Down twice")
+        << "choice=0"_ba << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("last, Down wraps") << "choice=3"_ba << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("Left and Right")
+        << "choice=1"_ba << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 2;
+}
+
+// As in any radio group, the arrow keys select; OK saves what they selected, and Tab comes back
+// to it.
+void TestSettingsForm::arrowKeysSelect()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, chosen);
+    if (!stored.isEmpty()) {
+        useFile("[settingsform]\r\nSektionVorhanden=1\r\n"_ba + stored +
+                "\r\n[Check]\r\nWroteSuccesful=1\r\n"_ba);
+    }
+    Program program;
+    program.main.Settings1Click();
+    program.settings.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.settings));
+    program.delnumbers()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(program.delnumbers(), Qt::Key_Tab);
+    QWidget *stop = QApplication::focusWidget();
+    QCOMPARE(stop, program.choice()->button(qMax(0, program.choice()->itemIndex())));
+    for (const int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(program.choice()->itemIndex(), chosen);
+    QCOMPARE(QApplication::focusWidget(), program.choice()->button(chosen));
+
+    // Out of the group and back: Tab lands on the checked button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), program.edit(u"spaces"_s)->edit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), program.choice()->button(chosen));
+
+    QTest::mouseClick(program.button(), Qt::LeftButton);
+    QCOMPARE(program.settings.renameSettings().choice, chosen);
+    QVERIFY(StartupFixture::read(settingsFilePath())
+                .contains("\r\nchoice=" + QByteArray::number(chosen) + "\r\n"));
+}
+
+// A dialog with its title, not a bare pane; the radio group a group with its caption.
+void TestSettingsForm::dialogToAssistiveTechnology()
+{
+    Program program;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&program.settings);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QCOMPARE(window->text(QAccessible::Name), u"Settings"_s);
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(program.choice());
+    QCOMPARE(group->role(), QAccessible::Grouping);
+    QCOMPARE(group->text(QAccessible::Name), u"Low/Uppercase"_s);
 }
 
 int main(int argc, char *argv[])

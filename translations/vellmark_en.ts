@@ -1,7 +1,61 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- The English forms of the texts that hold a count; every other text is shown as written. -->
 <TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name>BatchReport</name>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 file</numerusform>
+            <numerusform>%1 files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 already had their proposed names.</source>
+        <translation>
+            <numerusform>Renamed %1; %2 already had its proposed name.</numerusform>
+            <numerusform>Renamed %1; %2 already had their proposed names.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 not renamed; %3 already had their proposed names.</source>
+        <translation>
+            <numerusform>Renamed %1; %2 not renamed; %3 already had its proposed name.</numerusform>
+            <numerusform>Renamed %1; %2 not renamed; %3 already had their proposed names.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 not renamed and left in the list (%3); %4 already had their proposed names.</source>
+        <translation>
+            <numerusform>Renamed %1; %2 not renamed and left in the list (%3); %4 already had its proposed name.</numerusform>
+            <numerusform>Renamed %1; %2 not renamed and left in the list (%3); %4 already had their proposed names.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Rename: moved %1 back; %2 could not be moved back and stay as they are: %3.</source>
+        <translation>
+            <numerusform>Undo Rename: moved %1 back; %2 could not be moved back and stays as it is: %3.</numerusform>
+            <numerusform>Undo Rename: moved %1 back; %2 could not be moved back and stay as they are: %3.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RowState</name>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 file</numerusform>
+            <numerusform>%1 files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with problem(s)</source>
+        <translation>
+            <numerusform>%1 with a problem</numerusform>
+            <numerusform>%1 with problems</numerusform>
+        </translation>
+    </message>
+</context>
 <context>
     <name>Tvellmarkmainform</name>
     <message numerus="yes">
@@ -23,6 +77,34 @@
         <translation>
             <numerusform>%1 file selected. %2</numerusform>
             <numerusform>%1 files selected. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading tags: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Reading tags: %1 of %Ln file (Ctrl+C cancels)</numerusform>
+            <numerusform>Reading tags: %1 of %Ln files (Ctrl+C cancels)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Making proposals: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Making proposals: %1 of %Ln file (Ctrl+C cancels)</numerusform>
+            <numerusform>Making proposals: %1 of %Ln files (Ctrl+C cancels)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</source>
+        <translation>
+            <numerusform>The regular expression gave up on %Ln name (it backtracks too much); nothing was replaced in it.</numerusform>
+            <numerusform>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln folder(s) could not be read.</source>
+        <translation>
+            <numerusform>%Ln folder could not be read.</numerusform>
+            <numerusform>%Ln folders could not be read.</numerusform>
         </translation>
     </message>
 </context>

@@ -4,6 +4,7 @@
 #include "startup/locations.h"
 #include "startup/memoryreuse.h"
 #include "startup/processlimits.h"
+#include "startup/translations.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +25,9 @@ int main(int argc, char *argv[])
     if (command.headless()) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(VELLMARK_VERSION));
-        return runHeadless(command, stdout, stderr);
+        installTranslations();
+        // Parsed again, now that its help and its errors can be in the user's language.
+        return runHeadless(CommandLine::parse(argc, argv), stdout, stderr);
     }
     return runWindows(argc, argv, command.paths);
 }

@@ -1,10 +1,10 @@
 #include "app/windowprogram.h"
 
 #include "app/application.h"
-#include "app/translations.h"
 #include "app/windowlinks.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "settingswindow/settingsform.h"
+#include "startup/translations.h"
 
 #include <QIcon>
 #include <QTimer>

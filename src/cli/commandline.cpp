@@ -13,19 +13,24 @@ namespace {
 // not valid UTF-8. No decoded argument starts with this private-use character and a dash.
 constexpr char16_t kStandIn = u'\uE000';
 
+// The option names and the record states are an interface and stay as they are; what the help and
+// the errors say is in the user's language.
 struct Options
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
     QCommandLineParser parser;
-    QCommandLineOption preview{u"preview"_s, u"Print what Rename would do; change nothing."_s};
-    QCommandLineOption rename{u"rename"_s, u"Rename the files to their proposed names."_s};
-    QCommandLineOption undo{u"undo"_s, u"Undo the last batch not yet undone."_s};
-    QCommandLineOption null{u"null"_s, u"End each record with NUL instead of a newline."_s};
-    QCommandLineOption settings{u"settings"_s,
-                                u"Read the rename settings from FILE instead of the window's "
-                                u"settings file."_s,
-                                u"FILE"_s};
-    QCommandLineOption help{{u"h"_s, u"help"_s}, u"Show this help."_s};
-    QCommandLineOption version{{u"v"_s, u"version"_s}, u"Show the version."_s};
+    QCommandLineOption preview{u"preview"_s, tr("Print what Rename would do; change nothing.")};
+    QCommandLineOption rename{u"rename"_s, tr("Rename the files to their proposed names.")};
+    QCommandLineOption undo{u"undo"_s, tr("Undo the last batch not yet undone.")};
+    QCommandLineOption null{u"null"_s, tr("End each record with NUL instead of a newline.")};
+    QCommandLineOption settings{
+        u"settings"_s,
+        tr("Read the rename settings from FILE instead of the window's settings file."),
+        tr("FILE")};
+    QCommandLineOption help{{u"h"_s, u"help"_s}, tr("Show this help.")};
+    QCommandLineOption version{{u"v"_s, u"version"_s}, tr("Show the version.")};
     // Qt's own options for the window (those of the application object, the platform plugins
     // and X11), left to the application object: a session manager restarts the program with
     // -session, a user may start it with -style or -geometry. Each with or without its value.
@@ -59,12 +64,13 @@ struct Options
     Options()
     {
         parser.setApplicationDescription(
-            u"Tidies the names of music files. Without a mode the window opens: files join its "
-            u"list, folders are searched for the file masks.\n\n"
-            u"Output of --preview: one record per file, STATE<TAB>PATH<TAB>PROPOSAL, STATE being "
-            u"rename, unchanged, duplicate, taken, unusable or missing. --rename and --undo "
-            u"write renamed, unchanged or failed: REASON. A summary goes to standard error.\n"
-            u"Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage."_s);
+            tr("Tidies the names of music files. Without a mode the window opens: files join its "
+               "list, folders are searched for the file masks.\n\n"
+               "Output of --preview: one record per file, STATE<TAB>PATH<TAB>PROPOSAL, STATE "
+               "being rename, unchanged, duplicate, taken, unusable or missing. --rename and "
+               "--undo write renamed, unchanged or failed: REASON. A summary goes to standard "
+               "error.\n"
+               "Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage."));
         // "-platform xcb" as Qt's own programs take it; short options are not bundled.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({preview, rename, undo, null, settings, help, version});
@@ -72,7 +78,7 @@ struct Options
             option.setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(option);
         }
-        parser.addPositionalArgument(u"PATH"_s, u"Files and folders."_s, u"[PATH...]"_s);
+        parser.addPositionalArgument(tr("PATH"), tr("Files and folders."), tr("[PATH...]"));
     }
 };
 
@@ -80,11 +86,16 @@ struct Options
 
 QString CommandLine::helpText()
 {
-    // The parser names the program by its whole path; the program's name is enough.
+    // The parser names the program by its whole path, in its first line; the program's name is
+    // enough.
     QString text = Options().parser.helpText();
-    const qsizetype options = text.indexOf(u" [options]"_s);
-    if (text.startsWith(u"Usage: "_s) && options > 0)
-        text.replace(7, options - 7, QCoreApplication::applicationName());
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty() && !arguments.constFirst().isEmpty()) {
+        const qsizetype lineEnd = text.indexOf(u'\n');
+        const qsizetype at = text.indexOf(arguments.constFirst());
+        if (at >= 0 && (lineEnd < 0 || at < lineEnd))
+            text.replace(at, arguments.constFirst().size(), QCoreApplication::applicationName());
+    }
     return text;
 }
 
@@ -137,7 +148,7 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
         }
     }
     if (chosen.size() > 1)
-        return badUsage(u"Choose one of %1."_s.arg(chosen.join(u", "_s)));
+        return badUsage(Options::tr("Choose one of %1.").arg(chosen.join(u", "_s)));
 
     command.nullTerminated = parser.isSet(options.null);
     if (parser.isSet(options.settings))
@@ -148,16 +159,16 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
     switch (command.mode) {
     case Window:
         if (command.nullTerminated || parser.isSet(options.settings))
-            return badUsage(u"--null and --settings go with --preview or --rename."_s);
+            return badUsage(Options::tr("--null and --settings go with --preview or --rename."));
         break;
     case Preview:
     case Rename:
         if (command.paths.isEmpty())
-            return badUsage(u"%1 needs at least one PATH."_s.arg(chosen.constFirst()));
+            return badUsage(Options::tr("%1 needs at least one PATH.").arg(chosen.constFirst()));
         break;
     case Undo:
         if (!command.paths.isEmpty() || parser.isSet(options.settings))
-            return badUsage(u"--undo takes no PATH and no --settings."_s);
+            return badUsage(Options::tr("--undo takes no PATH and no --settings."));
         break;
     default:
         break;

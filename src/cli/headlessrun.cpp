@@ -2,6 +2,7 @@
 
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "rename/batchreport.h"
 #include "rename/renamejournal.h"
@@ -27,6 +28,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(HeadlessRun)
+};
+
 void say(std::FILE *err, const QString &message)
 {
     std::fprintf(err, "%s\n", message.toLocal8Bit().constData());
@@ -42,13 +48,13 @@ std::optional<RenameSettings> settingsFor(const CommandLine &command, std::FILE 
 {
     const QString file = command.settingsFile.isEmpty() ? settingsFilePath() : command.settingsFile;
     if (!command.settingsFile.isEmpty() && !QFileInfo(file).isFile()) {
-        sayError(err, u"No settings file %1."_s.arg(file));
+        sayError(err, Text::tr("No settings file %1.").arg(file));
         return std::nullopt;
     }
     try {
         return readRenameSettings(file);
     } catch (const IniFileError &error) {
-        sayError(err, QString::fromUtf8(error.what()) + u" Nothing was renamed."_s);
+        sayError(err, Text::tr("%1 Nothing was renamed.").arg(QString::fromUtf8(error.what())));
         return std::nullopt;
     }
 }
@@ -67,7 +73,7 @@ std::optional<std::vector<NamedPath>> lookAtPaths(const QByteArrayList &argument
         named.push_back(std::move(path));
     }
     if (!allThere) {
-        sayError(err, u"Nothing was renamed."_s);
+        sayError(err, Text::tr("Nothing was renamed."));
         return std::nullopt;
     }
     return named;
@@ -132,9 +138,8 @@ void warnAboutPattern(const RenameSettings &settings, std::FILE *err)
     if (!settings.regex || settings.ersetze.isEmpty())
         return;
     if (const std::optional<PatternError> error = patternError(settings.ersetze))
-        sayError(err, QCoreApplication::translate("HeadlessRun",
-                                                  "The search text is no valid regular expression "
-                                                  "(%1 at character %2): nothing is replaced.")
+        sayError(err, Text::tr("The search text is no valid regular expression (%1 at character "
+                               "%2): nothing is replaced.")
                           .arg(error->message)
                           .arg(error->offset + 1));
 }
@@ -159,7 +164,7 @@ int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std
     std::fflush(out);
     say(err, result.summary);
     if (std::ferror(out)) {
-        sayError(err, u"The records could not be written."_s);
+        sayError(err, Text::tr("The records could not be written."));
         return 1;
     }
     return problems ? 1 : 0;
@@ -180,7 +185,8 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     case CommandLine::BadUsage:
     case CommandLine::Window:
         sayError(err, command.error);
-        say(err, u"Try \u201c%1 --help\u201d."_s.arg(QCoreApplication::applicationName()));
+        say(err,
+            Text::tr("Try %1.").arg(quoted(QCoreApplication::applicationName() + u" --help"_s)));
         return 2;
     case CommandLine::Undo:
         return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)),

@@ -6,19 +6,46 @@
 #include "rules/tagnames.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // What a change of the rows' states changes in the right list.
-const QList<int> stateRoles{Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole,
+const QList<int> stateRoles{Qt::DecorationRole,
+                            Qt::ToolTipRole,
+                            Qt::ForegroundRole,
+                            Qt::AccessibleTextRole,
+                            Qt::AccessibleDescriptionRole,
                             FilePairList::StateRole};
 // What an edit, or taking one back, changes in the right list.
-const QList<int> editRoles{Qt::DisplayRole, Qt::EditRole, Qt::FontRole, Qt::ToolTipRole,
-                           FilePairList::EditedRole};
+const QList<int> editRoles{
+    Qt::DisplayRole,         Qt::EditRole,           Qt::FontRole,
+    Qt::ToolTipRole,         Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole,
+    FilePairList::EditedRole};
+
+// What a screen reader says for a proposal: the name and, in words, what Rename does with it.
+QString spokenProposal(const QString &proposal, RowState state)
+{
+    switch (state) {
+    case RowState::Rename:
+        return FilePairList::tr("%1, to be renamed").arg(proposal);
+    case RowState::Unchanged:
+        return FilePairList::tr("%1, unchanged").arg(proposal);
+    case RowState::Duplicate:
+        return FilePairList::tr("%1, duplicate").arg(proposal);
+    case RowState::Taken:
+        return FilePairList::tr("%1, name taken").arg(proposal);
+    case RowState::Unusable:
+        return FilePairList::tr("%1, unusable").arg(proposal);
+    case RowState::Missing:
+        return FilePairList::tr("%1, file missing").arg(proposal);
+    }
+    return proposal;
+}
 
 // Above this many runs, one pass over the rows beats a removal per run.
 constexpr size_t manyRuns = 64;
@@ -56,6 +83,9 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
     if (index.column() == PathColumn) {
         if (role == Qt::DisplayRole)
             return displayText(pairs_.path(row));
+        // The left list read aloud says what becomes of the file, as the right one does.
+        if (role == Qt::AccessibleDescriptionRole)
+            return describeRow(pairs_, row);
         if (role == Qt::ToolTipRole) {
             const ProposalNote *read = note();
             return read && read->tags.readable
@@ -68,14 +98,16 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return pairs_.proposalText(row);
-    case Qt::ToolTipRole: {
+    case Qt::AccessibleTextRole:
+        return spokenProposal(pairs_.proposalText(row), pairs_.state(row));
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
         QString tip = describeRow(pairs_, row);
         if (const ProposalNote *why = note(); why && !why->reason.isEmpty())
             tip += u'\n' + why->reason;
         if (pairs_.isEdited(row)) {
-            return QCoreApplication::translate(
-                       "FilePairList", "%1\nEdited by hand: Settings OK keeps this name, and "
-                                       "Revert to Proposal gives back the name the rules propose.")
+            return tr("%1\nEdited by hand: Settings OK keeps this name, and Revert to Proposal "
+                      "gives back the name the rules propose.")
                 .arg(tip);
         }
         return tip;
@@ -91,9 +123,10 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
         return pairs_.isEdited(row);
     case Qt::DecorationRole:
         return icon(pairs_.state(row));
+    // Against the program's palette; the right list's delegate fits it to the view it paints in.
     case Qt::ForegroundRole:
         if (isProblem(pairs_.state(row)))
-            return stateColor(pairs_.state(row));
+            return stateColor(pairs_.state(row), QGuiApplication::palette().color(QPalette::Base));
         return {};
     case StateRole:
         return int(pairs_.state(row));

@@ -298,7 +298,8 @@ void FixedRowListView::paintEvent(QPaintEvent *event)
 }
 
 // As QListView tells assistive tools, with a row's place in the list as its visual index,
-// which QListView would look up in its own layout.
+// which QListView would look up in its own layout. Only a list with the focus tells: lists that
+// share a current row would otherwise read it out twice.
 void FixedRowListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
 #if QT_CONFIG(accessibility)

@@ -24,6 +24,8 @@ void HintListView::setHint(const QString &hint)
     if (hint == hint_)
         return;
     hint_ = hint;
+    // Read out as well as painted.
+    setAccessibleDescription(hint);
     viewport()->update();
 }
 

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// A list that shows a hint in grey while it has no rows. Its rows are as wide as the list, so a
-// text that does not fit is elided (by textElideMode) rather than scrolled.
+// A list that shows a hint in grey while it has no rows, its accessible description too. Its rows
+// are as wide as the list, so a text that does not fit is elided (by textElideMode) rather than
+// scrolled.
 class HintListView final : public PairListView
 {
     Q_OBJECT

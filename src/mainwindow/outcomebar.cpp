@@ -28,6 +28,7 @@ OutcomeBar::OutcomeBar(QWidget *parent)
     close->setAutoRaise(true);
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setToolTip(tr("Hide this message"));
+    close->setAccessibleName(close->toolTip());
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 2, 2);

@@ -1,10 +1,16 @@
 #include "mainwindow/pairlistview.h"
 
+#include "mainwindow/pairlistaccessible.h"
+
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
 PairListView::PairListView(QWidget *parent)
     : FixedRowListView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    PairListAccessible::install();
 }
 
 // The view's own setCurrentIndex is the one way to move where its Shift ranges start; the
@@ -31,5 +37,56 @@ void PairListView::focusInEvent(QFocusEvent *event)
     if (current.isValid() && current.column() != modelColumn())
         goTo(current.row(), QItemSelectionModel::NoUpdate);
     FixedRowListView::focusInEvent(event);
+    viewport()->update();
     Q_EMIT focusEntered();
+}
+
+void PairListView::focusOutEvent(QFocusEvent *event)
+{
+    FixedRowListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void PairListView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    FixedRowListView::initViewItemOption(option);
+    if (hasFocus())
+        return;
+    // Drawn in the inactive colours; where the style makes those the active ones, the highlight
+    // is mixed into the background, with the text as on any row.
+    option->state &= ~QStyle::State_Active;
+    QPalette &palette = option->palette;
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+    if (palette.color(QPalette::Inactive, QPalette::Highlight) != highlight)
+        return;
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const auto mix = [&](float h, float b) { return h * 0.35f + b * 0.65f; };
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     QColor::fromRgbF(mix(highlight.redF(), base.redF()),
+                                      mix(highlight.greenF(), base.greenF()),
+                                      mix(highlight.blueF(), base.blueF())));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::Text));
+}
+
+void PairListView::paintEvent(QPaintEvent *event)
+{
+    FixedRowListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A frame wide enough to be seen at a glance.
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+// Scrolling moves the pixels, the frame with them: it is drawn anew in its place.
+void PairListView::scrollContentsBy(int dx, int dy)
+{
+    FixedRowListView::scrollContentsBy(dx, dy);
+    if (hasFocus())
+        viewport()->update();
 }

@@ -1,5 +1,8 @@
 #include "mainwindow/proposaldelegate.h"
 
+#include "mainwindow/filepairlist.h"
+#include "mainwindow/stateicons.h"
+
 #include <QLineEdit>
 
 qsizetype ProposalDelegate::stemLength(const QString &name)
@@ -24,4 +27,23 @@ void ProposalDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
                 edit->setSelection(0, int(stem));
         },
         Qt::QueuedConnection);
+}
+
+void ProposalDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    RowHeightDelegate::initStyleOption(option, index);
+    const QVariant state = index.data(FilePairList::StateRole);
+    if (!state.isValid() || !isProblem(RowState(state.toInt())))
+        return;
+    // The groups mostly share one background; its colour is worked out once.
+    QColor base;
+    QColor text;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (option->palette.color(group, QPalette::Base) != base) {
+            base = option->palette.color(group, QPalette::Base);
+            text = stateColor(RowState(state.toInt()), base);
+        }
+        option->palette.setColor(group, QPalette::Text, text);
+    }
 }

@@ -2,8 +2,9 @@
 
 #include "mainwindow/rowheightdelegate.h"
 
-// The right list's rows: as high as the left list's, and edited in place as file managers
-// rename, with the name before its extension selected.
+// The right list's rows: as high as the left list's, a problem in its state's colour as legible on
+// the view's background as the view's own text, and edited in place as file managers rename, with
+// the name before its extension selected.
 class ProposalDelegate final : public RowHeightDelegate
 {
     Q_OBJECT
@@ -18,4 +19,7 @@ public:
 
     // How much of a name the editor selects: up to its last dot, unless that dot starts it.
     static qsizetype stemLength(const QString &name);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };

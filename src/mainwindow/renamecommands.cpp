@@ -32,10 +32,10 @@ bool RenameCommands::canUndo() const
     return RenameJournal(journalPath_).hasBatchToUndo();
 }
 
-void RenameCommands::showProgress(const QString &verb, qint64 done, qint64 total)
+// text holds the two counts: "Renaming... %1 of %2".
+void RenameCommands::showProgress(const QString &text, qint64 done, qint64 total)
 {
-    statusBar_->showMessage(
-        u"%1... %2 of %3"_s.arg(verb, groupedNumber(done), groupedNumber(total)));
+    statusBar_->showMessage(text.arg(groupedNumber(done), groupedNumber(total)));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -74,7 +74,7 @@ void RenameCommands::rename()
     options.journal = &journal;
     options.listings = pairs_->folderListings();
     options.progress = [this](qint64 done, qint64 total) {
-        showProgress(u"Renaming"_s, done, total);
+        showProgress(tr("Renaming... %1 of %2"), done, total);
     };
     options.whileWaiting = [this] { return waitForOtherRun(); };
     // A copy: the list may change while the batch lets events run.
@@ -108,16 +108,15 @@ void RenameCommands::rename()
         }
         const FilePair pair = pairs.pair(row);
         firstFailure = failedPairText(pair, outcome);
-        notRenamed << tr("%1 \u2192 \u201c%2\u201d: %3")
-                          .arg(displayText(pair.path), pair.proposal, outcomeReason(outcome));
+        notRenamed << tr("%1 \u2192 %2: %3")
+                          .arg(displayText(pair.path), quoted(pair.proposal),
+                               outcomeReason(outcome));
     }
     flushRun();
 
     std::reverse(notRenamed.begin(), notRenamed.end());
     statusBar_->clearMessage();
-    Q_EMIT finished(
-        renameSummary(result, journal.path(), u" and left in the list (%1)"_s.arg(firstFailure)),
-        notRenamed);
+    Q_EMIT finished(renameSummary(result, journal.path(), firstFailure), notRenamed);
 }
 
 void RenameCommands::undo()
@@ -128,7 +127,7 @@ void RenameCommands::undo()
     RenameJournal journal(journalPath_);
     BatchOptions options;
     options.progress = [this](qint64 done, qint64 total) {
-        showProgress(u"Undoing"_s, done, total);
+        showProgress(tr("Undoing... %1 of %2"), done, total);
     };
     options.whileWaiting = [this] { return waitForOtherRun(); };
     UndoResult result = undoLastBatch(journal, options);
@@ -137,9 +136,9 @@ void RenameCommands::undo()
     QStringList notMovedBack;
     for (const UndoResult::Failure &failure : result.failed) {
         const QByteArrayView old(failure.pair.path);
-        notMovedBack << tr("%1 back to \u201c%2\u201d: %3")
+        notMovedBack << tr("%1 back to %2: %3")
                             .arg(displayText(failure.path),
-                                 displayText(old.sliced(fileNameOffset(old))),
+                                 quoted(displayText(old.sliced(fileNameOffset(old)))),
                                  qt_error_string(failure.error));
     }
     if (result.kind == UndoResult::Undone)

@@ -40,7 +40,7 @@ Q_SIGNALS:
     void finished(const QString &summary, const QStringList &notDone);
 
 private:
-    void showProgress(const QString &verb, qint64 done, qint64 total);
+    void showProgress(const QString &text, qint64 done, qint64 total);
     // While another Rename or Undo holds the journal: a dialog that can cancel, and the events
     // running a tenth of a second at a time. False once cancelled.
     bool waitForOtherRun();

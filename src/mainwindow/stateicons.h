@@ -5,7 +5,14 @@
 #include <QColor>
 #include <QIcon>
 
-// The icon of a row's state: the icon theme's, else one drawn here.
+// The icon of a row's state: a disc in the state's colour with the state's sign on it, drawn as
+// vectors at whatever size and pixel ratio it is shown, in colours chosen against the
+// background of the view that paints it. Each problem state has a sign and a colour of its own.
 QIcon stateIcon(RowState state);
-// The text colour of a row with that state.
-QColor stateColor(RowState state);
+// The sign on a state's icon: "→", "=", "2", "!", "×", "?".
+QString stateSign(RowState state);
+// The colour of a state on that background, at least 4.5:1 against it where any colour of the
+// state's hue can be (text of that colour is as legible as the view's own).
+QColor stateColor(RowState state, const QColor &background);
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor &a, const QColor &b);

@@ -72,7 +72,7 @@ void setUpList(PairListView *view, const QString &name, QAbstractItemModel *mode
 
 QString chooseFolder(QWidget *parent, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(parent, u"Select Dir"_s, start,
+    return QFileDialog::getExistingDirectory(parent, Tvellmarkmainform::tr("Select Dir"), start,
                                              QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
 }
 
@@ -81,15 +81,12 @@ constexpr std::chrono::milliseconds searchCountInterval{50};
 // How long a short note (no problems, no file manager) stays in the status bar.
 constexpr int noteTimeoutMs = 6000;
 
-const char *const context = "Tvellmarkmainform";
-
 QString searchCountText(qint64 files, qint64 folders)
 {
-    return QCoreApplication::translate(context, "Searching\u2026 %1 found in %2. Escape or "
-                                                "Ctrl+C stops the search.")
-        .arg(QCoreApplication::translate(context, "%1 file(s)", nullptr, int(files))
-                 .arg(groupedNumber(files)),
-             QCoreApplication::translate(context, "%1 folder(s)", nullptr, int(folders))
+    return Tvellmarkmainform::tr("Searching\u2026 %1 found in %2. Escape or Ctrl+C stops the "
+                                 "search.")
+        .arg(Tvellmarkmainform::tr("%1 file(s)", nullptr, int(files)).arg(groupedNumber(files)),
+             Tvellmarkmainform::tr("%1 folder(s)", nullptr, int(folders))
                  .arg(groupedNumber(folders)));
 }
 
@@ -215,7 +212,11 @@ void Tvellmarkmainform::createLists()
     links_->setTextElideMode(Qt::ElideMiddle);
     rechts_ = new PairListView(splitter_);
     setUpList(rechts_, u"rechts"_s, filter_, FilePairList::ProposalColumn);
+    links_->setAccessibleName(tr("Files"));
+    rechts_->setAccessibleName(tr("Proposed Names"));
     lastFocused_ = links_;
+    // Assistive technology lists a widget's children in their stacking order: the left list first.
+    links_->lower();
 
     selection_ = new QItemSelectionModel(filter_, this);
     for (PairListView *list : {static_cast<PairListView *>(links_), rechts_}) {
@@ -302,11 +303,11 @@ QAction *Tvellmarkmainform::addMenuItem(QMenu *menu, const QString &name, const 
 
 void Tvellmarkmainform::createMenu()
 {
-    QMenu *file = menuBar()->addMenu(u"&File"_s);
+    QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(u"File1"_s);
-    addMenuItem(file, u"AddFolder1"_s, u"&Add Folder"_s, &Tvellmarkmainform::AddFolder1Click);
-    addMenuItem(file, u"ClearList1"_s, u"&Clear List"_s, &Tvellmarkmainform::ClearList1Click);
-    QAction *cancel = addMenuItem(file, u"CancelFileSearch1"_s, u"Cancel File Search"_s,
+    addMenuItem(file, u"AddFolder1"_s, tr("&Add Folder"), &Tvellmarkmainform::AddFolder1Click);
+    addMenuItem(file, u"ClearList1"_s, tr("&Clear List"), &Tvellmarkmainform::ClearList1Click);
+    QAction *cancel = addMenuItem(file, u"CancelFileSearch1"_s, tr("Cancel File Search"),
                                   &Tvellmarkmainform::CancelFileSearch1Click);
     cancel->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_Escape)});
     file->addSeparator();
@@ -316,11 +317,11 @@ void Tvellmarkmainform::createMenu()
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *edit = menuBar()->addMenu(u"&Edit"_s);
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(u"Edit1"_s);
-    addMenuItem(edit, u"Settings1"_s, u"&Settings"_s, &Tvellmarkmainform::Settings1Click);
-    addMenuItem(edit, u"Rename1"_s, u"&Rename"_s, &Tvellmarkmainform::Rename1Click);
-    undoRename_ = addMenuItem(edit, u"UndoRename1"_s, u"&Undo Rename"_s,
+    addMenuItem(edit, u"Settings1"_s, tr("&Settings"), &Tvellmarkmainform::Settings1Click);
+    addMenuItem(edit, u"Rename1"_s, tr("&Rename"), &Tvellmarkmainform::Rename1Click);
+    undoRename_ = addMenuItem(edit, u"UndoRename1"_s, tr("&Undo Rename"),
                               &Tvellmarkmainform::UndoRename1Click);
     undoRename_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     edit->addSeparator();
@@ -338,10 +339,10 @@ void Tvellmarkmainform::createMenu()
     openFolder_ = addMenuItem(edit, u"OpenContainingFolder1"_s, tr("&Open Containing Folder"),
                               &Tvellmarkmainform::OpenContainingFolder1Click);
     edit->addSeparator();
-    QAction *next = addMenuItem(edit, u"NextProblem1"_s, u"&Next Problem"_s,
+    QAction *next = addMenuItem(edit, u"NextProblem1"_s, tr("&Next Problem"),
                                 &Tvellmarkmainform::NextProblem1Click);
     next->setShortcut(QKeySequence(Qt::Key_F8));
-    QAction *previous = addMenuItem(edit, u"PreviousProblem1"_s, u"&Previous Problem"_s,
+    QAction *previous = addMenuItem(edit, u"PreviousProblem1"_s, tr("&Previous Problem"),
                                     &Tvellmarkmainform::PreviousProblem1Click);
     previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     // Whether Revert has anything to do is looked up only when a menu shows.
@@ -750,10 +751,9 @@ void Tvellmarkmainform::AddFolder1Click()
     // The dialog gives text; a folder whose path is not UTF-8 is found again by its bytes.
     const QByteArrayList native = nativePathsFor(folder);
     if (native.size() > 1) {
-        showOutcome(
-            u"Several folders match \u201c%1\u201d: their names differ only in characters "
-            "that cannot be shown. Rename one of them, or drop its files onto the list."_s.arg(
-                folder));
+        showOutcome(tr("Several folders match %1: their names differ only in characters that "
+                       "cannot be shown. Rename one of them, or drop its files onto the list.")
+                        .arg(quoted(folder)));
         return;
     }
     lastFolder_ = folder;
@@ -785,7 +785,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         }
     });
     setCursor(Qt::WaitCursor);
-    setWindowTitle(u"Search Files ..."_s);
+    setWindowTitle(tr("Search Files ..."));
 
     scanCancelled = false;
     QEventLoop searching;
@@ -837,7 +837,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     if (closed_)
         return;
 
-    setWindowTitle(u"Parse Filenames ..."_s);
+    setWindowTitle(tr("Parse Filenames ..."));
     // The workers' checks count for a list that held nothing else and has not changed, under
     // the same rules. Otherwise the states of the whole list after the append are worked out off
     // this thread, on a copy, from the names the workers read, so no folder of the search is read
@@ -872,7 +872,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     if (closed_)
         return;
     if (!unread.isEmpty()) {
-        unreadNote = tr("%n folder(s) could not be read.", nullptr, int(unread.size()));
+        unreadNote = tr("%Ln folder(s) could not be read.", nullptr, int(unread.size()));
         for (const QByteArray &path : std::as_const(unread))
             unreadList << displayText(path);
     }
@@ -1008,7 +1008,7 @@ void Tvellmarkmainform::openPaths(const QByteArrayList &paths)
     if (!files.isEmpty())
         DropFileTarget1Drop(files);
     if (!missing.isEmpty())
-        showOutcome(u"Not found: %1"_s.arg(missing.join(u", "_s)));
+        showOutcome(tr("Not found: %1").arg(missing.join(tr(", "))));
 }
 
 std::vector<int> Tvellmarkmainform::selectedSourceRows() const
@@ -1128,7 +1128,7 @@ void Tvellmarkmainform::Rename1Click()
     if (renameCommands_->isBusy())
         return;
     clearOutcome();
-    setWindowTitle(u"Rename Files..."_s);
+    setWindowTitle(tr("Rename Files..."));
     const auto restore = qScopeGuard([this] { setWindowTitle(u"Vellmark"_s); });
     if (pairs_->count() == 0)
         return;

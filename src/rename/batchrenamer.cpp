@@ -12,6 +12,7 @@
 #include "rename/rowchecker.h"
 #include "rename/rowstate.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QScopeGuard>
 #include <QSet>
@@ -231,7 +232,7 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
 
     result.batchId = batch.id;
     if (!journal && !moves.empty())
-        result.journalError = QStringLiteral("no journal");
+        result.journalError = QCoreApplication::translate("BatchReport", "no journal");
     else if (journalOpen && !moves.empty())
         result.journaled = journal->beginBatch(batch, &result.journalError);
 

@@ -7,33 +7,44 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <climits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoted(const QString &text)
+// The words of this file, in the context "BatchReport"; those of the journal and the waiting
+// came with their own context, "Rename".
+struct Text
 {
-    return u"\u201c"_s + text + u"\u201d"_s;
+    Q_DECLARE_TR_FUNCTIONS(BatchReport)
+};
+
+QString renameTr(const char *text, int count = -1)
+{
+    return QCoreApplication::translate("Rename", text, nullptr, count);
 }
 
 } // namespace
 
 QString fileCount(qint64 count)
 {
-    return count == 1 ? u"1 file"_s : u"%1 files"_s.arg(groupedNumber(count));
+    return Text::tr("%1 file(s)", nullptr, int(qMin<qint64>(count, INT_MAX)))
+        .arg(groupedNumber(count));
 }
 
 QString outcomeReason(const PairOutcome &outcome)
 {
-    return outcome.kind == PairOutcome::Unusable ? u"no usable file name"_s
+    return outcome.kind == PairOutcome::Unusable ? Text::tr("no usable file name")
                                                  : qt_error_string(outcome.error);
 }
 
 QString failedPairText(const FilePair &pair, const PairOutcome &outcome)
 {
     const QByteArrayView path(pair.path);
-    return u"%1 to %2: %3"_s.arg(quoted(displayText(path.sliced(fileNameOffset(path)))),
-                                 quoted(pair.proposal), outcomeReason(outcome));
+    return Text::tr("%1 to %2: %3")
+        .arg(quoted(displayText(path.sliced(fileNameOffset(path)))), quoted(pair.proposal),
+             outcomeReason(outcome));
 }
 
 QString waitingText()
@@ -42,34 +53,49 @@ QString waitingText()
                                        "Waiting for another Vellmark to finish renaming\u2026");
 }
 
+// One sentence for each way a batch can end, so that a translation can build it as its language
+// does; the sentences about the journal follow it.
 QString renameSummary(const BatchResult &result, const QString &journalPath,
-                      const QString &failedNote)
+                      const QString &firstFailure)
 {
     if (result.cancelled) {
         return QCoreApplication::translate(
             "Rename", "Rename was cancelled while another Vellmark was renaming; nothing was "
                       "renamed.");
     }
-    QString message = u"Renamed %1"_s.arg(fileCount(result.renamed));
-    if (result.failed > 0)
-        message += u"; %1 not renamed%2"_s.arg(fileCount(result.failed), failedNote);
-    if (result.unchanged > 0) {
-        message +=
-            result.unchanged == 1
-                ? u"; 1 file already had its proposed name"_s
-                : u"; %1 already had their proposed names"_s.arg(fileCount(result.unchanged));
+    const QString renamed = fileCount(result.renamed);
+    const QString failed = fileCount(result.failed);
+    const QString unchanged = fileCount(result.unchanged);
+    const int sameCount = int(qMin<qint64>(result.unchanged, INT_MAX));
+    QString message;
+    if (result.failed == 0 && result.unchanged == 0) {
+        message = Text::tr("Renamed %1.").arg(renamed);
+    } else if (result.failed == 0) {
+        message = Text::tr("Renamed %1; %2 already had their proposed names.", nullptr, sameCount)
+                      .arg(renamed, unchanged);
+    } else if (firstFailure.isEmpty() && result.unchanged == 0) {
+        message = Text::tr("Renamed %1; %2 not renamed.").arg(renamed, failed);
+    } else if (firstFailure.isEmpty()) {
+        message = Text::tr("Renamed %1; %2 not renamed; %3 already had their proposed names.",
+                           nullptr, sameCount)
+                      .arg(renamed, failed, unchanged);
+    } else if (result.unchanged == 0) {
+        message = Text::tr("Renamed %1; %2 not renamed and left in the list (%3).")
+                      .arg(renamed, failed, firstFailure);
+    } else {
+        message = Text::tr("Renamed %1; %2 not renamed and left in the list (%3); %4 already had "
+                           "their proposed names.",
+                           nullptr, sameCount)
+                      .arg(renamed, failed, firstFailure, unchanged);
     }
-    message += u'.';
     if (result.renamed > 0 && !result.journaled) {
-        message +=
-            u" This Rename cannot be undone: the journal %1 could not be written (%2)."_s.arg(
-                journalPath, result.journalError);
+        message += u' ' + Text::tr("This Rename cannot be undone: the journal %1 could not be "
+                                   "written (%2).")
+                              .arg(journalPath, result.journalError);
     } else if (result.renamed > 0 && !result.endError.isEmpty()) {
-        message +=
-            u' ' + QCoreApplication::translate("Rename", "The journal %1 could not record the end "
-                                                         "of this Rename (%2); Undo will look at "
-                                                         "the disk to see which files were moved.")
-                       .arg(journalPath, result.endError);
+        message += u' ' + renameTr("The journal %1 could not record the end of this Rename (%2); "
+                                   "Undo will look at the disk to see which files were moved.")
+                              .arg(journalPath, result.endError);
     }
     return message;
 }
@@ -77,66 +103,62 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
 QString undoFailureReason(const UndoResult &result, size_t failure)
 {
     const UndoResult::Failure &failed = result.failed[failure];
-    return failed.changed ? QCoreApplication::translate("Rename", "changed since the rename")
-                          : qt_error_string(failed.error);
+    return failed.changed ? renameTr("changed since the rename") : qt_error_string(failed.error);
 }
 
 QString undoSummary(const UndoResult &result, const QString &journalPath)
 {
     switch (result.kind) {
     case UndoResult::Nothing:
-        return result.planCutShort
-                   ? QCoreApplication::translate("Rename",
-                                                 "There is no Rename to undo: the last Rename was "
-                                                 "cut short before it renamed any file.")
-                   : u"There is no Rename to undo."_s;
+        return result.planCutShort ? renameTr("There is no Rename to undo: the last Rename was cut "
+                                              "short before it renamed any file.")
+                                   : Text::tr("There is no Rename to undo.");
     case UndoResult::Damaged:
-        return u"Cannot undo: the journal %1 is damaged (%2); nothing was moved."_s.arg(
-            journalPath, result.problem);
+        return Text::tr("Cannot undo: the journal %1 is damaged (%2); nothing was moved.")
+            .arg(journalPath, result.problem);
     case UndoResult::Unreadable:
-        return QCoreApplication::translate(
-                   "Rename", "Cannot undo: the journal %1 cannot be read (%2); nothing was moved.")
+        return renameTr("Cannot undo: the journal %1 cannot be read (%2); nothing was moved.")
             .arg(journalPath, result.problem);
     case UndoResult::Cancelled:
-        return QCoreApplication::translate(
-            "Rename", "Undo Rename was cancelled while another Vellmark was renaming; nothing "
-                      "was moved.");
+        return renameTr("Undo Rename was cancelled while another Vellmark was renaming; nothing "
+                        "was moved.");
     case UndoResult::Undone:
         break;
     }
-    QString message =
-        u"Undo Rename: moved %1 back"_s.arg(fileCount(qint64(result.restored.size())));
-    if (!result.failed.empty()) {
+    const QString movedBack = fileCount(qint64(result.restored.size()));
+    QString message;
+    if (result.failed.empty()) {
+        message = Text::tr("Undo Rename: moved %1 back.").arg(movedBack);
+    } else {
         QStringList named;
         for (size_t i = 0; i < result.failed.size() && i < 3; ++i) {
-            named << u"%1 (%2)"_s.arg(quoted(displayText(result.failed[i].path)),
-                                      undoFailureReason(result, i));
+            named << Text::tr("%1 (%2)").arg(quoted(displayText(result.failed[i].path)),
+                                             undoFailureReason(result, i));
         }
         if (result.failed.size() > 3)
-            named << u"%1 more"_s.arg(groupedNumber(qint64(result.failed.size() - 3)));
-        message += result.failed.size() == 1
-                       ? u"; 1 file could not be moved back and stays as it is: %1"_s.arg(
-                             named.join(u", "_s))
-                       : u"; %1 could not be moved back and stay as they are: %2"_s.arg(
-                             fileCount(qint64(result.failed.size())), named.join(u", "_s));
+            named << Text::tr("%1 more").arg(groupedNumber(qint64(result.failed.size() - 3)));
+        message = Text::tr("Undo Rename: moved %1 back; %2 could not be moved back and stay as "
+                           "they are: %3.",
+                           nullptr, int(qMin<size_t>(result.failed.size(), INT_MAX)))
+                      .arg(movedBack, fileCount(qint64(result.failed.size())),
+                           named.join(Text::tr(", ")));
     }
-    message += u'.';
     if (result.unsettled > 0) {
-        message += u' ' + QCoreApplication::translate("Rename",
-                                                      "Undo Rename again to move back the %n "
-                                                      "file(s) that could not be reached now.",
-                                                      nullptr, int(result.unsettled));
+        message += u' ' + renameTr("Undo Rename again to move back the %n file(s) that could not "
+                                   "be reached now.",
+                                   int(result.unsettled));
     }
     if (result.planCutShort) {
-        message +=
-            u' ' + QCoreApplication::translate("Rename", "The last Rename was cut short before it "
-                                                         "renamed any file; this was the one "
-                                                         "before it.");
+        message += u' ' + renameTr("The last Rename was cut short before it renamed any file; this "
+                                   "was the one before it.");
     }
-    if (!result.problem.isEmpty())
-        message += u" The journal is partly damaged (%1); the disk was read instead."_s.arg(
-            result.problem);
-    if (!result.journalError.isEmpty())
-        message += u" The journal could not note the Undo (%1)."_s.arg(result.journalError);
+    if (!result.problem.isEmpty()) {
+        message += u' ' + Text::tr("The journal is partly damaged (%1); the disk was read instead.")
+                              .arg(result.problem);
+    }
+    if (!result.journalError.isEmpty()) {
+        message +=
+            u' ' + Text::tr("The journal could not note the Undo (%1).").arg(result.journalError);
+    }
     return message;
 }

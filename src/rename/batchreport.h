@@ -10,16 +10,16 @@ struct UndoResult;
 
 // The words for what Rename and Undo did, shared by the window's status bar and the command line.
 
-// "1 file", "2,314 files"
+// "1 file", "2,314 files", in the user's language
 QString fileCount(qint64 count);
 // Why a pair was left as it is.
 QString outcomeReason(const PairOutcome &outcome);
 // "“name” to “proposal”: why"
 QString failedPairText(const FilePair &pair, const PairOutcome &outcome);
-// What a batch did, in one line: failedNote follows the count of files not renamed, and a
-// journal that could not be written is named (the batch cannot be undone).
+// What a batch did, in one line: where the failed files stay listed, firstFailure names the
+// first of them; a journal that could not be written is named (the batch cannot be undone).
 QString renameSummary(const BatchResult &result, const QString &journalPath,
-                      const QString &failedNote = {});
+                      const QString &firstFailure = {});
 // What an Undo did, or why it did nothing (nothing to undo, a damaged journal).
 QString undoSummary(const UndoResult &result, const QString &journalPath);
 // Why Undo left a file where it is.

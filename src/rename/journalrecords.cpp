@@ -1,5 +1,6 @@
 #include "rename/journalrecords.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
@@ -13,6 +14,13 @@ using namespace Qt::StringLiterals;
 namespace journal {
 
 namespace {
+
+// Why a journal cannot be read, as the user is told: context "RenameJournal", as the journal's
+// other words.
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(RenameJournal)
+};
 
 constexpr quint32 kRecordMagic = 0x524a4d56; // "VMJR"
 constexpr qsizetype kHeaderSize = 4 + 4 + 8 + 8;
@@ -528,8 +536,8 @@ Contents read(QByteArrayView file)
     if (collected.tail == Walker::Garbage) {
         contents.kind = Contents::Damaged;
         contents.problem = collected.end == 0
-                               ? u"it is not a journal this program wrote"_s
-                               : u"it ends in something that is not one of its records"_s;
+                               ? Text::tr("it is not a journal this program wrote")
+                               : Text::tr("it ends in something that is not one of its records");
         return contents;
     }
     contents.planCutShort = collected.tail == Walker::CutShort && isPlan(collected.tailType);
@@ -541,13 +549,14 @@ Contents read(QByteArrayView file)
         contents.damagedId = slot.plan.id;
         if (!sound(file, slot.plan)) {
             contents.kind = Contents::Damaged;
-            contents.problem = u"the record of batch %1 fails its checksum"_s.arg(slot.plan.id);
+            contents.problem =
+                Text::tr("the record of batch %1 fails its checksum").arg(slot.plan.id);
             return contents;
         }
         std::optional<JournalBatch> batch = readPlan(slot.plan);
         if (!batch) {
             contents.kind = Contents::Damaged;
-            contents.problem = u"the record of batch %1 cannot be read"_s.arg(slot.plan.id);
+            contents.problem = Text::tr("the record of batch %1 cannot be read").arg(slot.plan.id);
             return contents;
         }
         const size_t count = batch->entries.size();
@@ -559,7 +568,8 @@ Contents read(QByteArrayView file)
                 batch->finished = true;
                 batch->done = std::move(*done);
             } else {
-                contents.problem = u"the end record of batch %1 is damaged"_s.arg(slot.plan.id);
+                contents.problem =
+                    Text::tr("the end record of batch %1 is damaged").arg(slot.plan.id);
             }
         }
         for (const Record &settled : slot.settled) {

@@ -3,36 +3,46 @@
 #include "fs/nativepath.h"
 #include "rename/pairstore.h"
 
-#include <QLocale>
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoted(const QString &text)
+struct Text
 {
-    return u"\u201c"_s + text + u"\u201d"_s;
-}
+    Q_DECLARE_TR_FUNCTIONS(RowState)
+};
 
-QString reasonText(UnusableReason reason)
+// Each reason as a sentence of its own, so that a translation can order it as its language needs.
+QString unusableText(UnusableReason reason)
 {
     switch (reason) {
     case UnusableReason::None:
         break;
     case UnusableReason::Empty:
-        return u"the proposal is empty"_s;
+        return Text::tr("Unusable: the proposal is empty; Rename leaves this file as it is.");
     case UnusableReason::DotName:
-        return u"\u201c.\u201d and \u201c..\u201d are no file names"_s;
+        return Text::tr("Unusable: %1 and %2 are no file names; Rename leaves this file as it is.")
+            .arg(quoted(u"."_s), quoted(u".."_s));
     case UnusableReason::Slash:
-        return u"a name cannot hold \u201c/\u201d"_s;
+        return Text::tr("Unusable: a name cannot hold %1; Rename leaves this file as it is.")
+            .arg(quoted(u"/"_s));
     case UnusableReason::Nul:
-        return u"a name cannot hold a NUL character"_s;
+        return Text::tr(
+            "Unusable: a name cannot hold a NUL character; Rename leaves this file as it "
+            "is.");
     case UnusableReason::TooLong:
-        return u"the name is longer than the folder allows"_s;
+        return Text::tr(
+            "Unusable: the name is longer than the folder allows; Rename leaves this file "
+            "as it is.");
     case UnusableReason::HidesFile:
-        return u"a name starting with \u201c.\u201d would hide the file"_s;
+        return Text::tr(
+                   "Unusable: a name starting with %1 would hide the file; Rename leaves this file "
+                   "as it is.")
+            .arg(quoted(u"."_s));
     }
-    return {};
+    return Text::tr("Unusable: Rename leaves this file as it is.");
 }
 
 } // namespace
@@ -82,25 +92,34 @@ QString describeRow(const PairStore &pairs, qsizetype row)
     const auto otherPath = [&] { return quoted(displayText(pairs.path(check.other))); };
     switch (check.state) {
     case RowState::Rename:
-        return u"Rename gives this file the name %1."_s.arg(proposal);
+        return Text::tr("Rename gives this file the name %1.").arg(proposal);
     case RowState::Unchanged:
-        return u"The file has this name already; Rename leaves it as it is."_s;
+        return Text::tr("The file has this name already; Rename leaves it as it is.");
     case RowState::Duplicate:
         if (hasOther && pairs.row(check.other).folder == pairs.row(row).folder &&
             pairs.name(check.other) == pairs.name(row))
-            return u"The same file is listed again further down; Rename carries out that row."_s;
-        return u"Duplicate: %1 gets the name %2 as well and wins it; this file keeps its name."_s
-            .arg(hasOther ? otherPath() : u"another listed file"_s, proposal);
+            return Text::tr(
+                "The same file is listed again further down; Rename carries out that row.");
+        if (hasOther)
+            return Text::tr(
+                       "Duplicate: %1 gets the name %2 as well and wins it; this file keeps its "
+                       "name.")
+                .arg(otherPath(), proposal);
+        return Text::tr(
+                   "Duplicate: another listed file gets the name %1 as well and wins it; this file "
+                   "keeps its name.")
+            .arg(proposal);
     case RowState::Taken:
         if (hasOther)
-            return u"Taken: %1 holds the name %2 and keeps it; this file keeps its name."_s.arg(
-                otherPath(), proposal);
-        return u"Taken: a file named %1 is already in the folder; this file keeps its name."_s.arg(
-            proposal);
+            return Text::tr("Taken: %1 holds the name %2 and keeps it; this file keeps its name.")
+                .arg(otherPath(), proposal);
+        return Text::tr(
+                   "Taken: a file named %1 is already in the folder; this file keeps its name.")
+            .arg(proposal);
     case RowState::Unusable:
-        return u"Unusable: %1; Rename leaves this file as it is."_s.arg(reasonText(check.reason));
+        return unusableText(check.reason);
     case RowState::Missing:
-        return u"Missing: the file is no longer there."_s;
+        return Text::tr("Missing: the file is no longer there.");
     }
     return {};
 }
@@ -121,16 +140,13 @@ StateCounts countStates(const PairStore &pairs)
     return counts;
 }
 
-QString groupedNumber(qint64 number)
-{
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(number);
-}
-
 QString summaryText(const StateCounts &counts)
 {
-    return u"%1 %2: %3 to rename, %4 unchanged, %5 with %6"_s.arg(
-        groupedNumber(counts.files), counts.files == 1 ? u"file"_s : u"files"_s,
-        groupedNumber(counts.toRename), groupedNumber(counts.unchanged),
-        groupedNumber(counts.problems), counts.problems == 1 ? u"a problem"_s : u"problems"_s);
+    // Each count with the noun that agrees with it, then the sentence around them.
+    const QString files =
+        Text::tr("%1 file(s)", nullptr, int(counts.files)).arg(groupedNumber(counts.files));
+    const QString problems = Text::tr("%1 with problem(s)", nullptr, int(counts.problems))
+                                 .arg(groupedNumber(counts.problems));
+    return Text::tr("%1: %2 to rename, %3 unchanged, %4")
+        .arg(files, groupedNumber(counts.toRename), groupedNumber(counts.unchanged), problems);
 }

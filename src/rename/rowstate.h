@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/localetext.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -44,10 +46,10 @@ inline bool isProblem(RowState state)
     return state != RowState::Rename && state != RowState::Unchanged;
 }
 
-// The reason in words, or empty for None.
+// Why proposal is no name that Rename carries out for the file name, or None.
 UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposal, qsizetype nameMax);
 
-// "rename", "unchanged", ...
+// "rename", "unchanged", ...: the command line's record states, never translated.
 QString stateName(RowState state);
 // The tool tip of a row: what Rename will do with it, in words.
 QString describeRow(const PairStore &pairs, qsizetype row);
@@ -60,7 +62,5 @@ struct StateCounts
     qsizetype problems = 0;
 };
 StateCounts countStates(const PairStore &pairs);
-// "2,314 files: 2,001 to rename, 300 unchanged, 13 with problems"
+// "2,314 files: 2,001 to rename, 300 unchanged, 13 with problems", in the user's language
 QString summaryText(const StateCounts &counts);
-// A count with thousands separators, as the status bar shows counts.
-QString groupedNumber(qint64 number);

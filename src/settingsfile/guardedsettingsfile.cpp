@@ -2,11 +2,17 @@
 
 #include "settingsfile/backupfile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(GuardedSettingsFile)
+};
 
 const QString kPresentKey = u"SektionVorhanden"_s;
 const QString kCheckSection = u"Check"_s;
@@ -54,8 +60,9 @@ IniFile loadWithoutWriting(const QString &filePath)
         // With no backup to restore, the window reads this very copy again.
         if (!QFileInfo::exists(backupFilePath(filePath)))
             return ini;
-        fileProblem = QFileInfo::exists(filePath) ? u"%1 was not completely written"_s.arg(filePath)
-                                                  : u"there is no %1"_s.arg(filePath);
+        fileProblem = QFileInfo::exists(filePath)
+                          ? Text::tr("%1 was not completely written").arg(filePath)
+                          : Text::tr("there is no %1").arg(filePath);
     } catch (const IniFileError &error) {
         fileProblem = QString::fromUtf8(error.what());
     }
@@ -68,10 +75,11 @@ IniFile loadWithoutWriting(const QString &filePath)
         if (hasCompletionMark(ini))
             return ini;
         backupProblem = QFileInfo::exists(backup)
-                            ? u"its backup %1 was not completely written"_s.arg(backup)
-                            : u"it has no backup %1"_s.arg(backup);
+                            ? Text::tr("its backup %1 was not completely written").arg(backup)
+                            : Text::tr("it has no backup %1").arg(backup);
     } catch (const IniFileError &error) {
         backupProblem = QString::fromUtf8(error.what());
     }
-    throw IniFileError(u"The settings cannot be read: %1; %2."_s.arg(fileProblem, backupProblem));
+    throw IniFileError(
+        Text::tr("The settings cannot be read: %1; %2.").arg(fileProblem, backupProblem));
 }

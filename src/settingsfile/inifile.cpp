@@ -2,6 +2,7 @@
 
 #include "fs/windows1252.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -65,10 +66,10 @@ QString decode(QByteArrayView bytes, IniFile::Encoding &encoding)
     return decodeWindows1252(bytes);
 }
 
-QString fileMessage(const char *what, const QString &path, const QString &reason)
+struct Text
 {
-    return QString::fromLatin1(what).arg(path, reason);
-}
+    Q_DECLARE_TR_FUNCTIONS(IniFile)
+};
 
 QString systemReason(int error)
 {
@@ -147,21 +148,22 @@ IniFile IniFile::load(const QString &path)
         return {};
     // Opening a pipe or a device would wait or read forever.
     if (!info.isFile())
-        throw IniFileError(
-            fileMessage("Cannot open file \"%1\". %2", path, u"It is not a regular file."_s));
+        throw IniFileError(Text::tr("Cannot open file \"%1\". %2")
+                               .arg(path, Text::tr("It is not a regular file.")));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw IniFileError(fileMessage("Cannot open file \"%1\". %2", path, file.errorString()));
+        throw IniFileError(Text::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     // A file that grows while it is read counts with what it reached.
     const QString tooLarge =
-        u"It is larger than %1 MiB, more than a settings file ever holds."_s.arg(maxFileSize >> 20);
+        Text::tr("It is larger than %1 MiB, more than a settings file ever holds.")
+            .arg(maxFileSize >> 20);
     if (file.size() > maxFileSize)
-        throw IniFileError(fileMessage("Cannot read file \"%1\". %2", path, tooLarge));
+        throw IniFileError(Text::tr("Cannot read file \"%1\". %2").arg(path, tooLarge));
     const QByteArray bytes = file.read(maxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw IniFileError(fileMessage("Cannot read file \"%1\". %2", path, file.errorString()));
+        throw IniFileError(Text::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     if (bytes.size() > maxFileSize)
-        throw IniFileError(fileMessage("Cannot read file \"%1\". %2", path, tooLarge));
+        throw IniFileError(Text::tr("Cannot read file \"%1\". %2").arg(path, tooLarge));
     return fromBytes(bytes);
 }
 
@@ -242,20 +244,20 @@ void IniFile::save(const QString &path, Links links) const
     if (links == Links::Refuse) {
         const int error = replaceRegularFile(QFile::encodeName(path), bytes);
         if (error < 0)
-            throw IniFileError(
-                fileMessage("Cannot write file \"%1\". %2", path, u"It is not a regular file."_s));
+            throw IniFileError(Text::tr("Cannot write file \"%1\". %2")
+                                   .arg(path, Text::tr("It is not a regular file.")));
         if (error != 0)
             throw IniFileError(
-                fileMessage("Cannot write file \"%1\". %2", path, systemReason(error)));
+                Text::tr("Cannot write file \"%1\". %2").arg(path, systemReason(error)));
         return;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw IniFileError(fileMessage("Cannot create file \"%1\". %2", path, file.errorString()));
+        throw IniFileError(Text::tr("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     // commit() writes out what is still buffered but renames the file into place even when that
     // write fails, so the buffer is flushed and checked first.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw IniFileError(fileMessage("Cannot write file \"%1\". %2", path, file.errorString()));
+        throw IniFileError(Text::tr("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 
 const IniFile::Line *IniFile::findEntry(const QString &section, const QString &key) const

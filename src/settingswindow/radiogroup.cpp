@@ -1,6 +1,7 @@
 #include "settingswindow/radiogroup.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -12,10 +13,42 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *
     for (const QString &item : items) {
         auto *button = new QRadioButton(item, this);
         buttons_->addButton(button, buttons_->buttons().size());
+        button->installEventFilter(this);
         column->addWidget(button);
     }
     connect(buttons_, &QButtonGroup::buttonToggled, this, &RadioGroup::updateTabStop);
     updateTabStop();
+}
+
+// Qt's buttons move the focus alone while none of them is checked, which leaves the choice
+// where it was; here an arrow always selects.
+bool RadioGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QGroupBox::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    default:
+        return QGroupBox::eventFilter(watched, event);
+    }
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return QGroupBox::eventFilter(watched, event);
+    const int from = buttons_->id(qobject_cast<QAbstractButton *>(watched));
+    if (from < 0 || count() == 0)
+        return QGroupBox::eventFilter(watched, event);
+    QRadioButton *next = button((from + step + count()) % count());
+    next->setChecked(true);
+    next->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void RadioGroup::updateTabStop()

@@ -7,7 +7,8 @@ class QRadioButton;
 
 // A framed group of radio buttons in one column, read and set by the index of the selected
 // button; -1 stands for none. The group is one stop of the tab chain: Tab lands on the checked
-// button (on the first while none is), and the arrow keys move between the buttons.
+// button (on the first while none is), and the arrow keys select the next or the previous
+// button, round the group, as in any radio group.
 class RadioGroup final : public QGroupBox
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     int itemIndex() const;
     // Indexes outside -1 .. count() - 1 are clamped to that range.
     void setItemIndex(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateTabStop();

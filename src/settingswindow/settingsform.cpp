@@ -7,6 +7,7 @@
 #include "settingswindow/radiogroup.h"
 #include "settingswindow/windowstate.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,6 +21,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// To assistive technology the window is the dialog it is to the window system, not a bare pane.
+QAccessibleInterface *settingsFormFactory(const QString &className, QObject *object)
+{
+    if (className != u"Tsettingsform"_s || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+}
 
 LabeledEdit *createEdit(const QString &name, const QString &label, const QString &text, int top,
                         QWidget *parent)
@@ -37,39 +46,44 @@ LabeledEdit *createEdit(const QString &name, const QString &label, const QString
 Tsettingsform::Tsettingsform(QWidget *parent)
     : QWidget(parent, Qt::Dialog)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(settingsFormFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     // The object names are the keys in the settings file, which is also read without this window.
     namespace Keys = RenameSettingsKeys;
     const RenameSettings designed = designedRenameSettings();
     setObjectName(Keys::section.toString());
-    setWindowTitle(u"Settings"_s);
+    setWindowTitle(tr("Settings"));
     // Only the main window keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(222, 565);
 
-    delnumbers_ = new QCheckBox(u"Delete Numbers"_s, this);
+    delnumbers_ = new QCheckBox(tr("Delete Numbers"), this);
     delnumbers_->setObjectName(Keys::delnumbers.toString());
     delnumbers_->setGeometry(16, 136, 129, 17);
 
     choice_ = new RadioGroup(
-        u"Low/Uppercase"_s,
-        {u"No Change"_s, u"lowercase"_s, u"UPPERCASE"_s, u"First Charakter Big"_s}, this);
+        tr("Low/Uppercase"),
+        {tr("No Change"), tr("lowercase"), tr("UPPERCASE"), tr("First Charakter Big")}, this);
     choice_->setObjectName(Keys::choice.toString());
     choice_->setGeometry(16, 8, 185, 113);
 
-    spaces_ = createEdit(Keys::spaces.toString(), u"Replace this chars by Spaces"_s,
+    spaces_ = createEdit(Keys::spaces.toString(), tr("Replace this chars by Spaces"),
                          designed.spaces, 192, this);
 
-    Button1_ = new QPushButton(u"&OK"_s, this);
+    Button1_ = new QPushButton(tr("&OK"), this);
     Button1_->setObjectName(u"Button1"_s);
     // Below the options that follow the replacement texts.
     Button1_->setGeometry(16, 532, 75, 25);
     Button1_->setAutoDefault(false);
     connect(Button1_, &QPushButton::clicked, this, &Tsettingsform::Button1Click);
 
-    extensions_ = createEdit(Keys::extensions.toString(), u"File Extensions:"_s,
+    extensions_ = createEdit(Keys::extensions.toString(), tr("File Extensions:"),
                              designed.extensions, 248, this);
-    ersetze_ = createEdit(Keys::ersetze.toString(), u"Ersetze"_s, designed.ersetze, 296, this);
-    durch_ = createEdit(Keys::durch.toString(), u"Durch:"_s, designed.durch, 352, this);
+    ersetze_ = createEdit(Keys::ersetze.toString(), tr("Ersetze"), designed.ersetze, 296, this);
+    durch_ = createEdit(Keys::durch.toString(), tr("Durch:"), designed.durch, 352, this);
 
     // Created after the designed controls, so their keys follow the older ones in the file; on
     // screen the switch for the replacement texts stands right below them.
@@ -98,11 +112,7 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     patternError_->setGeometry(16, 402, 193, 44); // three lines
     patternError_->setWordWrap(true);
     patternError_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QPalette palette = patternError_->palette();
-        palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
-        patternError_->setPalette(palette);
-    }
+    colourPatternError();
     connect(regex_, &QCheckBox::toggled, this, &Tsettingsform::showPatternError);
     connect(ersetze_->edit(), &QLineEdit::textChanged, this, &Tsettingsform::showPatternError);
 
@@ -172,7 +182,19 @@ void Tsettingsform::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange && placement_)
         placement_->apply();
+    if (event->type() == QEvent::PaletteChange && patternError_)
+        colourPatternError();
     QWidget::changeEvent(event);
+}
+
+// A red that reads as well on a dark window as on a light one (7:1 on white, 6:1 on #2b2b2b).
+void Tsettingsform::colourPatternError()
+{
+    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
+    QPalette shown = patternError_->palette();
+    shown.setColor(QPalette::WindowText,
+                   dark ? QColor(0xff, 0x8a, 0x80) : QColor(0xb0, 0x00, 0x20));
+    patternError_->setPalette(shown);
 }
 
 void Tsettingsform::applySettings()

@@ -52,6 +52,7 @@ protected:
 private:
     // Shows under the replacement edits why the search text is no valid expression.
     void showPatternError();
+    void colourPatternError();
 
     RenameSettings settings_;
     bool programEnding_ = false;
@@ -66,6 +67,6 @@ private:
     QCheckBox *tagnames_;
     LabeledEdit *tagpattern_;
     QCheckBox *regex_;
-    QLabel *patternError_;
+    QLabel *patternError_ = nullptr;
     std::unique_ptr<DesignedPlacement> placement_;
 };

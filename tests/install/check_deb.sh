@@ -28,6 +28,8 @@ fi
 # The dependencies come from the libraries the program links.
 dpkg-deb -f "$package" Depends | grep -q 'libqt6widgets6' \
     || { echo "the package does not depend on Qt's widgets" >&2; exit 1; }
+dpkg-deb -f "$package" Recommends | grep -q 'qt6-translations-l10n' \
+    || { echo "the package does not recommend Qt's translations" >&2; exit 1; }
 if ! report=$(lintian --fail-on error,warning "$package" 2>&1); then
     echo "lintian: $report" >&2
     exit 1

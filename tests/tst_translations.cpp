@@ -1,0 +1,305 @@
+#include "mainwindow/filepairlist.h"
+#include "mainwindow/vellmarkmainform.h"
+#include "rename/rowstate.h"
+#include "settingswindow/settingsform.h"
+#include "startup/translations.h"
+
+#include "testtree.h"
+
+#include <QDialogButtonBox>
+#include <QKeySequence>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <clocale>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Runs in the C locale, under LANG=en_US.UTF-8 and under LANG=de_DE.UTF-8: the texts are the
+// English of the program's own texts in the first two, German in the third, and numbers are
+// grouped as the locale groups them.
+class TestTranslations final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void texts_data();
+    void texts();
+    void accessKeysApart();
+    void reasons_data();
+    void reasons();
+    void sums_data();
+    void sums();
+    void sumsInTheWindow();
+    void qtsOwnTexts();
+    void translationsKeepPlaceholders();
+
+private:
+    // The English text, or the German one under a German locale.
+    QString expected(const char *english, const QString &german) const
+    {
+        return german_ ? german : QString::fromUtf8(english);
+    }
+
+    bool german_ = false;
+};
+
+void TestTranslations::initTestCase()
+{
+    // A locale the machine cannot provide is no test of the program.
+    const QByteArray lang = qgetenv("LANG");
+    if (lang != "C" && !lang.startsWith("C.")) {
+        const char *active = std::setlocale(LC_ALL, nullptr);
+        if (!active || !QByteArray(active).startsWith(lang.left(5)))
+            QSKIP(qPrintable(u"The locale %1 cannot be had here."_s.arg(QString::fromUtf8(lang))));
+    }
+    installTranslations();
+    german_ = QLocale().language() == QLocale::German;
+    QCOMPARE(german_, lang.startsWith("de"));
+}
+
+void TestTranslations::texts_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("File menu") << u"File1"_s << u"&File"_s << u"&Datei"_s;
+    QTest::newRow("Add Folder") << u"AddFolder1"_s << u"&Add Folder"_s << u"Ordner &hinzufügen"_s;
+    QTest::newRow("Edit menu") << u"Edit1"_s << u"&Edit"_s << u"&Bearbeiten"_s;
+    QTest::newRow("Rename") << u"Rename1"_s << u"&Rename"_s << u"&Umbenennen"_s;
+    QTest::newRow("Undo Rename") << u"UndoRename1"_s << u"&Undo Rename"_s
+                                 << u"Umbenennen &rückgängig machen"_s;
+    QTest::newRow("Edit Proposal")
+        << u"EditProposal1"_s << u"&Edit Proposal"_s << u"Vorschlag &bearbeiten"_s;
+    QTest::newRow("Next Problem") << u"NextProblem1"_s << u"&Next Problem"_s
+                                  << u"&Nächstes Problem"_s;
+    QTest::newRow("View menu") << u"View1"_s << u"&View"_s << u"&Ansicht"_s;
+    QTest::newRow("Problems Only")
+        << u"ProblemsOnly1"_s << u"&Problems Only"_s << u"Nur &Probleme"_s;
+    QTest::newRow("left list") << u"links"_s << u"Files"_s << u"Dateien"_s;
+    QTest::newRow("right list") << u"rechts"_s << u"Proposed Names"_s << u"Vorgeschlagene Namen"_s;
+    QTest::newRow("settings window") << u"settingsform"_s << u"Settings"_s << u"Einstellungen"_s;
+    QTest::newRow("settings OK") << u"Button1"_s << u"&OK"_s << u"&OK"_s;
+    QTest::newRow("delnumbers") << u"delnumbers"_s << u"Delete Numbers"_s << u"Ziffern löschen"_s;
+}
+
+// Menus, commands, the lists' names and the settings window.
+void TestTranslations::texts()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    Tvellmarkmainform form;
+    Tsettingsform settings(&form);
+    QString text;
+    if (auto *menu = form.findChild<QMenu *>(object))
+        text = menu->title();
+    else if (auto *action = form.findChild<QAction *>(object))
+        text = action->text();
+    else if (auto *list = form.findChild<QListView *>(object))
+        text = list->accessibleName();
+    else if (auto *button = settings.findChild<QAbstractButton *>(object))
+        text = button->text();
+    else if (settings.objectName() == object)
+        text = settings.windowTitle();
+    QCOMPARE(text, german_ ? german : english);
+}
+
+// Alt and a letter must lead to one command only, in every language.
+void TestTranslations::accessKeysApart()
+{
+    Tvellmarkmainform form;
+    QList<QList<QAction *>> groups{form.menuBar()->actions(), form.listMenu()->actions()};
+    for (QAction *menu : form.menuBar()->actions())
+        groups << menu->menu()->actions();
+    for (const QList<QAction *> &group : std::as_const(groups)) {
+        QHash<QKeySequence, QString> taken;
+        for (QAction *action : group) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            if (key.isEmpty())
+                continue;
+            QVERIFY2(!taken.contains(key),
+                     qPrintable(u"%1 and %2"_s.arg(taken.value(key), action->text())));
+            taken.insert(key, action->text());
+        }
+    }
+}
+
+void TestTranslations::reasons_data()
+{
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QString>("english"); // %1: the other file's path
+    QTest::addColumn<QString>("german");
+    QTest::newRow("duplicate")
+        << u"y"_s
+        << u"Duplicate: \u201c%1\u201d gets the name \u201cy\u201d as well and wins it; this file "
+           "keeps its name."_s
+        << u"Doppelt: \u201e%1\u201c bekommt ebenfalls den Namen \u201ey\u201c und erhält ihn; "
+           "diese Datei behält ihren Namen."_s;
+    QTest::newRow("unusable")
+        << u"a/b"_s
+        << u"Unusable: a name cannot hold \u201c/\u201d; Rename leaves this file as it is."_s
+        << u"Unbrauchbar: Ein Name kann kein \u201e/\u201c enthalten; Umbenennen lässt diese "
+           "Datei, wie sie ist."_s;
+}
+
+// What the tool tip, the status bar and a screen reader say of a row, quotes as the language
+// writes them.
+void TestTranslations::reasons()
+{
+    QFETCH(QString, proposal);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    TestTree tree;
+    QVERIFY(tree.files({"d1", "d2"}));
+    Tvellmarkmainform form;
+    form.filePairs()->appendPair(tree.path("d1"), proposal);
+    form.filePairs()->appendPair(tree.path("d2"), u"y"_s);
+    form.updateStates();
+    const QString expected = (german_ ? german : english).arg(QFile::decodeName(tree.path("d2")));
+    const QModelIndex index = form.filePairs()->index(0, FilePairList::ProposalColumn);
+    QCOMPARE(index.data(Qt::ToolTipRole).toString(), expected);
+    form.rechts()->setCurrentIndex(form.filter()->index(0, FilePairList::ProposalColumn));
+    QCOMPARE(form.rowReason(), expected);
+}
+
+void TestTranslations::sums_data()
+{
+    QTest::addColumn<qsizetype>("files");
+    QTest::addColumn<qsizetype>("toRename");
+    QTest::addColumn<qsizetype>("unchanged");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("thousands") << qsizetype(12345) << qsizetype(10000) << qsizetype(1345)
+                               << u"12,345 files: 10,000 to rename, 1,345 unchanged, 1,000 with "
+                                  "problems"_s
+                               << u"12.345 Dateien: 10.000 umzubenennen, 1.345 unverändert, 1.000 "
+                                  "mit Problemen"_s;
+    QTest::newRow("one") << qsizetype(1) << qsizetype(0) << qsizetype(0)
+                         << u"1 file: 0 to rename, 0 unchanged, 1 with a problem"_s
+                         << u"1 Datei: 0 umzubenennen, 0 unverändert, 1 mit Problem"_s;
+    QTest::newRow("none with problems") << qsizetype(2) << qsizetype(1) << qsizetype(1)
+                                        << u"2 files: 1 to rename, 1 unchanged, 0 with problems"_s
+                                        << u"2 Dateien: 1 umzubenennen, 1 unverändert, 0 mit "
+                                           "Problemen"_s;
+}
+
+void TestTranslations::sums()
+{
+    QFETCH(qsizetype, files);
+    QFETCH(qsizetype, toRename);
+    QFETCH(qsizetype, unchanged);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    StateCounts counts;
+    counts.files = files;
+    counts.toRename = toRename;
+    counts.unchanged = unchanged;
+    counts.problems = files - toRename - unchanged;
+    QCOMPARE(summaryText(counts), german_ ? german : english);
+}
+
+// The status bar counts as the locale groups numbers, as the search's count does.
+void TestTranslations::sumsInTheWindow()
+{
+    Tvellmarkmainform form;
+    std::vector<FilePair> gone;
+    for (int i = 0; i < 1200; ++i)
+        gone.push_back({"/nowhere/" + QByteArray::number(i), u"x"_s});
+    form.filePairs()->appendPair(std::move(gone));
+    form.updateStates();
+    QCOMPARE(form.stateSums(),
+             expected("1,200 files: 0 to rename, 0 unchanged, 1,200 with problems",
+                      u"1.200 Dateien: 0 umzubenennen, 0 unverändert, 1.200 mit Problemen"_s));
+}
+
+// Qt's own buttons and key names come in the same language.
+void TestTranslations::qtsOwnTexts()
+{
+    QDialogButtonBox buttons(QDialogButtonBox::Close);
+    QCOMPARE(buttons.button(QDialogButtonBox::Close)->text(), expected("Close", u"Schließen"_s));
+    QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText),
+             expected("Ctrl+Z", u"Strg+Z"_s));
+}
+
+namespace {
+
+// The placeholders of a text, each as often as it occurs, in order.
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression placeholder(u"%L?(?:[1-9]|n)"_s);
+    QStringList found;
+    for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
+        found << match.captured();
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The access keys marked in a text ("&&" is a plain ampersand).
+int accessKeys(const QString &text)
+{
+    int keys = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&')
+            ++i;
+        else if (text[i + 1].isLetterOrNumber())
+            ++keys;
+    }
+    return keys;
+}
+
+} // namespace
+
+// Every text translated, with the placeholders of its source and as many access keys.
+void TestTranslations::translationsKeepPlaceholders()
+{
+    for (const QString &language : {u"de"_s, u"en"_s}) {
+        QFile file(QStringLiteral(VELLMARK_TRANSLATIONS) + u"/vellmark_"_s + language + u".ts"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader ts(&file);
+        QString source;
+        bool numerus = false;
+        int messages = 0;
+        const auto check = [&](const QString &translation) {
+            QVERIFY2(!translation.isEmpty(), qPrintable(source));
+            QCOMPARE(placeholders(translation), placeholders(source));
+            QCOMPARE(accessKeys(translation), accessKeys(source));
+        };
+        while (!ts.atEnd()) {
+            ts.readNext();
+            if (!ts.isStartElement())
+                continue;
+            if (ts.name() == u"message") {
+                numerus = ts.attributes().value(u"numerus"_s) == u"yes";
+                ++messages;
+            } else if (ts.name() == u"source") {
+                source = ts.readElementText();
+            } else if (ts.name() == u"translation") {
+                QVERIFY2(ts.attributes().value(u"type"_s).isEmpty(), qPrintable(source));
+                if (!numerus)
+                    check(ts.readElementText());
+            } else if (ts.name() == u"numerusform") {
+                check(ts.readElementText());
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(!ts.hasError(), qPrintable(ts.errorString()));
+        QVERIFY(messages > 0);
+    }
+}
+
+QTEST_MAIN(TestTranslations)
+#include "tst_translations.moc"

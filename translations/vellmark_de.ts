@@ -1,0 +1,1021 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BatchReport</name>
+    <message>
+        <source>no journal</source>
+        <translation>kein Journal</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 Datei</numerusform>
+            <numerusform>%1 Dateien</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no usable file name</source>
+        <translation>kein brauchbarer Dateiname</translation>
+    </message>
+    <message>
+        <source>%1 to %2: %3</source>
+        <translation>%1 zu %2: %3</translation>
+    </message>
+    <message>
+        <source>Renamed %1.</source>
+        <translation>%1 umbenannt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 already had their proposed names.</source>
+        <translation>
+            <numerusform>%1 umbenannt; %2 hatte ihren vorgeschlagenen Namen schon.</numerusform>
+            <numerusform>%1 umbenannt; %2 hatten ihre vorgeschlagenen Namen schon.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renamed %1; %2 not renamed.</source>
+        <translation>%1 umbenannt; %2 nicht umbenannt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 not renamed; %3 already had their proposed names.</source>
+        <translation>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt; %3 hatte ihren vorgeschlagenen Namen schon.</numerusform>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt; %3 hatten ihre vorgeschlagenen Namen schon.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renamed %1; %2 not renamed and left in the list (%3).</source>
+        <translation>%1 umbenannt; %2 nicht umbenannt und in der Liste gelassen (%3).</translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %1; %2 not renamed and left in the list (%3); %4 already had their proposed names.</source>
+        <translation>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt und in der Liste gelassen (%3); %4 hatte ihren vorgeschlagenen Namen schon.</numerusform>
+            <numerusform>%1 umbenannt; %2 nicht umbenannt und in der Liste gelassen (%3); %4 hatten ihre vorgeschlagenen Namen schon.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This Rename cannot be undone: the journal %1 could not be written (%2).</source>
+        <translation>Dieses Umbenennen lässt sich nicht rückgängig machen: Das Journal %1 konnte nicht geschrieben werden (%2).</translation>
+    </message>
+    <message>
+        <source>There is no Rename to undo.</source>
+        <translation>Es gibt kein Umbenennen, das rückgängig zu machen wäre.</translation>
+    </message>
+    <message>
+        <source>Cannot undo: the journal %1 is damaged (%2); nothing was moved.</source>
+        <translation>Rückgängig nicht möglich: Das Journal %1 ist beschädigt (%2); nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>Undo Rename: moved %1 back.</source>
+        <translation>Umbenennen rückgängig gemacht: %1 zurückverschoben.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 weitere</translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Rename: moved %1 back; %2 could not be moved back and stay as they are: %3.</source>
+        <translation>
+            <numerusform>Umbenennen rückgängig gemacht: %1 zurückverschoben; %2 konnte nicht zurückverschoben werden und bleibt, wie sie ist: %3.</numerusform>
+            <numerusform>Umbenennen rückgängig gemacht: %1 zurückverschoben; %2 konnten nicht zurückverschoben werden und bleiben, wie sie sind: %3.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>The journal is partly damaged (%1); the disk was read instead.</source>
+        <translation>Das Journal ist teilweise beschädigt (%1); stattdessen wurde der Datenträger gelesen.</translation>
+    </message>
+    <message>
+        <source>The journal could not note the Undo (%1).</source>
+        <translation>Das Journal konnte das Rückgängigmachen nicht festhalten (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Print what Rename would do; change nothing.</source>
+        <translation>Ausgeben, was Umbenennen täte; nichts ändern.</translation>
+    </message>
+    <message>
+        <source>Rename the files to their proposed names.</source>
+        <translation>Die Dateien in ihre vorgeschlagenen Namen umbenennen.</translation>
+    </message>
+    <message>
+        <source>Undo the last batch not yet undone.</source>
+        <translation>Den letzten noch nicht rückgängig gemachten Durchgang rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>End each record with NUL instead of a newline.</source>
+        <translation>Jeden Datensatz mit NUL statt mit einem Zeilenumbruch beenden.</translation>
+    </message>
+    <message>
+        <source>Read the rename settings from FILE instead of the window&apos;s settings file.</source>
+        <translation>Die Einstellungen zum Umbenennen aus DATEI lesen statt aus der Einstellungsdatei des Fensters.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>Diese Hilfe anzeigen.</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>Die Version anzeigen.</translation>
+    </message>
+    <message>
+        <source>Tidies the names of music files. Without a mode the window opens: files join its list, folders are searched for the file masks.
+
+Output of --preview: one record per file, STATE&lt;TAB&gt;PATH&lt;TAB&gt;PROPOSAL, STATE being rename, unchanged, duplicate, taken, unusable or missing. --rename and --undo write renamed, unchanged or failed: REASON. A summary goes to standard error.
+Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.</source>
+        <translation>Räumt die Namen von Musikdateien auf. Ohne Modus öffnet sich das Fenster: Dateien kommen in seine Liste, Ordner werden nach den Dateimasken durchsucht.
+
+Ausgabe von --preview: ein Datensatz je Datei, ZUSTAND&lt;TAB&gt;PFAD&lt;TAB&gt;VORSCHLAG, wobei ZUSTAND rename, unchanged, duplicate, taken, unusable oder missing ist. --rename und --undo schreiben renamed, unchanged oder failed: GRUND. Eine Zusammenfassung geht an die Standardfehlerausgabe.
+Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht umbenannt, 2 falscher Aufruf.</translation>
+    </message>
+    <message>
+        <source>PATH</source>
+        <translation>PFAD</translation>
+    </message>
+    <message>
+        <source>Files and folders.</source>
+        <translation>Dateien und Ordner.</translation>
+    </message>
+    <message>
+        <source>[PATH...]</source>
+        <translation>[PFAD...]</translation>
+    </message>
+    <message>
+        <source>Choose one of %1.</source>
+        <translation>Wählen Sie eine der Optionen %1.</translation>
+    </message>
+    <message>
+        <source>--null and --settings go with --preview or --rename.</source>
+        <translation>--null und --settings gehören zu --preview oder --rename.</translation>
+    </message>
+    <message>
+        <source>%1 needs at least one PATH.</source>
+        <translation>%1 braucht mindestens einen PFAD.</translation>
+    </message>
+    <message>
+        <source>--undo takes no PATH and no --settings.</source>
+        <translation>--undo nimmt keinen PFAD und kein --settings.</translation>
+    </message>
+</context>
+<context>
+    <name>FilePairList</name>
+    <message>
+        <source>%1, to be renamed</source>
+        <translation>%1, wird umbenannt</translation>
+    </message>
+    <message>
+        <source>%1, unchanged</source>
+        <translation>%1, unverändert</translation>
+    </message>
+    <message>
+        <source>%1, duplicate</source>
+        <translation>%1, doppelt</translation>
+    </message>
+    <message>
+        <source>%1, name taken</source>
+        <translation>%1, Name vergeben</translation>
+    </message>
+    <message>
+        <source>%1, unusable</source>
+        <translation>%1, unbrauchbar</translation>
+    </message>
+    <message>
+        <source>%1, file missing</source>
+        <translation>%1, Datei fehlt</translation>
+    </message>
+    <message>
+        <source>%1
+Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back the name the rules propose.</source>
+        <translation>%1
+Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vorschlag zurücksetzen“ gibt den Namen zurück, den die Regeln vorschlagen.</translation>
+    </message>
+</context>
+<context>
+    <name>GuardedSettingsFile</name>
+    <message>
+        <source>%1 was not completely written</source>
+        <translation>%1 wurde nicht vollständig geschrieben</translation>
+    </message>
+    <message>
+        <source>there is no %1</source>
+        <translation>die Datei %1 fehlt</translation>
+    </message>
+    <message>
+        <source>its backup %1 was not completely written</source>
+        <translation>ihre Sicherung %1 wurde nicht vollständig geschrieben</translation>
+    </message>
+    <message>
+        <source>it has no backup %1</source>
+        <translation>es gibt keine Sicherung %1</translation>
+    </message>
+    <message>
+        <source>The settings cannot be read: %1; %2.</source>
+        <translation>Die Einstellungen können nicht gelesen werden: %1; %2.</translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessRun</name>
+    <message>
+        <source>The search text is no valid regular expression (%1 at character %2): nothing is replaced.</source>
+        <translation>Der Suchtext ist kein gültiger regulärer Ausdruck (%1 bei Zeichen %2): Nichts wird ersetzt.</translation>
+    </message>
+    <message>
+        <source>No settings file %1.</source>
+        <translation>Keine Einstellungsdatei %1.</translation>
+    </message>
+    <message>
+        <source>%1 Nothing was renamed.</source>
+        <translation>%1 Nichts wurde umbenannt.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed.</source>
+        <translation>Nichts wurde umbenannt.</translation>
+    </message>
+    <message>
+        <source>The records could not be written.</source>
+        <translation>Die Datensätze konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Try %1.</source>
+        <translation>Versuchen Sie %1.</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Sie ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is larger than %1 MiB, more than a settings file ever holds.</source>
+        <translation>Sie ist größer als %1 MiB, mehr, als eine Einstellungsdatei je enthält.</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht geschrieben werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Die Datei „%1“ kann nicht angelegt werden. %2</translation>
+    </message>
+</context>
+<context>
+    <name>OutcomeBar</name>
+    <message>
+        <source>&amp;Details…</source>
+        <translation>&amp;Einzelheiten…</translation>
+    </message>
+    <message>
+        <source>Lists every file that was left as it was, with the reason.</source>
+        <translation>Listet jede Datei, die blieb, wie sie war, mit dem Grund auf.</translation>
+    </message>
+    <message>
+        <source>Hide this message</source>
+        <translation>Diese Meldung ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>ProposalNote</name>
+    <message>
+        <source>The regular expression gave up on this name (it backtracks too much), so nothing in it was replaced.</source>
+        <translation>Der reguläre Ausdruck hat bei diesem Namen aufgegeben (er geht zu oft zurück), daher wurde darin nichts ersetzt.</translation>
+    </message>
+    <message>
+        <source>Named from the file name: %1.</source>
+        <translation>Aus dem Dateinamen benannt: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Rename</name>
+    <message>
+        <source>Waiting for another Vellmark to finish renaming…</source>
+        <translation>Warten, bis ein anderes Vellmark mit dem Umbenennen fertig ist…</translation>
+    </message>
+    <message>
+        <source>Rename was cancelled while another Vellmark was renaming; nothing was renamed.</source>
+        <translation>Umbenennen wurde abgebrochen, während ein anderes Vellmark umbenannte; nichts wurde umbenannt.</translation>
+    </message>
+</context>
+<context>
+    <name>RenameCommands</name>
+    <message>
+        <source>%1 → %2: %3</source>
+        <translation>%1 → %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 back to %2: %3</source>
+        <translation>%1 zurück zu %2: %3</translation>
+    </message>
+    <message>
+        <source>Renaming... %1 of %2</source>
+        <translation>Umbenennen... %1 von %2</translation>
+    </message>
+    <message>
+        <source>Undoing... %1 of %2</source>
+        <translation>Rückgängig machen... %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>RenameJournal</name>
+    <message>
+        <source>it is not a journal this program wrote</source>
+        <translation>es ist kein Journal, das dieses Programm geschrieben hat</translation>
+    </message>
+    <message>
+        <source>it ends in something that is not one of its records</source>
+        <translation>es endet mit etwas, das keiner seiner Datensätze ist</translation>
+    </message>
+    <message>
+        <source>the record of batch %1 fails its checksum</source>
+        <translation>der Datensatz von Durchgang %1 stimmt nicht mit seiner Prüfsumme überein</translation>
+    </message>
+    <message>
+        <source>the record of batch %1 cannot be read</source>
+        <translation>der Datensatz von Durchgang %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the end record of batch %1 is damaged</source>
+        <translation>der Abschlussdatensatz von Durchgang %1 ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>dies ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>dies ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>dies gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>its lock file %1: %2</source>
+        <translation>seine Sperrdatei %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ResultWindow</name>
+    <message>
+        <source>&amp;Copy All</source>
+        <translation>Alles &amp;kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>RowState</name>
+    <message>
+        <source>Unusable: the proposal is empty; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Vorschlag ist leer; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: %1 and %2 are no file names; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: %1 und %2 sind keine Dateinamen; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: a name cannot hold %1; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Ein Name kann kein %1 enthalten; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: a name cannot hold a NUL character; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Ein Name kann kein NUL-Zeichen enthalten; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: the name is longer than the folder allows; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Name ist länger, als der Ordner erlaubt; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: a name starting with %1 would hide the file; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Ein Name, der mit %1 beginnt, würde die Datei verstecken; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Rename gives this file the name %1.</source>
+        <translation>Umbenennen gibt dieser Datei den Namen %1.</translation>
+    </message>
+    <message>
+        <source>The file has this name already; Rename leaves it as it is.</source>
+        <translation>Die Datei hat diesen Namen schon; Umbenennen lässt sie, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>The same file is listed again further down; Rename carries out that row.</source>
+        <translation>Dieselbe Datei steht weiter unten noch einmal in der Liste; Umbenennen führt jene Zeile aus.</translation>
+    </message>
+    <message>
+        <source>Duplicate: %1 gets the name %2 as well and wins it; this file keeps its name.</source>
+        <translation>Doppelt: %1 bekommt ebenfalls den Namen %2 und erhält ihn; diese Datei behält ihren Namen.</translation>
+    </message>
+    <message>
+        <source>Duplicate: another listed file gets the name %1 as well and wins it; this file keeps its name.</source>
+        <translation>Doppelt: Eine andere Datei der Liste bekommt ebenfalls den Namen %1 und erhält ihn; diese Datei behält ihren Namen.</translation>
+    </message>
+    <message>
+        <source>Taken: %1 holds the name %2 and keeps it; this file keeps its name.</source>
+        <translation>Vergeben: %1 trägt den Namen %2 und behält ihn; diese Datei behält ihren Namen.</translation>
+    </message>
+    <message>
+        <source>Taken: a file named %1 is already in the folder; this file keeps its name.</source>
+        <translation>Vergeben: Im Ordner liegt schon eine Datei namens %1; diese Datei behält ihren Namen.</translation>
+    </message>
+    <message>
+        <source>Missing: the file is no longer there.</source>
+        <translation>Fehlt: Die Datei ist nicht mehr da.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 Datei</numerusform>
+            <numerusform>%1 Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with problem(s)</source>
+        <translation>
+            <numerusform>%1 mit Problem</numerusform>
+            <numerusform>%1 mit Problemen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2 to rename, %3 unchanged, %4</source>
+        <translation>%1: %2 umzubenennen, %3 unverändert, %4</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsWindow</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>What they do</source>
+        <translation>Was sie tun</translation>
+    </message>
+</context>
+<context>
+    <name>TagNames</name>
+    <message>
+        <source>artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>album artist</source>
+        <translation>Albuminterpret</translation>
+    </message>
+    <message>
+        <source>album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>track number</source>
+        <translation>Titelnummer</translation>
+    </message>
+    <message>
+        <source>disc number</source>
+        <translation>CD-Nummer</translation>
+    </message>
+    <message>
+        <source>year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>its tags cannot be read</source>
+        <translation>ihre Tags können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the tag pattern is empty</source>
+        <translation>das Tag-Muster ist leer</translation>
+    </message>
+    <message>
+        <source>it has no tags</source>
+        <translation>sie hat keine Tags</translation>
+    </message>
+    <message>
+        <source>the %1 tag is empty after the name rules</source>
+        <translation>das Tag „%1“ ist nach den Namensregeln leer</translation>
+    </message>
+    <message>
+        <source>no %1 tag</source>
+        <translation>kein Tag „%1“</translation>
+    </message>
+    <message>
+        <source>Artist: %1</source>
+        <translation>Interpret: %1</translation>
+    </message>
+    <message>
+        <source>Album artist: %1</source>
+        <translation>Albuminterpret: %1</translation>
+    </message>
+    <message>
+        <source>Album: %1</source>
+        <translation>Album: %1</translation>
+    </message>
+    <message>
+        <source>Title: %1</source>
+        <translation>Titel: %1</translation>
+    </message>
+    <message>
+        <source>Track: %1</source>
+        <translation>Titelnummer: %1</translation>
+    </message>
+    <message>
+        <source>Disc: %1</source>
+        <translation>CD: %1</translation>
+    </message>
+    <message>
+        <source>Year: %1</source>
+        <translation>Jahr: %1</translation>
+    </message>
+    <message>
+        <source>Genre: %1</source>
+        <translation>Genre: %1</translation>
+    </message>
+    <message>
+        <source>No tags.</source>
+        <translation>Keine Tags.</translation>
+    </message>
+</context>
+<context>
+    <name>Tsettingsform</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Delete Numbers</source>
+        <translation>Ziffern löschen</translation>
+    </message>
+    <message>
+        <source>Low/Uppercase</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>No Change</source>
+        <translation>Unverändert</translation>
+    </message>
+    <message>
+        <source>lowercase</source>
+        <translation>kleinbuchstaben</translation>
+    </message>
+    <message>
+        <source>UPPERCASE</source>
+        <translation>GROSSBUCHSTABEN</translation>
+    </message>
+    <message>
+        <source>First Charakter Big</source>
+        <translation>Wortanfänge groß</translation>
+    </message>
+    <message>
+        <source>Replace this chars by Spaces</source>
+        <translation>Durch Leerzeichen ersetzen:</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>File Extensions:</source>
+        <translation>Dateiendungen:</translation>
+    </message>
+    <message>
+        <source>Ersetze</source>
+        <translation>Ersetze</translation>
+    </message>
+    <message>
+        <source>Durch:</source>
+        <translation>Durch:</translation>
+    </message>
+    <message>
+        <source>Name from Tags</source>
+        <translation>Name aus Tags</translation>
+    </message>
+    <message>
+        <source>Makes each proposal from the file&apos;s tags by the tag pattern. A file without the tags the pattern uses, or whose tags cannot be read, is named from its file name.</source>
+        <translation>Macht jeden Vorschlag aus den Tags der Datei nach dem Tag-Muster. Eine Datei ohne die Tags, die das Muster nutzt, oder deren Tags nicht lesbar sind, wird nach ihrem Dateinamen benannt.</translation>
+    </message>
+    <message>
+        <source>Tag Pattern:</source>
+        <translation>Tag-Muster:</translation>
+    </message>
+    <message>
+        <source>How names from tags are built. Tokens: %artist%, %albumartist%, %album%, %title%, %track% (two digits at least), %disc%, %year%, %genre%, and %% for a percent sign. Each tag text goes through the rules above on its own; the rest of the pattern stays as written, and the file&apos;s extension follows.</source>
+        <translation>Wie Namen aus Tags gebildet werden. Platzhalter: %artist%, %albumartist%, %album%, %title%, %track% (mindestens zwei Ziffern), %disc%, %year%, %genre% und %% für ein Prozentzeichen. Jeder Tag-Text durchläuft für sich die Regeln oben; der Rest des Musters bleibt, wie er geschrieben ist, und die Dateiendung folgt.</translation>
+    </message>
+    <message>
+        <source>Regular Expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <source>Reads Ersetze as a regular expression (Perl syntax): every match is replaced by Durch, in which \0 stands for the whole match and \1 to \9 for the captured groups.</source>
+        <translation>Liest „Ersetze“ als regulären Ausdruck (Perl-Syntax): Jeder Treffer wird durch „Durch“ ersetzt, worin \0 für den ganzen Treffer und \1 bis \9 für die erfassten Gruppen stehen.</translation>
+    </message>
+    <message>
+        <source>Step 3 of the name rules, the letter case: No Change leaves it, lowercase and UPPERCASE change every letter, and First Charakter Big gives every run of the letters A to Z a capital at its start and small letters after it. It runs after the search text is replaced (step 1) and the characters are turned into spaces (step 2).</source>
+        <translation>Schritt 3 der Namensregeln, die Groß- und Kleinschreibung: „Unverändert“ lässt sie, „kleinbuchstaben“ und „GROSSBUCHSTABEN“ ändern jeden Buchstaben, und „Wortanfänge groß“ gibt jeder Folge der Buchstaben A bis Z einen großen am Anfang und kleine danach. Er läuft, nachdem der Suchtext ersetzt (Schritt 1) und die Zeichen zu Leerzeichen geworden sind (Schritt 2).</translation>
+    </message>
+    <message>
+        <source>Step 4 of the name rules: deletes the digits 0 to 9 from the name, after the letter case is changed (step 3). The file&apos;s extension is kept as it is.</source>
+        <translation>Schritt 4 der Namensregeln: löscht die Ziffern 0 bis 9 aus dem Namen, nachdem die Groß- und Kleinschreibung geändert ist (Schritt 3). Die Dateiendung bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Step 2 of the name rules: each of these characters becomes a space, after the search text is replaced (step 1). After the last step, runs of spaces shrink to one, only the first dash stays, spaces at both ends go, and the file keeps its extension.</source>
+        <translation>Schritt 2 der Namensregeln: Jedes dieser Zeichen wird zum Leerzeichen, nachdem der Suchtext ersetzt ist (Schritt 1). Nach dem letzten Schritt schrumpfen mehrere Leerzeichen zu einem, nur der erste Bindestrich bleibt, Leerzeichen an beiden Enden fallen weg, und die Datei behält ihre Endung.</translation>
+    </message>
+    <message>
+        <source>The file masks that Add Folder searches for, separated by &quot;;&quot;, for example *.mp3;*.flac. They take no part in the name rules.</source>
+        <translation>Die Dateimasken, nach denen „Ordner hinzufügen“ sucht, getrennt durch „;“, zum Beispiel *.mp3;*.flac. Sie spielen bei den Namensregeln keine Rolle.</translation>
+    </message>
+    <message>
+        <source>Step 1 of the name rules, before every other step: this text is replaced by the text under Durch wherever it occurs in the name, letter case as written. Left empty, nothing is replaced.</source>
+        <translation>Schritt 1 der Namensregeln, vor jedem anderen Schritt: Dieser Text wird überall im Namen durch den Text unter „Durch“ ersetzt, Groß- und Kleinschreibung wie geschrieben. Leer gelassen, wird nichts ersetzt.</translation>
+    </message>
+    <message>
+        <source>Step 1 of the name rules: what takes the place of the text under Ersetze. Left empty, that text is deleted.</source>
+        <translation>Schritt 1 der Namensregeln: was an die Stelle des Textes unter „Ersetze“ tritt. Leer gelassen, wird jener Text gelöscht.</translation>
+    </message>
+    <message>
+        <source>Applies the settings, proposes every listed name anew by them (except proposals edited by hand) and closes the window. Closed another way, the window applies the settings to files added from then on.</source>
+        <translation>Übernimmt die Einstellungen, schlägt danach jeden Namen der Liste neu vor (außer von Hand bearbeiteten Vorschlägen) und schließt das Fenster. Anders geschlossen, wendet das Fenster die Einstellungen auf die Dateien an, die von da an hinzukommen.</translation>
+    </message>
+    <message>
+        <source>Not a regular expression: %1 at character %2.</source>
+        <translation>Kein regulärer Ausdruck: %1 bei Zeichen %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Tvellmarkmainform</name>
+    <message>
+        <source>Select Dir</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>Searching… %1 found in %2. Escape or Ctrl+C stops the search.</source>
+        <translation>Suche läuft… %1 gefunden in %2. Esc oder Strg+C beendet die Suche.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 Datei</numerusform>
+            <numerusform>%1 Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 folder(s)</source>
+        <translation>
+            <numerusform>%1 Ordner</numerusform>
+            <numerusform>%1 Ordnern</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Proposed Names</source>
+        <translation>Vorgeschlagene Namen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Add Folder</source>
+        <translation>Ordner &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Clear List</source>
+        <translation>&amp;Liste leeren</translation>
+    </message>
+    <message>
+        <source>Cancel File Search</source>
+        <translation>Dateisuche abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Umbenennen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Rename</source>
+        <translation>Umbenennen &amp;rückgängig machen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit Proposal</source>
+        <translation>Vorschlag &amp;bearbeiten</translation>
+    </message>
+    <message>
+        <source>Re&amp;vert to Proposal</source>
+        <translation>Auf &amp;Vorschlag zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Remove from &amp;List</source>
+        <translation>Aus der &amp;Liste entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>&amp;Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Open Containing Folder</source>
+        <translation>Enthaltenden &amp;Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Next Problem</source>
+        <translation>&amp;Nächstes Problem</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Problem</source>
+        <translation>Vor&amp;heriges Problem</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;All Files</source>
+        <translation>&amp;Alle Dateien</translation>
+    </message>
+    <message>
+        <source>&amp;Problems Only</source>
+        <translation>Nur &amp;Probleme</translation>
+    </message>
+    <message>
+        <source>&amp;To Rename Only</source>
+        <translation>Nur &amp;umzubenennende</translation>
+    </message>
+    <message>
+        <source>&amp;Unchanged Only</source>
+        <translation>Nur u&amp;nveränderte</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>&amp;About Vellmark</source>
+        <translation>Ü&amp;ber Vellmark</translation>
+    </message>
+    <message>
+        <source>Cancelled: the files not reached keep their names as their proposals.</source>
+        <translation>Abgebrochen: Die nicht erreichten Dateien behalten ihre Namen als Vorschläge.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading tags: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Tags lesen: %1 von %Ln Datei (Strg+C bricht ab)</numerusform>
+            <numerusform>Tags lesen: %1 von %Ln Dateien (Strg+C bricht ab)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Making proposals: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Vorschläge machen: %1 von %Ln Datei (Strg+C bricht ab)</numerusform>
+            <numerusform>Vorschläge machen: %1 von %Ln Dateien (Strg+C bricht ab)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cancelled before a proposal was made: the file keeps its name.</source>
+        <translation>Abgebrochen, bevor ein Vorschlag gemacht wurde: Die Datei behält ihren Namen.</translation>
+    </message>
+    <message>
+        <source>Ersetze is no valid regular expression (%1 at character %2): nothing is replaced until it is mended in the settings.</source>
+        <translation>„Ersetze“ ist kein gültiger regulärer Ausdruck (%1 bei Zeichen %2): Nichts wird ersetzt, bis er in den Einstellungen berichtigt ist.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</source>
+        <translation>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1; showing %2 of %3</source>
+        <translation>%1; %2 von %3 angezeigt</translation>
+    </message>
+    <message>
+        <source>%1 The proposal was edited by hand.</source>
+        <translation>%1 Der Vorschlag wurde von Hand bearbeitet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 file(s) selected. %2</source>
+        <translation>
+            <numerusform>%1 Datei ausgewählt. %2</numerusform>
+            <numerusform>%1 Dateien ausgewählt. %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Drop music files here, or choose File → Add Folder.</source>
+        <translation>Musikdateien hier ablegen oder Datei → Ordner hinzufügen wählen.</translation>
+    </message>
+    <message>
+        <source>No listed file has a problem. View → All Files shows them all.</source>
+        <translation>Keine Datei der Liste hat ein Problem. Ansicht → Alle Dateien zeigt sie alle.</translation>
+    </message>
+    <message>
+        <source>No listed file is to be renamed. View → All Files shows them all.</source>
+        <translation>Keine Datei der Liste ist umzubenennen. Ansicht → Alle Dateien zeigt sie alle.</translation>
+    </message>
+    <message>
+        <source>Every listed file gets a new name. View → All Files shows them all.</source>
+        <translation>Jede Datei der Liste bekommt einen neuen Namen. Ansicht → Alle Dateien zeigt sie alle.</translation>
+    </message>
+    <message>
+        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
+        <translation>Mehrere Ordner passen zu %1: Ihre Namen unterscheiden sich nur in Zeichen, die sich nicht anzeigen lassen. Benennen Sie einen davon um, oder legen Sie seine Dateien auf der Liste ab.</translation>
+    </message>
+    <message>
+        <source>Search Files ...</source>
+        <translation>Dateien suchen ...</translation>
+    </message>
+    <message>
+        <source>Parse Filenames ...</source>
+        <translation>Dateinamen auswerten ...</translation>
+    </message>
+    <message>
+        <source>Not found: %1</source>
+        <translation>Nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>No file manager could open the folder %1.</source>
+        <translation>Kein Dateimanager konnte den Ordner %1 öffnen.</translation>
+    </message>
+    <message>
+        <source>Rename Files...</source>
+        <translation>Dateien umbenennen...</translation>
+    </message>
+    <message>
+        <source>Rename Result</source>
+        <translation>Ergebnis des Umbenennens</translation>
+    </message>
+    <message>
+        <source>Undo Result</source>
+        <translation>Ergebnis des Rückgängigmachens</translation>
+    </message>
+    <message>
+        <source>No problems among the files shown.</source>
+        <translation>Keine Probleme unter den angezeigten Dateien.</translation>
+    </message>
+    <message>
+        <source>No problems</source>
+        <translation>Keine Probleme</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>Alt+underlined letter</source>
+        <translation>Alt+unterstrichener Buchstabe</translation>
+    </message>
+    <message>
+        <source>Opens a menu, or chooses a command in an open menu.</source>
+        <translation>Öffnet ein Menü oder wählt einen Befehl in einem offenen Menü.</translation>
+    </message>
+    <message>
+        <source>Tab, Shift+Tab</source>
+        <translation>Tab, Umschalt+Tab</translation>
+    </message>
+    <message>
+        <source>Moves between the left and the right list.</source>
+        <translation>Wechselt zwischen der linken und der rechten Liste.</translation>
+    </message>
+    <message>
+        <source>Up, Down, Page Up, Page Down, Home, End</source>
+        <translation>Pfeil hoch, Pfeil runter, Bild auf, Bild ab, Pos1, Ende</translation>
+    </message>
+    <message>
+        <source>Moves to another row.</source>
+        <translation>Geht zu einer anderen Zeile.</translation>
+    </message>
+    <message>
+        <source>Shift+arrow keys, Shift+click</source>
+        <translation>Umschalt+Pfeiltasten, Umschalt+Klick</translation>
+    </message>
+    <message>
+        <source>Selects every row from the current one.</source>
+        <translation>Wählt jede Zeile ab der aktuellen aus.</translation>
+    </message>
+    <message>
+        <source>Ctrl+click, Ctrl+Space</source>
+        <translation>Strg+Klick, Strg+Leertaste</translation>
+    </message>
+    <message>
+        <source>Adds a row to the selection, or takes it out.</source>
+        <translation>Nimmt eine Zeile in die Auswahl auf oder aus ihr heraus.</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Strg+A</translation>
+    </message>
+    <message>
+        <source>Selects every row shown.</source>
+        <translation>Wählt jede angezeigte Zeile aus.</translation>
+    </message>
+    <message>
+        <source>Double-click on a proposal</source>
+        <translation>Doppelklick auf einen Vorschlag</translation>
+    </message>
+    <message>
+        <source>Edits the proposal, as F2 does.</source>
+        <translation>Bearbeitet den Vorschlag, wie F2 es tut.</translation>
+    </message>
+    <message>
+        <source>Enter, Escape</source>
+        <translation>Eingabe, Esc</translation>
+    </message>
+    <message>
+        <source>While a proposal is edited: keeps the edit, or drops it.</source>
+        <translation>Während ein Vorschlag bearbeitet wird: behält die Änderung oder verwirft sie.</translation>
+    </message>
+    <message>
+        <source>Menu key, Shift+F10, right click</source>
+        <translation>Menütaste, Umschalt+F10, Rechtsklick</translation>
+    </message>
+    <message>
+        <source>Opens the menu of the list: edit, revert, remove, copy the path, open the folder.</source>
+        <translation>Öffnet das Menü der Liste: bearbeiten, zurücksetzen, entfernen, den Pfad kopieren, den Ordner öffnen.</translation>
+    </message>
+    <message>
+        <source>About Vellmark</source>
+        <translation>Über Vellmark</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Tidies the names of music files: it shows the name its rules propose for each listed file and renames them all at once, never replacing another file.&lt;/p&gt;&lt;p&gt;Vellmark is free software, licensed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Räumt die Namen von Musikdateien auf: Es zeigt für jede Datei der Liste den Namen, den seine Regeln vorschlagen, und benennt sie alle auf einmal um, ohne je eine andere Datei zu ersetzen.&lt;/p&gt;&lt;p&gt;Vellmark ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later). Es kommt ohne jede Gewährleistung.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Search Result</source>
+        <translation>Ergebnis der Suche</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln folder(s) could not be read.</source>
+        <translation>
+            <numerusform>%Ln Ordner konnte nicht gelesen werden.</numerusform>
+            <numerusform>%Ln Ordner konnten nicht gelesen werden.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
