@@ -29,14 +29,17 @@ std::unique_ptr<FolderListings> FolderListings::copy() const
     return copy;
 }
 
+// A copy that read nothing still shares this one's table, and walking it would only cost.
 void FolderListings::takeNewFrom(const FolderListings &copy)
 {
+    if (copy.listings_.isSharedWith(listings_))
+        return;
     for (auto it = copy.listings_.constBegin(); it != copy.listings_.constEnd(); ++it) {
         if (!it.value())
             continue;
-        std::shared_ptr<const FolderNames> &slot = listings_[it.key()];
-        if (slot != it.value())
-            slot = it.value();
+        const auto kept = std::as_const(listings_).constFind(it.key());
+        if (kept == listings_.constEnd() || kept.value() != it.value())
+            listings_.insert(it.key(), it.value());
     }
 }
 
@@ -51,34 +54,40 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
 
-    std::shared_ptr<const FolderNames> &slot = listings_[path];
-    if (!slot || !slot->isCurrent(info)) {
-        // A folder far bigger than what is asked of it is asked name by name, and not kept; so
-        // is one that may be searched but not read.
-        const qint64 entries = info.st_size / 32;
-        const bool big = qint64(names.size()) * 8 < entries && entries > 4096;
-        const int fd = big ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            slot.reset();
-            FolderProbe probe;
-            const int error = probe.open(folder);
-            if (error != 0)
-                return error;
-            facts = {probe.caseInsensitive(), probe.nameMax()};
-            probe.probe(names, found);
-            return 0;
-        }
-        const quint64 device = quint64(info.st_dev);
-        auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
-        readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
-                          [&listing](QByteArrayView name, quint64 inode, quint8) {
-                              listing->add(name, inode);
-                              return true;
-                          });
-        close(fd);
-        listing->finish();
-        slot = std::move(listing);
+    // Looked up without writing, so a table shared with copies on other threads is not
+    // copied while nothing in it changes.
+    if (const auto kept = std::as_const(listings_).constFind(path);
+        kept != listings_.constEnd() && kept.value() && kept.value()->isCurrent(info)) {
+        facts = kept.value()->facts();
+        kept.value()->lookUp(names, found);
+        return 0;
     }
+    std::shared_ptr<const FolderNames> &slot = listings_[path];
+    // A folder far bigger than what is asked of it is asked name by name, and not kept; so
+    // is one that may be searched but not read.
+    const qint64 entries = info.st_size / 32;
+    const bool big = qint64(names.size()) * 8 < entries && entries > 4096;
+    const int fd = big ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        slot.reset();
+        FolderProbe probe;
+        const int error = probe.open(folder);
+        if (error != 0)
+            return error;
+        facts = {probe.caseInsensitive(), probe.nameMax()};
+        probe.probe(names, found);
+        return 0;
+    }
+    const quint64 device = quint64(info.st_dev);
+    auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
+    readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
+                      [&listing](QByteArrayView name, quint64 inode, quint8) {
+                          listing->add(name, inode);
+                          return true;
+                      });
+    close(fd);
+    listing->finish();
+    slot = std::move(listing);
 
     facts = slot->facts();
     slot->lookUp(names, found);

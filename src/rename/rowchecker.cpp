@@ -48,9 +48,11 @@ public:
     {
         if (hashed_)
             return;
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
-            return a.name.hash != b.name.hash ? a.name.hash < b.name.hash
-                                              : a.name.name < b.name.name;
+        // Equal names keep their rows' order, without the buffer a stable sort would take.
+        std::sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
+            if (a.name.hash != b.name.hash)
+                return a.name.hash < b.name.hash;
+            return a.name.name != b.name.name ? a.name.name < b.name.name : a.row < b.row;
         });
     }
     int value(const HashedName &name, int missing = 0) const
@@ -62,7 +64,7 @@ public:
         int found = missing;
         for (; it != entries_.end() && it->name.hash == name.hash; ++it) {
             if (it->name == name)
-                found = it->row; // the last of equal names, by the stable sort
+                found = it->row; // the last of equal names, by the sort
         }
         return found;
     }
