@@ -47,8 +47,10 @@ struct Node
     FolderId id;
     std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
     // Its matching files, mask by mask and each mask's in name order, as the result lists them,
-    // with their checks when asked for (other counting within these rows). They lie in the
-    // reading worker's scratch arena; their bytes in its byte arena.
+    // with their checks when asked for (other counting within these rows). They lie in a block
+    // of their own until the walk has copied them, so what was copied makes room for the next
+    // folders read; their bytes lie in the reading worker's arena.
+    std::unique_ptr<char[]> rowBlock;
     PairRow *rows = nullptr;
     qint32 *masks = nullptr; // the first mask each file matches
     qint32 rowCount = 0;
@@ -56,12 +58,10 @@ struct Node
     std::shared_ptr<const FolderNames> names; // all of them, when kept
 };
 
-// What one worker writes: the bytes of the rows it makes, which the result takes over, and the
-// rows themselves until the walk has copied them.
+// What one worker writes: the bytes of the rows it makes, which the result takes over.
 struct WorkerArenas
 {
     ByteArena bytes{64 * 1024};
-    ByteArena scratch{16 * 1024};
 };
 
 // A row the walk copied before the rows it names had their places in the result: its mask's
@@ -235,6 +235,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         [this] { return stop.load(std::memory_order_relaxed); });
 
     std::vector<std::unique_ptr<Node>> children;
+    std::unique_ptr<char[]> rowBlock;
     PairRow *rows = nullptr;
     qint32 *rowMasks = nullptr;
     qint32 rowCount = 0;
@@ -247,10 +248,12 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                                              [](const auto &entry) { return entry.mask >= 0; });
         children.reserve(entries.size() - size_t(fileCount));
         if (fileCount > 0) {
-            rows = reinterpret_cast<PairRow *>(
-                arenas.scratch.allocate(size_t(fileCount) * sizeof(PairRow), alignof(PairRow)));
-            rowMasks = reinterpret_cast<qint32 *>(
-                arenas.scratch.allocate(size_t(fileCount) * sizeof(qint32), alignof(qint32)));
+            static_assert(alignof(PairRow) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+            rowBlock = std::make_unique_for_overwrite<char[]>(size_t(fileCount) *
+                                                              (sizeof(PairRow) + sizeof(qint32)));
+            rows = reinterpret_cast<PairRow *>(rowBlock.get());
+            rowMasks =
+                reinterpret_cast<qint32 *>(rowBlock.get() + size_t(fileCount) * sizeof(PairRow));
         }
         // The path of each file, for describe, in one buffer.
         thread_local QByteArray filePath;
@@ -291,11 +294,11 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                 ++starts[size_t(rowMasks[i]) + 1];
             for (size_t m = 1; m < starts.size(); ++m)
                 starts[m] += starts[m - 1];
-            auto *sorted = reinterpret_cast<PairRow *>(
-                arenas.scratch.allocate(size_t(rowCount) * sizeof(PairRow), alignof(PairRow)));
+            thread_local std::vector<PairRow> sorted;
+            sorted.resize(size_t(rowCount));
             for (qint32 i = 0; i < rowCount; ++i)
-                sorted[starts[size_t(rowMasks[i])]++] = rows[i];
-            rows = sorted;
+                sorted[size_t(starts[size_t(rowMasks[i])]++)] = rows[i];
+            std::copy(sorted.begin(), sorted.end(), rows);
             qint32 at = 0;
             for (size_t m = 0; m + 1 < starts.size(); ++m) {
                 while (at < starts[m])
@@ -324,6 +327,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         node->state = Node::Read;
         files.fetch_add(rowCount, std::memory_order_relaxed);
         folders.fetch_add(1, std::memory_order_relaxed);
+        node->rowBlock = std::move(rowBlock);
         node->rows = rows;
         node->masks = rowMasks;
         node->rowCount = rowCount;
@@ -427,6 +431,9 @@ void ParallelScan::Shared::place(Node *node)
     }
     if (node->names)
         keptNames.emplace_back(node->path, std::move(node->names));
+    node->rowBlock.reset();
+    node->rows = nullptr;
+    node->masks = nullptr;
 }
 
 void ParallelScan::Shared::reportEnded()
