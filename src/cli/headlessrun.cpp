@@ -112,7 +112,9 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
         listed.pairs.append(search.takeResult());
         if (const std::exception_ptr failure = search.failure())
             std::rethrow_exception(failure);
-        for (auto &[folderPart, names] : search.takeFolderNames())
+        ParallelScan::KeptNames kept = search.takeFolderNames();
+        listed.checker.reserveFolders(qsizetype(kept.size()));
+        for (auto &[folderPart, names] : kept)
             listed.checker.adopt(folderPart, std::move(names));
     }
     listed.checked = oneFolder;

@@ -857,7 +857,9 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         batch = search->takeResult();
         failure = search->failure();
         unread = search->unreadableFolders();
-        for (auto &[folderPart, names] : search->takeFolderNames())
+        ParallelScan::KeptNames kept = search->takeFolderNames();
+        checker->reserveFolders(qsizetype(kept.size()));
+        for (auto &[folderPart, names] : kept)
             checker->adopt(folderPart, std::move(names));
         // What the search held is freed once the list is shown.
         finished = std::move(search);

@@ -22,6 +22,11 @@ void FolderListings::adopt(const QByteArray &folder, std::shared_ptr<const Folde
     listings_.insert(folder.isEmpty() ? QByteArray(".") : folder, std::move(names));
 }
 
+void FolderListings::reserve(qsizetype moreFolders)
+{
+    listings_.reserve(listings_.size() + moreFolders);
+}
+
 std::unique_ptr<FolderListings> FolderListings::copy() const
 {
     auto copy = std::make_unique<FolderListings>();

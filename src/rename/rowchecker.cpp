@@ -389,6 +389,11 @@ void RowChecker::adopt(const QByteArray &folder, std::shared_ptr<const FolderNam
     listings_->adopt(folder, std::move(names));
 }
 
+void RowChecker::reserveFolders(qsizetype count)
+{
+    listings_->reserve(count);
+}
+
 std::unique_ptr<RowChecker> RowChecker::copy() const
 {
     auto copy = std::make_unique<RowChecker>();

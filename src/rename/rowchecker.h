@@ -58,6 +58,9 @@ public:
     // Keeps the names of a folder part that were just read elsewhere, so the next check need not
     // read that folder again while it stays unchanged.
     void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    // Room for that many more folders to be adopted, so a search's hundred thousand are not
+    // rehashed on the way.
+    void reserveFolders(qsizetype count);
     // A checker that starts out with what this one kept, for another thread.
     std::unique_ptr<RowChecker> copy() const;
 
