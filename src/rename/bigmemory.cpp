@@ -8,7 +8,7 @@
 
 namespace {
 
-// From here on a block is mapped apart: one huge page.
+// From here on a block is mapped apart, so it grows without being copied.
 constexpr std::size_t kMapped = std::size_t(2) << 20;
 
 std::size_t mappedSize(std::size_t bytes)
@@ -16,12 +16,13 @@ std::size_t mappedSize(std::size_t bytes)
     return (bytes + kMapped - 1) & ~(kMapped - 1);
 }
 
+// Not advised onto huge pages: at a million rows that saved a third of the page faults but no
+// processor time, and the half-filled huge pages held 16 MB more.
 void *map(std::size_t bytes)
 {
     void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
-    madvise(block, bytes, MADV_HUGEPAGE);
     return block;
 }
 
@@ -57,8 +58,6 @@ void *bigMemory::reallocate(void *block, std::size_t oldBytes, std::size_t newBy
         void *moved = mremap(block, from, to, MREMAP_MAYMOVE);
         if (moved == MAP_FAILED)
             throw std::bad_alloc();
-        if (to > from)
-            madvise(moved, to, MADV_HUGEPAGE);
         return moved;
     }
     void *moved = allocate(newBytes);

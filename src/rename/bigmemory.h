@@ -3,9 +3,8 @@
 #include <cstddef>
 
 // Memory for the list's big tables and arenas. Below a few megabytes it is the heap's; above, it
-// is mapped apart and the kernel is asked to back it with huge pages, where it offers them: a
-// million rows fill hundreds of megabytes, and on a virtual machine every fresh 4 KiB page is a
-// costly fault. Grown blocks keep their pages (mremap), so growing copies nothing.
+// is mapped apart, and grown blocks keep their pages (mremap), so growing a table of a million
+// rows copies nothing.
 namespace bigMemory {
 
 // At least bytes; never null (throws std::bad_alloc).

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Big enough that a huge page backs it whole.
+// Big enough to be mapped apart (see bigMemory), small enough that the last chunk of each of a
+// search's workers leaves little unused.
 constexpr std::size_t kLargestChunk = std::size_t(4) << 20;
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <utility>
 
 // A growable array of plain records in big memory (see bigMemory): a million rows grow without
-// being copied, on huge pages where the kernel offers them.
+// being copied.
 template<typename T>
 class PodBuffer final
 {
