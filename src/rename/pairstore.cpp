@@ -35,6 +35,8 @@ QByteArrayView PairRow::nameBytes() const
 
 QByteArrayView PairRow::proposalBytes() const
 {
+    if (sameAsName)
+        return nameBytes();
     return {proposal, qsizetype(proposalSizeAt(proposal))};
 }
 
@@ -172,25 +174,37 @@ const char *PairStore::storeName(ByteArena &arena, QByteArrayView name)
     return block + sizeof size;
 }
 
-const char *PairStore::storeProposalUtf8(ByteArena &arena, QByteArrayView proposal)
+void PairStore::storeProposalUtf8(ByteArena &arena, PairRow &row, QByteArrayView proposal)
 {
+    row.sameAsName = proposal == row.nameBytes();
+    if (row.sameAsName) {
+        row.proposal = row.name;
+        return;
+    }
     const auto size = quint32(proposal.size());
     char *block = arena.allocate(sizeof size + size_t(size) + 1);
     std::memcpy(block, &size, sizeof size);
     std::memcpy(block + sizeof size, proposal.data(), size);
     block[sizeof size + size] = '\0';
-    return block + sizeof size;
+    row.proposal = block + sizeof size;
 }
 
-const char *PairStore::storeProposal(ByteArena &arena, QStringView proposal)
+// Encoded in place, and given back when it turns out to be the name.
+void PairStore::storeProposal(ByteArena &arena, PairRow &row, QStringView proposal)
 {
     const size_t room = size_t(proposal.size()) * 3;
     char *block = arena.allocate(sizeof(quint32) + room + 1);
     const auto size = quint32(encodeUtf8(proposal, block + sizeof(quint32)));
+    row.sameAsName = QByteArrayView(block + sizeof size, size) == row.nameBytes();
+    if (row.sameAsName) {
+        arena.giveBack(sizeof size + room + 1);
+        row.proposal = row.name;
+        return;
+    }
     std::memcpy(block, &size, sizeof size);
     block[sizeof size + size] = '\0';
     arena.giveBack(room - size);
-    return block + sizeof size;
+    row.proposal = block + sizeof size;
 }
 
 PairStore PairStore::assemble(PodBuffer<PairRow> rows, std::vector<QByteArray> folders,
@@ -209,8 +223,10 @@ PairStore PairStore::assemble(PodBuffer<PairRow> rows, std::vector<QByteArray> f
 
 qsizetype PairStore::bytesOf(const PairRow &row)
 {
-    return qsizetype(sizeof(quint16) + nameSizeAt(row.name) + 1 + sizeof(quint32) +
-                     proposalSizeAt(row.proposal) + 1);
+    const auto name = qsizetype(sizeof(quint16) + nameSizeAt(row.name) + 1);
+    if (row.sameAsName)
+        return name;
+    return name + qsizetype(sizeof(quint32) + proposalSizeAt(row.proposal) + 1);
 }
 
 void PairStore::indexFolders()
@@ -243,7 +259,7 @@ void PairStore::append(QByteArrayView path, QStringView proposal)
     PairRow row{};
     row.folder = folderFor(path.first(split));
     row.name = storeName(bytes_, path.sliced(split));
-    row.proposal = storeProposal(bytes_, proposal);
+    storeProposal(bytes_, row, proposal);
     row.other = -1;
     rows_.push_back(row);
     const qsizetype bytes = bytesOf(row);
@@ -257,7 +273,7 @@ void PairStore::appendUtf8(QByteArrayView path, QByteArrayView proposal)
     PairRow row{};
     row.folder = folderFor(path.first(split));
     row.name = storeName(bytes_, path.sliced(split));
-    row.proposal = storeProposalUtf8(bytes_, proposal);
+    storeProposalUtf8(bytes_, row, proposal);
     row.other = -1;
     rows_.push_back(row);
     const qsizetype bytes = bytesOf(row);
@@ -294,7 +310,7 @@ void PairStore::setProposal(qsizetype row, QStringView proposal)
 {
     PairRow &pair = rows_[row];
     listedBytes_ -= bytesOf(pair);
-    pair.proposal = storeProposal(bytes_, proposal);
+    storeProposal(bytes_, pair, proposal);
     const qsizetype bytes = bytesOf(pair);
     listedBytes_ += bytes;
     storedBytes_ += bytes;
@@ -347,8 +363,9 @@ void PairStore::compactIfWasteful()
             folders.push_back(std::move(folders_[row.folder]));
         }
         row.folder = quint32(folder);
+        const QByteArrayView proposal = row.proposalBytes(); // in the old arena, still there
         row.name = storeName(bytes, row.nameBytes());
-        row.proposal = storeProposalUtf8(bytes, row.proposalBytes());
+        storeProposalUtf8(bytes, row, proposal);
     }
     folders_ = std::move(folders);
     folderIndex_.clear();

@@ -22,17 +22,19 @@ struct RowRun
 
 // One listed file, as the list keeps it: its folder by number, its name and its proposal in an
 // arena, its state beside the folder's number. 24 bytes, where a path and a proposal of their own
-// took 48 and two allocations.
+// took 48 and two allocations. A proposal that is the name's own bytes (a name the rules leave
+// as it is) is not kept a second time.
 struct PairRow
 {
     const char *name;     // the name's bytes with a NUL after them; their count in the 2 before
-    const char *proposal; // UTF-8 with a NUL after; the count in the 4 bytes before
+    const char *proposal; // UTF-8 with a NUL after; the count in the 4 bytes before; name when
+                          // sameAsName
     quint32 folder : 24;
-    quint32 state : 3;  // RowState
-    quint32 reason : 3; // UnusableReason
-    quint32 edited : 1; // the proposal was edited by hand
-    quint32 : 1;
-    qint32 other; // RowCheck::other
+    quint32 state : 3;      // RowState
+    quint32 reason : 3;     // UnusableReason
+    quint32 edited : 1;     // the proposal was edited by hand
+    quint32 sameAsName : 1; // the proposal is the name's bytes
+    qint32 other;           // RowCheck::other
 
     QByteArrayView nameBytes() const;
     QByteArrayView proposalBytes() const;
@@ -99,10 +101,12 @@ public:
     void compactIfWasteful();
 
     // For whoever fills rows elsewhere (a search's workers): the bytes a row points at, written
-    // into their arena, and the rows put together with their folders and bytes.
+    // into their arena (the name first), and the rows put together with their folders and bytes.
     static const char *storeName(ByteArena &arena, QByteArrayView name);
-    static const char *storeProposal(ByteArena &arena, QStringView proposal);
-    static const char *storeProposalUtf8(ByteArena &arena, QByteArrayView proposal);
+    static void storeProposal(ByteArena &arena, PairRow &row, QStringView proposal);
+    static void storeProposalUtf8(ByteArena &arena, PairRow &row, QByteArrayView proposal);
+    // The arena bytes a row points at.
+    static qsizetype bytesOf(const PairRow &row);
     // listedBytes is what the rows point at; the arena may hold more.
     static PairStore assemble(PodBuffer<PairRow> rows, std::vector<QByteArray> folders,
                               ByteArena bytes, qsizetype listedBytes);
@@ -110,7 +114,6 @@ public:
 private:
     quint32 folderFor(QByteArrayView folder);
     void indexFolders();
-    static qsizetype bytesOf(const PairRow &row);
 
     PodBuffer<PairRow> rows_;
     std::vector<QByteArray> folders_;

@@ -269,12 +269,11 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                     if (describe) {
                         filePath.truncate(0);
                         filePath.append(path).append(name.data(), qsizetype(name.size()));
-                        row.proposal = PairStore::storeProposal(arenas.bytes, describe(filePath));
+                        PairStore::storeProposal(arenas.bytes, row, describe(filePath));
                     } else {
-                        row.proposal = PairStore::storeProposalUtf8(arenas.bytes, {});
+                        PairStore::storeProposalUtf8(arenas.bytes, row, {});
                     }
-                    bytes += qsizetype(sizeof(quint16) + name.size() + 1 + sizeof(quint32) + 1) +
-                             row.proposalBytes().size();
+                    bytes += PairStore::bytesOf(row);
                     maskOrder =
                         maskOrder && (rowCount == 0 || rowMasks[rowCount - 1] <= entry.mask);
                     rowMasks[rowCount++] = entry.mask;
