@@ -15,16 +15,11 @@ void runOffGuiThread(const std::function<void()> &work)
         } catch (...) {
             failure = std::current_exception();
         }
-        quitFromAnyThread(waiting);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // Also ends when the program quits; the work is waited for all the same.
     waiting.exec();
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
-}
-
-void quitFromAnyThread(QEventLoop &loop)
-{
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
 }

@@ -801,7 +801,10 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     const bool slow = slowRules(settings);
     const auto collected = std::make_shared<NoteCollector>();
     auto search = std::make_unique<ParallelScan>(
-        folder, masks, searchThreads_, [&searching] { quitFromAnyThread(searching); },
+        folder, masks, searchThreads_,
+        [&searching] {
+            QMetaObject::invokeMethod(&searching, &QEventLoop::quit, Qt::QueuedConnection);
+        },
         [settings, slow, collected](QByteArrayView path) {
             thread_local QString name; // one buffer per worker for the file-name parts
             if (!slow)
