@@ -29,8 +29,13 @@ void FolderListings::reserve(qsizetype moreFolders)
 
 std::unique_ptr<FolderListings> FolderListings::copy() const
 {
+    // A table of its own from the start. Were the two to share one, the thread that came second
+    // to change it would write to it in place, trusting a relaxed read of its count that orders
+    // nothing against the other thread's reads of it. The names themselves stay shared.
     auto copy = std::make_unique<FolderListings>();
-    copy->listings_ = listings_;
+    copy->listings_.reserve(listings_.size());
+    for (auto it = listings_.constBegin(); it != listings_.constEnd(); ++it)
+        copy->listings_.insert(it.key(), it.value());
     return copy;
 }
 

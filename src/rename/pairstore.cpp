@@ -169,7 +169,9 @@ const char *PairStore::storeName(ByteArena &arena, QByteArrayView name)
     const auto size = quint16(name.size());
     char *block = arena.allocate(sizeof size + size_t(size) + 1);
     std::memcpy(block, &size, sizeof size);
-    std::memcpy(block + sizeof size, name.data(), size);
+    // An empty view may hold no pointer, which memcpy must not be given.
+    if (size > 0)
+        std::memcpy(block + sizeof size, name.data(), size);
     block[sizeof size + size] = '\0';
     return block + sizeof size;
 }
@@ -184,7 +186,8 @@ void PairStore::storeProposalUtf8(ByteArena &arena, PairRow &row, QByteArrayView
     const auto size = quint32(proposal.size());
     char *block = arena.allocate(sizeof size + size_t(size) + 1);
     std::memcpy(block, &size, sizeof size);
-    std::memcpy(block + sizeof size, proposal.data(), size);
+    if (size > 0)
+        std::memcpy(block + sizeof size, proposal.data(), size);
     block[sizeof size + size] = '\0';
     row.proposal = block + sizeof size;
 }
