@@ -2,7 +2,8 @@
 // names, folders and link. Every file is empty; only names and layout matter to a scan.
 //
 //   vellmark_gentree --version
-//   vellmark_gentree [--seed N] TREE            artist / album / track tree
+//   vellmark_gentree [--seed N] [--times K] TREE  artist / album / track tree; K times as many
+//                                                 files and folders (10 gives about a million)
 //   vellmark_gentree [--seed N] --flat COUNT DIR  COUNT tracks in one folder, for Rename
 //   vellmark_gentree [--seed N] --tagged COUNT DIR  COUNT small tagged music files (MP3, FLAC,
 //                                                   Ogg Vorbis) in artist / album folders, with
@@ -343,7 +344,7 @@ void writeAlbum(Writer &writer, Random &random, int artistFd, const std::string 
     close(album);
 }
 
-void writeTree(const std::string &root, std::uint64_t seed, Stats &stats)
+void writeTree(const std::string &root, std::uint64_t seed, std::size_t times, Stats &stats)
 {
     if (mkdir(root.c_str(), 0755) != 0)
         fail("mkdir " + root);
@@ -355,7 +356,8 @@ void writeTree(const std::string &root, std::uint64_t seed, Stats &stats)
     Random random(seed);
     std::set<std::string> artists;
     bool loopPlaced = false;
-    for (int a = 0; stats.matching < kMinMatching || stats.folders < kMinFolders; ++a) {
+    for (int a = 0; stats.matching < kMinMatching * times || stats.folders < kMinFolders * times;
+         ++a) {
         std::string artist = artistName(random);
         std::string folderName = artist;
         if (a % 97 == 13)
@@ -462,7 +464,7 @@ void writeTagged(const std::string &root, std::uint64_t seed, int count, Stats &
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: vellmark_gentree --version\n"
-                         "       vellmark_gentree [--seed N] TREE\n"
+                         "       vellmark_gentree [--seed N] [--times K] TREE\n"
                          "       vellmark_gentree [--seed N] --flat COUNT DIR\n"
                          "       vellmark_gentree [--seed N] --tagged COUNT DIR\n");
     std::exit(2);
@@ -475,6 +477,7 @@ int main(int argc, char *argv[])
     std::uint64_t seed = kDefaultSeed;
     int flatCount = -1;
     int taggedCount = -1;
+    int times = 1;
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -487,6 +490,10 @@ int main(int argc, char *argv[])
         } else if (arg == "--flat" && i + 1 < argc) {
             flatCount = std::atoi(argv[++i]);
             if (flatCount <= 0)
+                usage();
+        } else if (arg == "--times" && i + 1 < argc) {
+            times = std::atoi(argv[++i]);
+            if (times <= 0)
                 usage();
         } else if (arg == "--tagged" && i + 1 < argc) {
             taggedCount = std::atoi(argv[++i]);
@@ -511,7 +518,7 @@ int main(int argc, char *argv[])
         std::printf("tagged tree: %zu files in %zu folders\n", stats.files, stats.folders);
         return 0;
     }
-    writeTree(out, seed, stats);
+    writeTree(out, seed, std::size_t(times), stats);
     std::printf("tree: %zu files (%zu matching, %.1f%%) in %zu folders, %zu link(s)\n", stats.files,
                 stats.matching, 100.0 * double(stats.matching) / double(stats.files), stats.folders,
                 stats.links);

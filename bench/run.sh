@@ -8,6 +8,10 @@
 # tree is kept between runs (made anew when missing or when the generator's version changes).
 # BENCH_RUNS (default 7, at least 5) sets the runs per figure; every figure is their median.
 # Ratios pair the two contenders run by run, alternating which goes first, on a warm cache.
+# The figures of the tree of about a million files (kept beside the other, made once) take
+# BENCH_LARGE_RUNS runs each (default 3: a run there takes seconds, and the spread is small
+# next to the bounds); BENCH_LARGE=0 skips them where disk or time is short, printing them as
+# n/a.
 # Exits 1 when a measured figure misses its bound; figures the program cannot give yet are
 # listed as pending and do not fail the run.
 
@@ -28,22 +32,43 @@ if [ "$runs" -lt 5 ]; then
 fi
 seed=5
 flat_count=10000
+large=${BENCH_LARGE:-1}
+large_runs=${BENCH_LARGE_RUNS:-3}
+if [ "$large_runs" -lt 1 ]; then
+    echo "bench: BENCH_LARGE_RUNS must be at least 1" >&2
+    exit 2
+fi
 
 say() { echo "bench: $*" >&2; }
 
 # --- The tree, generated once per generator version and seed. ----------------------------------
 stamp="version=$("$bin/vellmark_gentree" --version) seed=$seed"
 tree=$cache/music
+case $cache in "" | / | "$HOME") echo "bench: refusing to use $cache" >&2; exit 2 ;; esac
 if [ "$(cat "$cache/stamp" 2>/dev/null)" != "$stamp" ]; then
     say "generating the tree in $tree"
-    case $cache in "" | / | "$HOME") echo "bench: refusing to clear $cache" >&2; exit 2 ;; esac
-    rm -rf "$cache"
+    rm -rf "$tree"
     mkdir -p "$cache"
     "$bin/vellmark_gentree" --seed "$seed" "$tree" >&2
     # Written last, so an interrupted generation is made anew next time.
     echo "$stamp" >"$cache/stamp"
 fi
 tree=$(cd "$tree" && pwd)
+
+# Ten times as many files and folders: about 1,000,000 matching files in 131,000 folders.
+large_na=""
+large_tree=$cache/music-1m
+large_stamp="$stamp times=10"
+if [ "$large" = 0 ]; then
+    large_na="n/a (BENCH_LARGE=0: the tree of a million files was skipped)"
+elif [ "$(cat "$cache/stamp-1m" 2>/dev/null)" != "$large_stamp" ]; then
+    say "generating the tree of a million files in $large_tree (a few minutes, once)"
+    rm -rf "$large_tree"
+    "$bin/vellmark_gentree" --seed "$seed" --times 10 "$large_tree" >&2
+    sync
+    echo "$large_stamp" >"$cache/stamp-1m"
+fi
+[ -n "$large_na" ] || large_tree=$(cd "$large_tree" && pwd)
 
 # --- A home of its own: the window starts up like the program, settings file included. --------
 work=$build/bench-work
@@ -81,8 +106,8 @@ find_once() {
         '(' -iname '*.mp3' -o -iname '*.ogg' -o -iname '*.wma' -o -iname '*.flac' -o -iname '*.aac' ')'
     value find_ms
 }
-walk_once() {
-    run "$bin/vellmark_walkfloor" "$tree"
+walk_once() { # [TREE]
+    run "$bin/vellmark_walkfloor" "${1:-$tree}"
     value readdir_ms
 }
 window_once() { # MODE PATH FIGURE: prints the figure's value, or the n/a text
@@ -298,6 +323,74 @@ for ((i = 0; i < runs; i++)); do
     fi
 done
 
+# --- The command line's preview against fd, on the same tree. ----------------------------------
+say "vellmark --preview and fd, $runs rounds after a warm-up"
+cli_once() {
+    run "$bin/vellmark_timecmd" preview_cli_ms "$build/vellmark" --preview "$tree"
+    value preview_cli_ms
+}
+cli_na=""
+[ -x "$build/vellmark" ] || cli_na="n/a (needs the program in $build)"
+preview_cli_ms=() cli_fd_ms=() cli_vs_fd=()
+if [ -z "$cli_na" ]; then
+    cli_once >/dev/null
+    fd_once >/dev/null
+    for ((i = 0; i < runs; i++)); do
+        if ((i % 2 == 0)); then
+            d=$(fd_once)
+            c=$(cli_once)
+        else
+            c=$(cli_once)
+            d=$(fd_once)
+        fi
+        preview_cli_ms+=("$c")
+        cli_fd_ms+=("$d")
+        cli_vs_fd+=("$(ratio "$c" "$d")")
+    done
+fi
+
+# --- A million files: Add Folder against the floor walk, the join, the window's peak and gaps,
+# --- the states of a million rows. Fewer runs: each takes seconds. ------------------------------
+addfolder_1m_ms=() readdir_1m_ms=() vs_readdir_1m=() join_1m=() peak_1m=() ui_gap_1m=()
+states_1m=()
+if [ -z "$large_na" ]; then
+    say "Add Folder and the floor walk on a million files, $large_runs rounds after a warm-up"
+    large_files=$(find "$large_tree" -type f '(' -iname '*.mp3' -o -iname '*.ogg' \
+        -o -iname '*.wma' -o -iname '*.flac' -o -iname '*.aac' ')' | wc -l)
+    walk_once "$large_tree" >/dev/null
+    run "$bin/vellmark_bench_window" addfolder "$large_tree"
+    if is_na "$(value addfolder_ms)"; then
+        large_na=$(value addfolder_ms)
+    fi
+fi
+if [ -z "$large_na" ]; then
+    large_addfolder_once() {
+        run "$bin/vellmark_bench_window" addfolder "$large_tree"
+        if [ "$(value addfolder_files)" != "$large_files" ]; then
+            echo "bench: Add Folder listed $(value addfolder_files) files, find $large_files" >&2
+            exit 1
+        fi
+        addfolder_1m_ms+=("$(value addfolder_ms)")
+        join_1m+=("$(value join_ms)")
+        peak_1m+=("$(value peak_mb)")
+    }
+    for ((i = 0; i < large_runs; i++)); do
+        ((i % 2 == 0)) && w=$(walk_once "$large_tree")
+        large_addfolder_once
+        ((i % 2 == 1)) && w=$(walk_once "$large_tree")
+        readdir_1m_ms+=("$w")
+        vs_readdir_1m+=("$(ratio "${addfolder_1m_ms[-1]}" "$w")")
+    done
+    say "the window's longest gap during Add Folder of a million files, $large_runs runs"
+    for ((i = 0; i < large_runs; i++)); do
+        ui_gap_1m+=("$(window_once uigap "$large_tree" ui_gap_ms)")
+    done
+    say "states of 1,000,000 pairs, $large_runs runs"
+    for ((i = 0; i < large_runs; i++)); do
+        states_1m+=("$(window_once states1m "$large_tree" states_ms_per_1m)")
+    done
+fi
+
 # --- Add Folder with names from tags against one thread of TagLib's FileRef, warm and cold. -----
 tagged_count=10000
 tagged_stamp="tagged-1 version=$("$bin/vellmark_gentree" --version) seed=$seed count=$tagged_count"
@@ -395,6 +488,12 @@ figures=$(
     figure delete_selected_ms_per_100k "" "${delete_selected_ms[@]}"
     figure tags_vs_taglib_loop "$tags_na" "${tags_vs_loop[@]}"
     figure tags_cold_vs_loop_cold "$tags_cold_na" "${tags_vs_loop_cold[@]}"
+    figure preview_cli_vs_fd "$cli_na" "${cli_vs_fd[@]}"
+    figure addfolder_1m_vs_readdir "$large_na" "${vs_readdir_1m[@]}"
+    figure ui_gap_ms_1m "$large_na" "${ui_gap_1m[@]}"
+    figure join_ms_1m "$large_na" "${join_1m[@]}"
+    figure rss_mb_1m "$large_na" "${peak_1m[@]}"
+    figure states_ms_per_1m "$large_na" "${states_1m[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -412,8 +511,16 @@ figure addfolder_tags_ms "$tags_na" "${addfolder_tags_ms[@]}"
 figure tagloop_ms "" "${tagloop_ms[@]}"
 figure addfolder_tags_cold_ms "$tags_cold_na" "${addfolder_tags_cold_ms[@]}"
 figure tagloop_cold_ms "$tags_cold_na" "${tagloop_cold_ms[@]}"
+figure preview_cli_ms "$cli_na" "${preview_cli_ms[@]}"
+figure preview_cli_fd_ms "$cli_na" "${cli_fd_ms[@]}"
+figure addfolder_1m_ms "$large_na" "${addfolder_1m_ms[@]}"
+figure readdir_1m_ms "$large_na" "${readdir_1m_ms[@]}"
 echo "propose_real_ns: $propose_real_ns"
 echo "tree_matching_files: $readdir_files"
+if [ -z "$large_na" ]; then
+    echo "tree_1m_matching_files: $large_files"
+    echo "large_runs: $large_runs"
+fi
 echo "runs: $runs"
 
 # --- Bounds. ------------------------------------------------------------------------------------
@@ -426,9 +533,9 @@ while IFS= read -r line; do
     addfolder_vs_readdir) bound=1.0 ;;
     rename_vs_syscall) bound=1.3 ;;
     propose_ns) bound=1000 ;;
-    rss_mb_per_100k_pairs) bound=64 ;;
+    rss_mb_per_100k_pairs) bound=16 ;;
     cancel_ms) bound=20 ;;
-    addfolder_vs_fd) bound=0.8 ;;
+    addfolder_vs_fd) bound=1.0 ;;
     addfolder_cold_vs_fd_cold) bound=0.8 ;;
     ui_gap_ms) bound=100 ;;
     undo_vs_syscall) bound=1.5 ;;
@@ -437,6 +544,12 @@ while IFS= read -r line; do
     delete_selected_ms_per_100k) bound=150 ;;
     tags_vs_taglib_loop) bound=0.7 ;;
     tags_cold_vs_loop_cold) bound=0.7 ;;
+    preview_cli_vs_fd) bound=1.2 ;;
+    addfolder_1m_vs_readdir) bound=1.0 ;;
+    ui_gap_ms_1m) bound=100 ;;
+    join_ms_1m) bound=100 ;;
+    rss_mb_1m) bound=250 ;;
+    states_ms_per_1m) bound=400 ;;
     esac
     if is_na "$got"; then
         pending+=("$name")

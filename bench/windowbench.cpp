@@ -1,14 +1,19 @@
 // The program-side figures, taken on the real main window on the offscreen platform, one
 // measurement per run so every run starts from a fresh process:
 //
-//   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs
-//   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files
+//   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs (the rows made into the list's
+//                                         own storage one by one, as the search's workers do)
+//   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files, join_ms (from the
+//                                         search's end until both lists show every row, painted),
+//                                         peak_mb (the window's peak with the tree listed),
+//                                         processor time and page faults of the search and the join
 //   vellmark_bench_window addfolder-tags TREE  addfolder_tags_ms, addfolder_tags_files,
 //                                              addfolder_tags_named (names made from tags)
 //   vellmark_bench_window rename DIR      rename_ms, rename_renamed
 //   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
 //   vellmark_bench_window undo DIR        undo_ms, undo_restored (Undo of a Rename of DIR)
 //   vellmark_bench_window preview TREE    preview_ms_per_100k (states of 100,000 pairs, warm)
+//   vellmark_bench_window states1m TREE   states_ms_per_1m (states of 1,000,000 pairs, warm)
 //   vellmark_bench_window uigap TREE      ui_gap_ms, uigap_files
 //   vellmark_bench_window filter TREE     filter_ms_per_100k (All Files to Problems Only and back)
 //   vellmark_bench_window deleteselected TREE  delete_selected_ms_per_100k (Ctrl+A, Delete)
@@ -49,6 +54,7 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +76,24 @@ void addFolderWithoutChooser(Tvellmarkmainform &form, const QString &folder)
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Processor time of the whole process, every thread, user and system, in ms.
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &time) {
+        return double(time.tv_sec) * 1000.0 + double(time.tv_usec) / 1000.0;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 // Lets the views lay out and paint what changed, as the user would see it.
@@ -118,8 +142,10 @@ std::vector<FilePair> pairsOf(const std::vector<std::string> &paths, const Renam
 }
 
 // Growth of the peak resident memory from the empty list to kPairs pairs of the tree's paths,
-// both lists laid out and painted. The paths are read before the first reading, as the file
-// system holds them before Add Folder.
+// both lists laid out and painted: what the list keeps per row. The paths are read before the
+// first reading, as the file system holds them before Add Folder; the rows are made one by one
+// into the list's own storage, as the search's workers make them, so no second copy of the rows
+// counts. The peak of Add Folder itself, search included, is peak_mb.
 int measureRss(Tvellmarkmainform &form, const char *tree)
 {
     TreeWalk walk;
@@ -136,7 +162,15 @@ int measureRss(Tvellmarkmainform &form, const char *tree)
     settle();
 
     const long before = peakResidentKb();
-    form.filePairs()->appendPair(pairsOf(paths, settings));
+    {
+        PairStore rows;
+        QString name;
+        for (const std::string &native : paths) {
+            const QByteArrayView path(native.data(), qsizetype(native.size()));
+            rows.append(path, proposeForPath(path, settings, name));
+        }
+        form.filePairs()->appendPairs(std::move(rows));
+    }
     settle();
     const long after = peakResidentKb();
     if (before < 0 || after < 0 || form.filePairs()->count() != kPairs)
@@ -146,23 +180,59 @@ int measureRss(Tvellmarkmainform &form, const char *tree)
 }
 
 // From the chosen folder to both lists filled and painted and the caption back to "Vellmark".
+// The search has ended when the caption leaves "Search Files ..."; what follows, until both
+// lists show every row painted, is the join.
 int measureAddFolder(Tvellmarkmainform &form, const char *tree)
 {
     if (form.renameSettings().extensions != designedSettings().extensions) {
         notAvailable("addfolder_ms", "the settings window's designed masks");
         return 0;
     }
+    const QString searching = u"Search Files ..."_s;
+    bool searchStarted = false;
+    std::optional<Clock::time_point> searchEnded;
+    double searchCpu = 0;
+    long searchFaults = 0;
+    const auto titleWatch =
+        QObject::connect(&form, &QWidget::windowTitleChanged, [&](const QString &title) {
+            if (title == searching) {
+                searchStarted = true;
+            } else if (searchStarted && !searchEnded) {
+                searchEnded = Clock::now();
+                searchCpu = processorMs();
+                searchFaults = pageFaults();
+            }
+        });
+    const double cpuBefore = processorMs();
+    const long faultsBefore = pageFaults();
+    const long peakBefore = peakResidentKb();
     const auto start = Clock::now();
     addFolderWithoutChooser(form, QFile::decodeName(tree));
     settle();
     const auto end = Clock::now();
-    if (form.windowTitle() != u"Vellmark"_s) {
-        std::fprintf(stderr, "vellmark_bench_window: caption still \"%s\" after Add Folder\n",
+    const double cpu = processorMs() - cpuBefore;
+    const long faults = pageFaults() - faultsBefore;
+    const long peakAfter = peakResidentKb();
+    QObject::disconnect(titleWatch);
+    if (form.windowTitle() != u"Vellmark"_s || !searchEnded) {
+        std::fprintf(stderr, "vellmark_bench_window: caption \"%s\" after Add Folder\n",
                      qPrintable(form.windowTitle()));
         return 1;
     }
-    std::printf("addfolder_ms: %.3f\naddfolder_files: %d\n", msBetween(start, end),
-                form.filePairs()->count());
+    const int files = form.filePairs()->count();
+    if (form.links()->model()->rowCount() != files || form.rechts()->model()->rowCount() != files) {
+        std::fprintf(stderr, "vellmark_bench_window: the lists show %d and %d of %d rows\n",
+                     form.links()->model()->rowCount(), form.rechts()->model()->rowCount(), files);
+        return 1;
+    }
+    std::printf("addfolder_ms: %.3f\naddfolder_files: %d\naddfolder_cpu_ms: %.1f\n"
+                "addfolder_faults: %ld\nsearch_ms: %.3f\nsearch_cpu_ms: %.1f\n"
+                "search_faults: %ld\njoin_ms: %.3f\njoin_cpu_ms: %.1f\njoin_faults: %ld\n"
+                "peak_mb: %.1f\npeak_growth_mb: %.1f\n",
+                msBetween(start, end), files, cpu, faults, msBetween(start, *searchEnded),
+                searchCpu - cpuBefore, searchFaults - faultsBefore, msBetween(*searchEnded, end),
+                cpuBefore + cpu - searchCpu, faultsBefore + faults - searchFaults,
+                double(peakAfter) / 1024.0, double(peakAfter - peakBefore) / 1024.0);
     return 0;
 }
 
@@ -182,51 +252,57 @@ int measureAddFolderTags(Tvellmarkmainform &form, Tsettingsform &settings, const
     settle();
     const auto end = Clock::now();
     int named = 0;
-    for (const FilePair &pair : form.filePairs()->pairs())
-        named += !pair.proposal.startsWith(u"Track "_s);
+    const PairStore &pairs = form.filePairs()->pairs();
+    for (qsizetype row = 0; row < pairs.size(); ++row)
+        named += !pairs.proposal(row).startsWith("Track ");
     std::printf("addfolder_tags_ms: %.3f\naddfolder_tags_files: %d\naddfolder_tags_named: %d\n",
                 msBetween(start, end), form.filePairs()->count(), named);
     return 0;
 }
 
-// The first kPairs paths of the tree in walk order, each with its proposal.
-std::vector<FilePair> treePairs(const char *tree)
+// The first count paths of the tree in walk order, each with its proposal.
+std::vector<FilePair> treePairs(const char *tree, size_t count = kPairs)
 {
     TreeWalk walk;
     walk.setMasks(TreeWalk::defaultMasks);
     walk.run(tree);
     std::vector<std::string> paths = walk.takePaths();
-    if (paths.size() > size_t(kPairs))
-        paths.resize(kPairs);
+    if (paths.size() > count)
+        paths.resize(count);
     return pairsOf(paths, designedSettings());
 }
 
-// The states of kPairs listed pairs, as the window works them out after every change of the
+// The states of count listed pairs, as the window works them out after every change of the
 // list: the first round reads the folders and warms the cache, the best of the next three counts.
-int measurePreview(const char *tree)
+int measureStates(const char *tree, qsizetype count, const char *figure)
 {
-    const std::vector<FilePair> pairs = treePairs(tree);
-    if (pairs.size() < size_t(kPairs)) {
-        std::fprintf(stderr, "vellmark_bench_window: only %zu matching files under %s\n",
-                     pairs.size(), tree);
+    PairStore pairs = treePairs(tree, size_t(count));
+    if (pairs.size() < count) {
+        std::fprintf(stderr, "vellmark_bench_window: only %lld matching files under %s\n",
+                     static_cast<long long>(pairs.size()), tree);
         return 1;
     }
     RowChecker checker;
     qsizetype problems = 0;
     const auto cold = Clock::now();
-    for (const RowCheck &check : checker.check(pairs))
-        problems += isProblem(check.state);
+    checker.check(pairs);
+    for (qsizetype row = 0; row < pairs.size(); ++row)
+        problems += isProblem(pairs.state(row));
     const double coldMs = msBetween(cold, Clock::now());
     double best = 0;
+    double bestCpu = 0;
     for (int round = 0; round < 3; ++round) {
+        const double cpuBefore = processorMs();
         const auto start = Clock::now();
-        const std::vector<RowCheck> checks = checker.check(pairs);
+        checker.check(pairs);
         const double ms = msBetween(start, Clock::now());
-        if (round == 0 || ms < best)
+        if (round == 0 || ms < best) {
             best = ms;
+            bestCpu = processorMs() - cpuBefore;
+        }
     }
-    std::printf("preview_ms_per_100k: %.3f\npreview_cold_ms: %.3f\npreview_problems: %lld\n", best,
-                coldMs, static_cast<long long>(problems));
+    std::printf("%s: %.3f\nstates_cold_ms: %.3f\nstates_cpu_ms: %.1f\nstates_problems: %lld\n",
+                figure, best, coldMs, bestCpu, static_cast<long long>(problems));
     return 0;
 }
 
@@ -480,9 +556,10 @@ int measureDeleteSelected(Tvellmarkmainform &form, const char *tree)
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vellmark_bench_window "
-                             "rss|addfolder|addfolder-tags|rename|cancel|uigap|undo|preview|filter|"
-                             "deleteselected PATH\n");
+        std::fprintf(stderr,
+                     "usage: vellmark_bench_window "
+                     "rss|addfolder|addfolder-tags|rename|cancel|uigap|undo|preview|states1m|"
+                     "filter|deleteselected PATH\n");
         return 2;
     }
     const std::string_view mode = argv[1];
@@ -519,7 +596,9 @@ int main(int argc, char *argv[])
     if (mode == "undo")
         return measureUndo(vellmarkmainform, target);
     if (mode == "preview")
-        return measurePreview(target);
+        return measureStates(target, kPairs, "preview_ms_per_100k");
+    if (mode == "states1m")
+        return measureStates(target, 1'000'000, "states_ms_per_1m");
     if (mode == "filter")
         return measureFilter(vellmarkmainform, target);
     if (mode == "deleteselected")

@@ -75,10 +75,19 @@ public:
         return lstat(path(relative).constData(), &info) == 0;
     }
 
+    // By the name's bytes, which need not be UTF-8.
     QByteArray content(const QByteArray &relative) const
     {
-        QFile file(QFile::decodeName(path(relative)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QByteArray content;
+        const int fd = open(path(relative).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return content;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0)
+            content.append(buffer, got);
+        close(fd);
+        return content;
     }
 
     // The entries of a folder by their exact bytes, sorted.

@@ -78,17 +78,22 @@ void TestFilePairFilter::cleanup()
 
 void TestFilePairFilter::append(std::vector<FilePair> pairs)
 {
-    std::vector<FilePair> all = list_->pairs();
+    std::vector<FilePair> all = list_->pairs().pairs();
     all.insert(all.end(), pairs.begin(), pairs.end());
-    list_->appendChecked(std::move(pairs), checksOf(all), std::make_unique<RowChecker>());
+    PairStore whole = list_->pairs().copy();
+    whole.append(PairStore(pairs));
+    const std::vector<RowCheck> checks = checksOf(all);
+    for (qsizetype row = 0; row < whole.size(); ++row)
+        whole.setCheck(row, checks[size_t(row)]);
+    list_->appendChecked(std::move(whole), std::make_unique<RowChecker>());
 }
 
 void TestFilePairFilter::restate(const std::function<RowState(int)> &state)
 {
-    std::vector<RowCheck> checks;
+    PairStore whole = list_->pairs().copy();
     for (int row = 0; row < list_->count(); ++row)
-        checks.push_back({state(row), UnusableReason::None, -1});
-    list_->appendChecked({}, std::move(checks), std::make_unique<RowChecker>());
+        whole.setCheck(row, {state(row), UnusableReason::None, -1});
+    list_->appendChecked(std::move(whole), std::make_unique<RowChecker>());
 }
 
 void TestFilePairFilter::verifyShown()

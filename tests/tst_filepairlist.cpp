@@ -15,6 +15,7 @@ private Q_SLOTS:
     void cleanup();
     void appendOneAndBatch();
     void keepsNativeBytes();
+    void proposalSameAsName();
     void rebuildProposals();
     void removePair_data();
     void removePair();
@@ -74,6 +75,36 @@ void TestFilePairList::keepsNativeBytes()
     QCOMPARE(list_->at(0).path, path);
     QCOMPARE(list_->displayPath(0), u"/m/café.mp3"_s);
     QCOMPARE(list_->index(0, FilePairList::PathColumn).data().toString(), u"/m/café.mp3"_s);
+}
+
+// A proposal that is the name's own bytes is kept once; either side changes alone, also through
+// the copy into fresh arenas after many changes.
+void TestFilePairList::proposalSameAsName()
+{
+    PairStore store;
+    store.append("/m/a.mp3"_ba, u"a.mp3"_s);
+    store.append("/m/caf\xe9.mp3"_ba, u"café.mp3"_s); // the same text in other bytes
+    store.appendUtf8("/m/b.mp3"_ba, "b.mp3");
+    QVERIFY(store.row(0).sameAsName);
+    QVERIFY(!store.row(1).sameAsName);
+    QVERIFY(store.row(2).sameAsName);
+    QCOMPARE(store.proposal(1), "caf\xc3\xa9.mp3");
+
+    store.setProposal(0, u"A.mp3"_s);
+    QCOMPARE(store.proposal(0), "A.mp3");
+    QCOMPARE(store.name(0), "a.mp3");
+    const QString longName(4000, u'x');
+    for (int i = 0; i < 300; ++i)
+        store.setProposal(1, longName);
+    store.setProposal(1, u"caf\xe9.mp3"_s);
+    store.setProposal(2, u"b.mp3"_s);
+    store.compactIfWasteful();
+    QCOMPARE(store.path(0), "/m/a.mp3"_ba);
+    QCOMPARE(store.proposal(0), "A.mp3");
+    QCOMPARE(store.path(1), "/m/caf\xe9.mp3"_ba);
+    QCOMPARE(store.proposalText(1), u"caf\xe9.mp3"_s);
+    QVERIFY(store.row(2).sameAsName);
+    QCOMPARE(store.proposal(2), "b.mp3");
 }
 
 void TestFilePairList::rebuildProposals()

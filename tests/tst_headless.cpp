@@ -139,6 +139,21 @@ void TestHeadless::preview_data()
                           "rename\tROOT/m/sub/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3",
                           "unchanged\tROOT/m/zz.ogg\tzz.ogg", "rename\tROOT/x/d_e.flac\td e.flac"}
         << 0;
+    // Folders and names that are not UTF-8, searched by the workers: found and checked by bytes.
+    QTest::newRow("folders and names not UTF-8")
+        << QByteArrayList{"--preview", "ROOT/\xe9t\xe9", "ROOT/m"}
+        << QByteArrayList{"rename\tROOT/\xe9t\xe9/b_c.mp3\tb c.mp3",
+                          "unchanged\tROOT/\xe9t\xe9/caf\xc3\xa9 x.mp3\tcaf\xc3\xa9 x.mp3",
+                          "taken\tROOT/\xe9t\xe9/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3",
+                          "rename\tROOT/\xe9t\xe9/D_\xc9.mp3\tD \xc3\x89.mp3",
+                          "duplicate\tROOT/\xe9t\xe9/x \xe9.mp3\tx \xc3\xa9.mp3",
+                          "rename\tROOT/\xe9t\xe9/x_\xe9.mp3\tx \xc3\xa9.mp3",
+                          "rename\tROOT/\xe9t\xe9/d\xe9j\xe0/Z_q.MP3\tZ q.MP3",
+                          "rename\tROOT/\xe9t\xe9/\xff_y.ogg\t\xc3\xbf y.ogg",
+                          "rename\tROOT/m/01 A_b.mp3\t01 A b.mp3",
+                          "rename\tROOT/m/sub/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3",
+                          "unchanged\tROOT/m/zz.ogg\tzz.ogg"}
+        << 1;
     QTest::newRow("a name that is not UTF-8, named itself")
         << QByteArrayList{"--preview", "ROOT/m/sub/caf\xe9_x.mp3"}
         << QByteArrayList{"rename\tROOT/m/sub/caf\xe9_x.mp3\tcaf\xc3\xa9 x.mp3"} << 0;
@@ -172,7 +187,10 @@ void TestHeadless::preview()
 
     QVERIFY(tree_->files({"m/01 A_b.mp3", "m/zz.ogg", "m/notes.txt", "m/sub/caf\xe9_x.mp3",
                           "x/d_e.flac", "c/xq.mp3", "c/qx.mp3", "c/zq.mp3", "c/z.mp3",
-                          "v/Nirvana - Lithium.mp3"}));
+                          "v/Nirvana - Lithium.mp3", "\xe9t\xe9/b_c.mp3", "\xe9t\xe9/caf\xe9_x.mp3",
+                          "\xe9t\xe9/caf\xc3\xa9 x.mp3", "\xe9t\xe9/\xff_y.ogg",
+                          "\xe9t\xe9/x_\xe9.mp3", "\xe9t\xe9/x \xe9.mp3",
+                          "\xe9t\xe9/d\xe9j\xe0/Z_q.MP3", "\xe9t\xe9/D_\xc9.mp3"}));
     QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("slash.ini")), kSlashSettings));
     QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("dropq.ini")), kDropQ));
     for (QByteArray &argument : arguments)

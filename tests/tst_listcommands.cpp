@@ -1,3 +1,4 @@
+#include "fs/nativepath.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/vellmarkmainform.h"
@@ -7,6 +8,7 @@
 
 #include "testtree.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void settingsAppliedDuringSearch();
     void statesAfterSearch();
     void listChangedDuringSearch();
+    void listEditedBeforeTheRowsJoin_data();
+    void listEditedBeforeTheRowsJoin();
     void nameThatIsNotUtf8EndToEnd();
     void renameOutcomes();
     void resultWindowListsWhatWasLeft();
@@ -393,7 +397,7 @@ void TestListCommands::statesAfterSearch()
     for (int row = 0; row < pairs->count(); ++row) {
         expected << stateName(fresh[size_t(row)].state);
         shown << stateName(pairs->state(row));
-        QCOMPARE(pairs->checks()[size_t(row)].other, fresh[size_t(row)].other);
+        QCOMPARE(pairs->check(row).other, fresh[size_t(row)].other);
     }
     QCOMPARE(shown, expected);
     // A file the masks do not match holds a name all the same.
@@ -442,6 +446,115 @@ void TestListCommands::listChangedDuringSearch()
     const std::vector<RowCheck> fresh = checkRows(pairs->pairs());
     for (int row = 0; row < pairs->count(); ++row)
         QCOMPARE(stateName(pairs->state(row)), stateName(fresh[size_t(row)].state));
+}
+
+void TestListCommands::listEditedBeforeTheRowsJoin_data()
+{
+    QTest::addColumn<QString>("phase"); // the window's title when the list is changed
+    QTest::addColumn<int>("change");    // 0 Clear List, 1 Delete of a few rows, 2 of most rows
+
+    for (const QString &phase : {u"Search Files ..."_s, u"Parse Filenames ..."_s}) {
+        const QByteArray when = phase.startsWith(u'S') ? "searching" : "joining";
+        QTest::newRow(when + ", Clear List") << phase << 0;
+        QTest::newRow(when + ", Delete of a few rows") << phase << 1;
+        QTest::newRow(when + ", Delete of most rows") << phase << 2;
+    }
+}
+
+// The found rows join the list as it is when the search ends, however it changed meanwhile, also
+// while the workers' rows were being joined: rows cleared or deleted stay away, the rows left keep
+// their proposals, edits and places, and every state and the sums are as a fresh check gives them.
+// Most rows deleted leave enough bytes behind for the list to copy the rest into fresh arenas.
+void TestListCommands::listEditedBeforeTheRowsJoin()
+{
+    QFETCH(QString, phase);
+    QFETCH(int, change);
+    QVERIFY(tree_->files({"a_b.mp3", "a b.mp3", "caf\xe9_z.mp3", "zz.ogg", "keep/k_l.mp3"}));
+    QByteArray folder;
+    for (int i = 0; i < 300; ++i) {
+        folder += "c/";
+        QVERIFY(tree_->file(folder + "x_" + QByteArray::number(i) + ".mp3"));
+    }
+    QByteArrayList found;
+    scanFolder(tree_->root(), settings_.extensions, found, true, [] {});
+    // Folders changed a moment ago are read again by every check, so let them settle first.
+    QTest::qWait(150);
+
+    FilePairList *pairs = form_->filePairs();
+    QAbstractItemModelTester tester(pairs, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    pairs->appendPair(tree_->path("keep/k_l.mp3"), u"k l.mp3"_s);
+    QVERIFY(pairs->setData(pairs->index(0, FilePairList::ProposalColumn), u"Mine.mp3"_s));
+    std::vector<FilePair> listed;
+    for (int row = 0; row < 20000; ++row) {
+        listed.push_back(
+            {tree_->path("pre" + QByteArray::number(row / 500) + "/t\xe9_" +
+                         QByteArray::number(row) + ".mp3"),
+             u"A proposal long enough to leave bytes behind, number %1.mp3"_s.arg(row)});
+    }
+    pairs->appendPair(listed);
+    form_->updateStates();
+
+    QByteArrayList expected = paths();
+    QStringList expectedProposals = proposals();
+    QItemSelection doomed;
+    const auto select = [&](int first, int last) {
+        QAbstractItemModel *shown = form_->links()->model();
+        doomed.select(shown->index(first, 0), shown->index(last, 0));
+        expected.remove(first, last - first + 1);
+        expectedProposals.remove(first, last - first + 1);
+    };
+    if (change == 0) {
+        expected.clear();
+        expectedProposals.clear();
+    } else if (change == 1) {
+        select(2, 4);
+    } else {
+        // Nine rows in ten, in thousands of runs.
+        for (int row = pairs->count() - 10; row > 0; row -= 10)
+            select(row + 1, std::min(row + 9, pairs->count() - 1));
+    }
+    bool changed = false;
+    onEachYield([&](int) {
+        if (form_->windowTitle() != phase)
+            return true;
+        if (change == 0) {
+            form_->ClearList1Click();
+        } else {
+            form_->links()->selectionModel()->select(doomed, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+            form_->RemoveFromList1Click();
+        }
+        changed = true;
+        return false;
+    });
+    form_->AddFolder1Click();
+    yieldStep_ = {};
+    QVERIFY(changed);
+
+    for (const QByteArray &path : std::as_const(found)) {
+        expected << path;
+        expectedProposals << form_->proposeName(
+            displayText(path.sliced(path.lastIndexOf('/') + 1)));
+    }
+    QCOMPARE(paths(), expected);
+    QCOMPARE(proposals(), expectedProposals);
+    QCOMPARE(form_->links()->model()->rowCount(), pairs->count());
+    QCOMPARE(form_->rechts()->model()->rowCount(), pairs->count());
+    for (int row = 0; row < pairs->count(); ++row)
+        QCOMPARE(pairs->isEdited(row), change != 0 && row == 0);
+    const std::vector<RowCheck> fresh = checkRows(pairs->pairs());
+    StateCounts counts;
+    for (int row = 0; row < pairs->count(); ++row) {
+        const RowCheck &check = fresh[size_t(row)];
+        QCOMPARE(stateName(pairs->state(row)), stateName(check.state));
+        QCOMPARE(pairs->check(row).other, check.other);
+        ++counts.files;
+        counts.toRename += check.state == RowState::Rename;
+        counts.unchanged += check.state == RowState::Unchanged;
+        counts.problems += isProblem(check.state);
+    }
+    QCOMPARE(form_->stateSums(), summaryText(counts));
+    QVERIFY(counts.problems > 0);
 }
 
 void TestListCommands::nameThatIsNotUtf8EndToEnd()

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void longPathLosesItsMiddle();
     void listsScrollTogether_data();
     void listsScrollTogether();
+    void rowsSideBySide_data();
+    void rowsSideBySide();
     void hintOnlyWhileEmpty();
     void deleteTakesPairOffTheList();
     void deleteSeveralRows_data();
@@ -151,6 +153,37 @@ void TestMainWindowLists::listsScrollTogether()
     }
     QVERIFY(moved->verticalScrollBar()->value() > 0);
     QCOMPARE(other->verticalScrollBar()->value(), moved->verticalScrollBar()->value());
+}
+
+// Each list lays its rows out on one row's height; a row whose text is taller than others (a
+// script from a fallback font, a line break in a name) must not give its list another height.
+void TestMainWindowLists::rowsSideBySide_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addRow("tall script") << QByteArray(
+        "\xe6\x9d\xb1\xe4\xba\xac \xe0\xb8\x81\xe0\xb8\xb3.mp3");
+    QTest::addRow("line break") << QByteArray("two\nlines.mp3");
+}
+
+void TestMainWindowLists::rowsSideBySide()
+{
+    QFETCH(QByteArray, name);
+    std::vector<FilePair> pairs;
+    for (int i = 0; i < 200; ++i)
+        pairs.push_back({"/m/" + QByteArray::number(i) + name, u"p%1.mp3"_s.arg(i)});
+    form_->filePairs()->appendPair(std::move(pairs));
+    QListView *links = form_->links();
+    QListView *rechts = form_->rechts();
+    QTRY_VERIFY(links->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(links->verticalScrollBar()->maximum(), rechts->verticalScrollBar()->maximum());
+    links->verticalScrollBar()->setValue(links->verticalScrollBar()->maximum());
+    QCOMPARE(rechts->verticalScrollBar()->value(), links->verticalScrollBar()->value());
+    for (const int row : {0, 1, 100, 199}) {
+        const QRect left = links->visualRect(links->model()->index(row, links->modelColumn()));
+        const QRect right = rechts->visualRect(rechts->model()->index(row, rechts->modelColumn()));
+        QCOMPARE(left.top(), right.top());
+        QCOMPARE(left.height(), right.height());
+    }
 }
 
 void TestMainWindowLists::hintOnlyWhileEmpty()

@@ -146,9 +146,11 @@ void TestParallelScan::checksAsForTheWholeList()
     };
     ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, propose,
                       ParallelScan::Keep::NamesAndChecks);
-    std::vector<FilePair> pairs;
+    const PairStore found = scan.takeResult();
+    const std::vector<FilePair> pairs = found.pairs();
     std::vector<RowCheck> checks;
-    scan.takeResult(pairs, &checks);
+    for (qsizetype row = 0; row < found.size(); ++row)
+        checks.push_back(found.check(row));
     QCOMPARE(pairs.size(), size_t(12 * 11));
     QCOMPARE(checks.size(), pairs.size());
     const std::vector<RowCheck> whole = checkRows(pairs);

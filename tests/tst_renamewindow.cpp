@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include <fcntl.h>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void reasonAfterRename();
     void otherRunsNoticed();
     void swapByHandAndUndo();
+    void editedNameRenamedAndUndone_data();
+    void editedNameRenamedAndUndone();
     void undoAfterRestart();
     void unwritableJournal();
     void waitsForAnotherRun();
@@ -356,6 +359,106 @@ void TestRenameWindow::swapByHandAndUndo()
     QCOMPARE(states(), QStringList({u"rename"_s, u"rename"_s}));
     QVERIFY(form_->outcome().startsWith(u"Undo Rename: moved 2 files back"_s));
     QVERIFY(!undoAction()->isEnabled());
+}
+
+void TestRenameWindow::editedNameRenamedAndUndone_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("byKeys"); // F2 and typing, or the model's setData
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QByteArrayList>("others");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QByteArray>("renamed");
+
+    // Beside each file, the file whose name shows the same but is UTF-8: only the bytes tell
+    // them apart, so a path made from the shown text would move or find the wrong one.
+    QTest::newRow("Latin-1, F2") << "caf\xe9 x.mp3"_ba << true << u"Café Noir"_s
+                                 << QByteArrayList{"caf\xc3\xa9 x.mp3"} << u"rename"_s
+                                 << "Caf\xc3\xa9 Noir.mp3"_ba;
+    QTest::newRow("Latin-1, in place") << "\xe9t\xe9 \xff.mp3"_ba << false << u"Été ÿ.mp3"_s
+                                       << QByteArrayList{"\xc3\xa9t\xc3\xa9 \xc3\xbf.mp3"}
+                                       << u"rename"_s << "\xc3\x89t\xc3\xa9 \xc3\xbf.mp3"_ba;
+    QTest::newRow("shown as it is, bytes not")
+        << "caf\xe9.mp3"_ba << false << u"café.mp3"_s << QByteArrayList{} << u"rename"_s
+        << "caf\xc3\xa9.mp3"_ba;
+    // Text UTF-8 cannot hold is kept as toUtf8 makes it; the check and Rename see those bytes.
+    QTest::newRow("lone surrogate")
+        << "caf\xe9 x.mp3"_ba << false << u"a"_s + QChar(0xd800) + u"b.mp3"_s << QByteArrayList{}
+        << u"rename"_s << "a?b.mp3"_ba;
+    QTest::newRow("lone surrogate, name taken")
+        << "caf\xe9 x.mp3"_ba << false << u"a"_s + QChar(0xdc00) + u"b.mp3"_s
+        << QByteArrayList{"a?b.mp3"} << u"taken"_s << QByteArray();
+}
+
+// A file whose name is not UTF-8, its proposal edited by hand: Rename finds the file by its bytes
+// and gives it exactly the edited name; Undo gives it back its own bytes and lists it again.
+void TestRenameWindow::editedNameRenamedAndUndone()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, byKeys);
+    QFETCH(QString, edit);
+    QFETCH(QByteArrayList, others);
+    QFETCH(QByteArray, renamed);
+    QVERIFY(tree_->files(QByteArrayList{name} + others));
+    FilePairList *pairs = form_->filePairs();
+    pairs->appendPair(tree_->path(name), u"café x.mp3"_s);
+    form_->updateStates();
+    if (byKeys) {
+        QListView *rechts = form_->rechts();
+        rechts->setFocus();
+        rechts->setCurrentIndex(rechts->model()->index(0, FilePairList::ProposalColumn));
+        QTest::keyClick(rechts, Qt::Key_F2);
+        auto *editor = rechts->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTRY_COMPARE(editor->selectedText(), u"café x"_s);
+        // Typed as a keyboard layout with these letters sends them.
+        for (const QChar c : std::as_const(edit))
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), {});
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!rechts->findChild<QLineEdit *>());
+        edit += u".mp3"_s;
+    } else {
+        QVERIFY(pairs->setData(pairs->index(0, FilePairList::ProposalColumn), edit));
+    }
+    const QByteArray bytes = edit.toUtf8();
+    QVERIFY(pairs->isEdited(0));
+    QCOMPARE(pairs->pairs().proposal(0).toByteArray(), bytes);
+    QCOMPARE(pairs->index(0, FilePairList::ProposalColumn).data().toString(),
+             QString::fromUtf8(bytes));
+    QCOMPARE(pairs->at(0).path, tree_->path(name));
+    QTEST(states().value(0), "state");
+
+    form_->Rename1Click();
+    QByteArrayList after = others;
+    if (renamed.isEmpty()) {
+        // Left as it was, and still listed.
+        after << name;
+        std::sort(after.begin(), after.end());
+        QCOMPARE(tree_->list(), after);
+        QCOMPARE(pairs->count(), 1);
+        QCOMPARE(pairs->at(0).path, tree_->path(name));
+        QCOMPARE(pairs->pairs().proposal(0).toByteArray(), bytes);
+        return;
+    }
+    QCOMPARE(renamed, bytes);
+    after << renamed;
+    std::sort(after.begin(), after.end());
+    QCOMPARE(tree_->list(), after);
+    QCOMPARE(tree_->content(renamed), name);
+    for (const QByteArray &other : std::as_const(others))
+        QCOMPARE(tree_->content(other), other);
+    QCOMPARE(pairs->count(), 0);
+
+    QTest::keyClick(form_, Qt::Key_Z, Qt::ControlModifier);
+    QByteArrayList back = others;
+    back << name;
+    std::sort(back.begin(), back.end());
+    QCOMPARE(tree_->list(), back);
+    QCOMPARE(tree_->content(name), name);
+    QCOMPARE(pairs->count(), 1);
+    QCOMPARE(pairs->at(0).path, tree_->path(name));
+    QCOMPARE(pairs->pairs().proposal(0).toByteArray(), bytes);
+    QCOMPARE(states(), QStringList{u"rename"_s});
 }
 
 void TestRenameWindow::undoAfterRestart()

@@ -213,8 +213,10 @@ void TestSafeRename::duplicateAndTakenNameTheOtherRow()
     const std::vector<RowCheck> checks = checkRows(pairs);
     QCOMPARE(checks[0].other, 1);
     QCOMPARE(checks[2].other, 3);
-    QVERIFY(describeRow(pairs, checks, 0).contains(QFile::decodeName(tree.path("b"))));
-    QVERIFY(describeRow(pairs, checks, 2).contains(QFile::decodeName(tree.path("d"))));
+    PairStore checked(pairs);
+    RowChecker().check(checked);
+    QVERIFY(describeRow(checked, 0).contains(QFile::decodeName(tree.path("b"))));
+    QVERIFY(describeRow(checked, 2).contains(QFile::decodeName(tree.path("d"))));
 }
 
 void TestSafeRename::unusableKinds_data()
@@ -587,13 +589,13 @@ void TestSafeRename::checkerSeesChanges()
     QVERIFY(age());
     const std::vector<FilePair> pairs = pairsIn(tree, {u"a>b"_s});
     RowChecker checker;
-    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"rename"_s});
+    QCOMPARE(statesOf(checker.checksOf(pairs)), QStringList{u"rename"_s});
     QVERIFY(tree.file("b"));
-    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
+    QCOMPARE(statesOf(checker.checksOf(pairs)), QStringList{u"taken"_s});
     QVERIFY(age());
-    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"taken"_s});
+    QCOMPARE(statesOf(checker.checksOf(pairs)), QStringList{u"taken"_s});
     QVERIFY(::unlink(tree.path("a").constData()) == 0);
-    QCOMPARE(statesOf(checker.check(pairs)), QStringList{u"missing"_s});
+    QCOMPARE(statesOf(checker.checksOf(pairs)), QStringList{u"missing"_s});
 }
 
 // A long list is checked on several cores, a run of folders each; every row's state is the one

@@ -6,9 +6,9 @@
 #include "fs/nativepath.h"
 #include "rename/batchreport.h"
 #include "rename/renamejournal.h"
+#include "rename/rowchecker.h"
 #include "rules/pathproposal.h"
 #include "rules/searchpattern.h"
-#include "scan/dirscan.h"
 #include "scan/namedpath.h"
 #include "search/parallelscan.h"
 #include "settingsfile/inifile.h"
@@ -19,8 +19,8 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <atomic>
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <thread>
 
@@ -79,37 +79,59 @@ std::optional<std::vector<NamedPath>> lookAtPaths(const QByteArrayList &argument
     return named;
 }
 
-// Folders are searched as Add Folder searches, files join as they are; a file named twice is
-// listed once.
-std::vector<FilePair> listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings)
+// The listed pairs and what was read of their folders on the way.
+struct Listed
 {
-    QByteArrayList files;
+    PairStore pairs;
+    RowChecker checker;
+    bool checked = false; // the pairs hold their states
+};
+
+// Folders are searched as Add Folder searches, on the same workers, which make the proposals and
+// read every name the row checks need; files join as they are; a file named twice is listed once.
+// Each folder is read once.
+void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings, Listed &listed)
+{
+    const auto describe = [&settings](QByteArrayView path) {
+        thread_local QString name; // one buffer per worker for the file-name parts
+        return proposeForPath(path, settings, name);
+    };
+    // One folder alone: the workers' checks are those of the whole list.
+    const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;
+    QString buffer;
     for (const NamedPath &path : named) {
-        if (path.kind == NamedPath::Folder)
-            scanFolder(
-                path.path, settings.extensions, files, false, [] {}, std::chrono::hours(24));
-        else
-            files << path.path;
-    }
-    std::vector<FilePair> pairs;
-    pairs.reserve(size_t(files.size()));
-    QSet<QByteArray> listed;
-    for (QByteArray &file : files) {
-        if (listed.contains(file))
+        if (path.kind != NamedPath::Folder) {
+            PairStore file;
+            file.append(path.path, proposeForPath(path.path, settings, buffer));
+            listed.pairs.append(std::move(file));
             continue;
-        listed.insert(file);
-        pairs.push_back({std::move(file), QString()});
+        }
+        ParallelScan search(
+            path.path, settings.extensions, ParallelScan::defaultThreads(), {}, describe,
+            oneFolder ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
+        listed.pairs.append(search.takeResult());
+        if (const std::exception_ptr failure = search.failure())
+            std::rethrow_exception(failure);
+        ParallelScan::KeptNames kept = search.takeFolderNames();
+        listed.checker.reserveFolders(qsizetype(kept.size()));
+        for (auto &[folderPart, names] : kept)
+            listed.checker.adopt(folderPart, std::move(names));
     }
-    // Reading tags waits on the disk: several reads in flight, as the window's search has.
-    std::vector<std::optional<QString>> proposals;
-    const std::atomic<bool> never{false};
-    std::atomic<qint64> done{0};
-    proposeForPaths(
-        pairs.size(), [&](size_t row) { return QByteArrayView(pairs[row].path); }, settings,
-        settings.tagnames ? ParallelScan::defaultThreads() : 1, proposals, nullptr, never, done);
-    for (size_t row = 0; row < pairs.size(); ++row)
-        pairs[row].proposal = std::move(*proposals[row]);
-    return pairs;
+    listed.checked = oneFolder;
+    if (named.size() > 1) {
+        // A file reached through two of the paths keeps its first row.
+        QSet<std::pair<quint32, QByteArrayView>> seen;
+        std::vector<RowRun> again;
+        for (qsizetype row = 0; row < listed.pairs.size(); ++row) {
+            const std::pair key{listed.pairs.row(row).folder, listed.pairs.name(row)};
+            if (seen.contains(key))
+                again.push_back({int(row), 1});
+            else
+                seen.insert(key);
+        }
+        if (!again.empty())
+            listed.pairs.removeRuns(again);
+    }
 }
 
 // The name rules skip a replacement they cannot read; the user hears why.
@@ -139,14 +161,8 @@ WaitFunction waitingNotice(std::FILE *err)
 
 int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err)
 {
-    const char end = nullTerminated ? '\0' : '\n';
-    bool problems = !result.allWell;
-    for (const CommandRow &row : result.rows) {
-        QByteArray record = row.state;
-        record.append('\t').append(row.path).append('\t').append(row.proposal).append(end);
-        std::fwrite(record.constData(), 1, size_t(record.size()), out);
-        problems = problems || row.problem;
-    }
+    const bool problems =
+        writeRecords(result, nullTerminated ? '\0' : '\n', out) || !result.allWell;
     std::fflush(out);
     say(err, result.summary);
     if (std::ferror(out)) {
@@ -189,10 +205,14 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     if (!named)
         return 2;
     warnAboutPattern(*settings, err);
-    const std::vector<FilePair> pairs = listPairs(*named, *settings);
-    const CommandResult result =
-        command.mode == CommandLine::Preview
-            ? previewPairs(pairs)
-            : renamePairs(pairs, RenameJournal::defaultPath(), waitingNotice(err));
-    return report(result, command.nullTerminated, out, err);
+    Listed listed;
+    listPairs(*named, *settings, listed);
+    if (command.mode == CommandLine::Preview) {
+        if (!listed.checked)
+            listed.checker.check(listed.pairs);
+        return report(previewPairs(std::move(listed.pairs)), command.nullTerminated, out, err);
+    }
+    return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
+                              waitingNotice(err), &listed.checker.listings()),
+                  command.nullTerminated, out, err);
 }

@@ -64,8 +64,9 @@ void FolderNames::finish()
         names_ = {};
         return;
     }
-    std::sort(names_.begin(), names_.end(),
-              [this](const Entry &a, const Entry &b) { return key(a) < key(b); });
+    std::sort(names_.begin(), names_.end(), [this](const Entry &a, const Entry &b) {
+        return a.size != b.size ? a.size < b.size : key(a) < key(b);
+    });
 }
 
 bool FolderNames::isCurrent(const struct stat &folder) const
@@ -80,10 +81,14 @@ const quint64 *FolderNames::find(QByteArrayView key) const
         const auto found = index_.constFind(key);
         return found != index_.constEnd() ? &found.value() : nullptr;
     }
+    // By length first: the names of a folder often share long beginnings, and most of them
+    // differ in length.
+    const auto size = quint32(key.size());
     const auto it = std::lower_bound(
-        names_.begin(), names_.end(), key,
-        [this](const Entry &entry, QByteArrayView wanted) { return this->key(entry) < wanted; });
-    return it != names_.end() && this->key(*it) == key ? &it->inode : nullptr;
+        names_.begin(), names_.end(), key, [this, size](const Entry &entry, QByteArrayView wanted) {
+            return entry.size != size ? entry.size < size : this->key(entry) < wanted;
+        });
+    return it != names_.end() && it->size == size && this->key(*it) == key ? &it->inode : nullptr;
 }
 
 void FolderNames::lookUp(const std::vector<QByteArrayView> &names,

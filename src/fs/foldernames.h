@@ -63,8 +63,9 @@ private:
     bool trusted_ = false;
     Facts facts_;
     // The names (folded where case is ignored) one after the other in one buffer, and a table
-    // sorted by them: a small folder costs two allocations, and a search keeps thousands of
-    // them. A big folder gets a hash table as well, since it is asked thousands of names.
+    // sorted by them, length first: a small folder costs two allocations, and a search keeps
+    // thousands of them. A big folder gets a hash table as well, since it is asked thousands of
+    // names.
     QByteArray arena_;
     std::vector<Entry> names_;
     QHash<QByteArrayView, quint64> index_;

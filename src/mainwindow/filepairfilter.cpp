@@ -51,9 +51,9 @@ std::vector<int> FilePairFilter::shownRows(Show show) const
     std::vector<int> rows;
     if (show == AllFiles)
         return rows;
-    const std::vector<RowCheck> &checks = pairs_->checks();
-    for (size_t row = 0; row < checks.size(); ++row) {
-        if (passes(show, checks[row].state))
+    const PairStore &pairs = pairs_->pairs();
+    for (qsizetype row = 0; row < pairs.size(); ++row) {
+        if (passes(show, pairs.state(row)))
             rows.push_back(int(row));
     }
     return rows;

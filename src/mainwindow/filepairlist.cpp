@@ -73,41 +73,39 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const size_t row = size_t(index.row());
-    const FilePair &pair = pairs_[row];
+    const int row = index.row();
     const auto note = [&]() -> const ProposalNote * {
         if (notes_.isEmpty())
             return nullptr;
-        const auto found = notes_.constFind(pair.path);
+        const auto found = notes_.constFind(pairs_.path(row));
         return found == notes_.constEnd() ? nullptr : &*found;
     };
     if (index.column() == PathColumn) {
         if (role == Qt::DisplayRole)
-            return displayText(pair.path);
+            return displayText(pairs_.path(row));
         // The left list read aloud says what becomes of the file, as the right one does.
         if (role == Qt::AccessibleDescriptionRole)
-            return describeRow(pairs_, checks_, int(row));
+            return describeRow(pairs_, row);
         if (role == Qt::ToolTipRole) {
             const ProposalNote *read = note();
             return read && read->tags.readable
-                       ? displayText(pair.path) + u"\n\n"_s + describeTags(read->tags)
-                       : displayText(pair.path);
+                       ? displayText(pairs_.path(row)) + u"\n\n"_s + describeTags(read->tags)
+                       : displayText(pairs_.path(row));
         }
         return {};
     }
-    const RowCheck &check = checks_[row];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return pair.proposal;
+        return pairs_.proposalText(row);
     case Qt::AccessibleTextRole:
-        return spokenProposal(pair.proposal, check.state);
+        return spokenProposal(pairs_.proposalText(row), pairs_.state(row));
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: {
-        QString tip = describeRow(pairs_, checks_, int(row));
+        QString tip = describeRow(pairs_, row);
         if (const ProposalNote *why = note(); why && !why->reason.isEmpty())
             tip += u'\n' + why->reason;
-        if (edited_[row]) {
+        if (pairs_.isEdited(row)) {
             return tr("%1\nEdited by hand: Settings OK keeps this name, and Revert to Proposal "
                       "gives back the name the rules propose.")
                 .arg(tip);
@@ -115,23 +113,23 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
         return tip;
     }
     case Qt::FontRole:
-        if (edited_[row]) {
+        if (pairs_.isEdited(row)) {
             QFont font;
             font.setItalic(true);
             return font;
         }
         return {};
     case EditedRole:
-        return bool(edited_[row]);
+        return pairs_.isEdited(row);
     case Qt::DecorationRole:
-        return icon(check.state);
+        return icon(pairs_.state(row));
     // Against the program's palette; the right list's delegate fits it to the view it paints in.
     case Qt::ForegroundRole:
-        if (isProblem(check.state))
-            return stateColor(check.state, QGuiApplication::palette().color(QPalette::Base));
+        if (isProblem(pairs_.state(row)))
+            return stateColor(pairs_.state(row), QGuiApplication::palette().color(QPalette::Base));
         return {};
     case StateRole:
-        return int(check.state);
+        return int(pairs_.state(row));
     default:
         return {};
     }
@@ -150,26 +148,29 @@ bool FilePairList::setData(const QModelIndex &index, const QVariant &value, int 
     if (!editable_ || role != Qt::EditRole || index.column() != ProposalColumn ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    QString proposal = value.toString();
-    FilePair &pair = pairs_[size_t(index.row())];
-    if (proposal == pair.proposal)
+    const QString proposal = value.toString();
+    const int row = index.row();
+    // Compared as Rename would see the two.
+    if (proposal.toUtf8() == pairs_.proposal(row))
         return true;
-    pair.proposal = std::move(proposal);
-    edited_[size_t(index.row())] = true;
+    pairs_.setProposal(row, proposal);
+    pairs_.setEdited(row, true);
     // The proposal is the user's now, whatever made the one before.
-    if (const auto found = notes_.find(pair.path); found != notes_.end())
-        found->reason.clear();
+    if (!notes_.isEmpty()) {
+        if (const auto found = notes_.find(pairs_.path(row)); found != notes_.end())
+            found->reason.clear();
+    }
     ++revision_;
     Q_EMIT dataChanged(index, index, editRoles);
-    Q_EMIT proposalEdited(index.row());
+    Q_EMIT proposalEdited(row);
     return true;
 }
 
 void FilePairList::refreshStates()
 {
-    if (pairs_.empty())
+    if (pairs_.isEmpty())
         checker_->forget();
-    checks_ = checker_->check(pairs_);
+    checker_->check(pairs_);
     emitStatesChanged();
 }
 
@@ -180,7 +181,7 @@ FolderListings *FilePairList::folderListings()
 
 void FilePairList::emitStatesChanged()
 {
-    if (pairs_.empty())
+    if (pairs_.isEmpty())
         return;
     Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn), stateRoles);
 }
@@ -194,7 +195,7 @@ int FilePairList::nextProblem(int row, bool backwards) const
     int at = row < 0 || row >= rows ? (backwards ? 0 : rows - 1) : row;
     for (int i = 0; i < rows; ++i) {
         at = (at + step) % rows;
-        if (isProblem(checks_[size_t(at)].state))
+        if (isProblem(pairs_.state(at)))
             return at;
     }
     return -1;
@@ -211,7 +212,7 @@ const QIcon &FilePairList::icon(RowState state) const
 
 QString FilePairList::displayPath(int row) const
 {
-    return displayText(at(row).path);
+    return displayText(pairs_.path(row));
 }
 
 std::unique_ptr<RowChecker> FilePairList::copyChecker() const
@@ -219,21 +220,20 @@ std::unique_ptr<RowChecker> FilePairList::copyChecker() const
     return checker_->copy();
 }
 
-void FilePairList::appendChecked(std::vector<FilePair> pairs, std::vector<RowCheck> checks,
-                                 std::unique_ptr<RowChecker> checker)
+void FilePairList::appendChecked(PairStore whole, std::unique_ptr<RowChecker> checker)
 {
     const int first = count();
-    Q_ASSERT(checks.size() == pairs_.size() + pairs.size());
+    Q_ASSERT(whole.size() >= pairs_.size());
     checker_ = std::move(checker);
-    if (!pairs.empty()) {
+    if (whole.size() > pairs_.size()) {
         // The views see the new rows with their states from the start.
-        beginInsertRows({}, first, first + int(pairs.size()) - 1);
-        moveIn(pairs);
-        checks_ = std::move(checks);
-        edited_.resize(pairs_.size());
+        beginInsertRows({}, first, int(whole.size()) - 1);
+        ++revision_;
+        pairs_ = std::move(whole);
+        dropNotesFrom(first);
         endInsertRows();
     } else {
-        checks_ = std::move(checks);
+        pairs_ = std::move(whole);
     }
     // The new rows are shown with their states anyway; the old ones may have changed.
     if (first > 0)
@@ -247,50 +247,55 @@ void FilePairList::appendPair(QByteArray path, QString proposal)
     const int row = count();
     beginInsertRows({}, row, row);
     ++revision_;
-    pairs_.push_back({std::move(path), std::move(proposal)});
-    checks_.emplace_back();
-    edited_.push_back(false);
+    pairs_.append(path, proposal);
     endInsertRows();
 }
 
 void FilePairList::appendPair(std::vector<FilePair> pairs)
 {
-    if (pairs.empty())
+    appendPairs(PairStore(pairs));
+}
+
+void FilePairList::appendPairs(PairStore pairs)
+{
+    if (pairs.isEmpty())
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(pairs.size()) - 1);
-    moveIn(pairs);
-    checks_.resize(pairs_.size());
-    edited_.resize(pairs_.size());
+    ++revision_;
+    // They come unchecked.
+    for (qsizetype row = 0; row < pairs.size(); ++row) {
+        pairs.setCheck(row, RowCheck());
+        pairs.setEdited(row, false);
+    }
+    pairs_.append(std::move(pairs));
+    dropNotesFrom(first);
     endInsertRows();
 }
 
-void FilePairList::moveIn(std::vector<FilePair> &pairs)
+void FilePairList::dropNotesFrom(int first)
 {
-    ++revision_;
     // A file listed again comes with a proposal of its own; its note, if any, follows.
-    if (!notes_.isEmpty()) {
-        for (const FilePair &pair : pairs)
-            notes_.remove(pair.path);
-    }
-    if (pairs_.empty())
-        pairs_ = std::move(pairs);
-    else
-        pairs_.insert(pairs_.end(), std::make_move_iterator(pairs.begin()),
-                      std::make_move_iterator(pairs.end()));
+    if (notes_.isEmpty())
+        return;
+    for (int row = first; row < count(); ++row)
+        notes_.remove(pairs_.path(row));
 }
 
 void FilePairList::rebuildProposals(const std::function<QString(const QString &)> &propose)
 {
-    if (pairs_.empty())
+    if (pairs_.isEmpty())
         return;
     ++revision_;
-    for (size_t row = 0; row < pairs_.size(); ++row) {
-        if (edited_[row])
+    QString name;
+    for (int row = 0; row < count(); ++row) {
+        if (pairs_.isEdited(row))
             continue;
-        const QByteArrayView path(pairs_[row].path);
-        pairs_[row].proposal = propose(displayText(path.sliced(fileNameOffset(path))));
+        name.truncate(0);
+        appendDisplayText(pairs_.name(row), name);
+        pairs_.setProposal(row, propose(name));
     }
+    pairs_.compactIfWasteful();
     Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
                        {Qt::DisplayRole});
 }
@@ -302,46 +307,46 @@ void FilePairList::revertProposals(const std::vector<int> &rows,
         return;
     ++revision_;
     for (const int row : rows) {
-        FilePair &pair = pairs_.at(size_t(row));
-        pair.proposal = propose(pair.path);
-        edited_[size_t(row)] = false;
+        pairs_.setProposal(row, propose(pairs_.path(row)));
+        pairs_.setEdited(row, false);
     }
     Q_EMIT dataChanged(index(rows.front(), ProposalColumn), index(rows.back(), ProposalColumn),
                        editRoles);
 }
 
-void FilePairList::setProposals(quint64 revision, const std::vector<FilePair> &rowsThen,
+void FilePairList::setProposals(quint64 revision, const PairStore &rowsThen,
                                 const std::vector<std::optional<QString>> &proposals,
                                 const std::vector<ProposalNote> &notes)
 {
-    if (pairs_.empty() || rowsThen.size() != proposals.size() || rowsThen.size() != notes.size())
+    if (pairs_.isEmpty() || size_t(rowsThen.size()) != proposals.size() ||
+        size_t(rowsThen.size()) != notes.size())
         return;
-    const auto take = [&](FilePair &pair, size_t from) {
-        pair.proposal = *proposals[from];
+    const auto take = [&](int row, size_t from) {
+        pairs_.setProposal(row, *proposals[from]);
         if (notes[from].isEmpty())
-            notes_.remove(pair.path);
+            notes_.remove(pairs_.path(row));
         else
-            notes_.insert(pair.path, notes[from]);
+            notes_.insert(pairs_.path(row), notes[from]);
     };
     if (revision == revision_ && rowsThen.size() == pairs_.size()) {
-        for (size_t row = 0; row < pairs_.size(); ++row) {
-            if (proposals[row] && !edited_[row])
-                take(pairs_[row], row);
+        for (int row = 0; row < count(); ++row) {
+            if (proposals[size_t(row)] && !pairs_.isEdited(row))
+                take(row, size_t(row));
         }
     } else {
         QHash<QByteArray, size_t> byPath;
-        byPath.reserve(qsizetype(rowsThen.size()));
-        for (size_t row = 0; row < rowsThen.size(); ++row) {
-            if (proposals[row])
-                byPath.insert(rowsThen[row].path, row);
+        byPath.reserve(rowsThen.size());
+        for (qsizetype row = 0; row < rowsThen.size(); ++row) {
+            if (proposals[size_t(row)])
+                byPath.insert(rowsThen.path(row), size_t(row));
         }
-        for (size_t row = 0; row < pairs_.size(); ++row) {
-            FilePair &pair = pairs_[row];
-            if (const auto found = byPath.constFind(pair.path);
-                found != byPath.constEnd() && !edited_[row])
-                take(pair, *found);
+        for (int row = 0; row < count(); ++row) {
+            if (const auto found = byPath.constFind(pairs_.path(row));
+                found != byPath.constEnd() && !pairs_.isEdited(row))
+                take(row, *found);
         }
     }
+    pairs_.compactIfWasteful();
     ++revision_;
     Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
                        {Qt::DisplayRole});
@@ -363,13 +368,11 @@ void FilePairList::clearNotes()
 void FilePairList::clearPairs()
 {
     notes_ = {};
-    if (pairs_.empty())
+    if (pairs_.isEmpty())
         return;
     beginResetModel();
     ++revision_;
-    pairs_ = {};
-    checks_ = {};
-    edited_ = {};
+    pairs_.clear();
     endResetModel();
 }
 
@@ -379,9 +382,8 @@ void FilePairList::removePair(int row, int count)
         return;
     beginRemoveRows({}, row, row + count - 1);
     ++revision_;
-    pairs_.erase(pairs_.begin() + row, pairs_.begin() + row + count);
-    checks_.erase(checks_.begin() + row, checks_.begin() + row + count);
-    edited_.erase(edited_.begin() + row, edited_.begin() + row + count);
+    pairs_.removeRuns({{row, count}});
+    pairs_.compactIfWasteful();
     endRemoveRows();
 }
 
@@ -401,22 +403,7 @@ void FilePairList::removeRuns(const std::vector<RowRun> &runs)
     // Thousands of scattered rows: one pass, and the views lay out once.
     beginResetModel();
     ++revision_;
-    size_t kept = 0;
-    size_t next = 0; // the first run that does not end before row
-    for (size_t row = 0; row < pairs_.size(); ++row) {
-        while (next < runs.size() && row >= size_t(runs[next].first + runs[next].count))
-            ++next;
-        if (next < runs.size() && row >= size_t(runs[next].first))
-            continue;
-        if (kept != row) {
-            pairs_[kept] = std::move(pairs_[row]);
-            checks_[kept] = checks_[row];
-            edited_[kept] = edited_[row];
-        }
-        ++kept;
-    }
-    pairs_.resize(kept);
-    checks_.resize(kept);
-    edited_.resize(kept);
+    pairs_.removeRuns(runs);
+    pairs_.compactIfWasteful();
     endResetModel();
 }

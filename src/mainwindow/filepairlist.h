@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rename/filepair.h"
+#include "rename/pairstore.h"
 #include "rename/rowstate.h"
 #include "rules/pathproposal.h"
 
@@ -19,18 +20,12 @@
 class FolderListings;
 class RowChecker;
 
-// Rows first to first + count - 1.
-struct RowRun
-{
-    int first = 0;
-    int count = 0;
-};
-
 // The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
 // sides cannot get out of step. Rows stay in the order they were added and are never sorted.
 // Each proposal shows what Rename would do with it (icon, tool tip, colour), as refreshStates
 // last worked it out; a proposal can be edited in place, and an edited one keeps its look and is
-// kept when the proposals are made anew.
+// kept when the proposals are made anew. The rows are kept compact (PairStore): a row's texts
+// are made only when a view asks for them.
 class FilePairList final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -59,19 +54,22 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     int count() const { return int(pairs_.size()); }
-    const FilePair &at(int row) const { return pairs_.at(size_t(row)); }
+    // The rows with their states, for reading; copy() gives another thread its own.
+    const PairStore &pairs() const { return pairs_; }
+    QByteArray path(int row) const { return pairs_.path(row); }
+    // One row as a pair of its own.
+    FilePair at(int row) const { return pairs_.pair(row); }
+    RowCheck check(int row) const { return pairs_.check(row); }
     QString displayPath(int row) const;
-    const std::vector<FilePair> &pairs() const { return pairs_; }
 
     // Works out every row's state anew, reading the disk.
     void refreshStates();
-    const std::vector<RowCheck> &checks() const { return checks_; }
     // What the checks keep of the list's folders between two checks.
     FolderListings *folderListings();
-    RowState state(int row) const { return checks_.at(size_t(row)).state; }
+    RowState state(int row) const { return pairs_.state(row); }
     // The next row with a problem after row (before it when backwards), wrapping; -1 if none.
     int nextProblem(int row, bool backwards) const;
-    bool isEdited(int row) const { return edited_.at(size_t(row)); }
+    bool isEdited(int row) const { return pairs_.isEdited(row); }
     // Whether proposals can be edited; off while Rename runs.
     void setEditable(bool editable) { editable_ = editable; }
 
@@ -79,14 +77,15 @@ public:
     quint64 revision() const { return revision_; }
     // A checker for another thread that knows what this list's checker kept.
     std::unique_ptr<RowChecker> copyChecker() const;
-    // Appends the batch with the states of the whole list after it, worked out elsewhere by
-    // checker on the pairs as of revision(); checker replaces this list's own.
-    void appendChecked(std::vector<FilePair> pairs, std::vector<RowCheck> checks,
-                       std::unique_ptr<RowChecker> checker);
+    // Becomes whole: this list's rows as of revision() followed by new ones, every row with its
+    // state, worked out elsewhere by checker, which replaces this list's own. The new rows join
+    // as they are, their bytes taken over, not copied.
+    void appendChecked(PairStore whole, std::unique_ptr<RowChecker> checker);
 
     void appendPair(QByteArray path, QString proposal);
     // Inserts the whole batch in one go, so the views lay out and repaint once.
     void appendPair(std::vector<FilePair> pairs);
+    void appendPairs(PairStore pairs);
     // Computes every proposal anew from the display text of each path's file-name part, except
     // those edited by hand.
     void rebuildProposals(const std::function<QString(const QString &fileName)> &propose);
@@ -97,7 +96,7 @@ public:
     // Proposals made elsewhere for the rows as they stood at revision, one per row then with its
     // note (rows not reached hold none and keep theirs). If the list changed since, each
     // proposal goes to the rows of its path. Rows edited by hand keep their proposals.
-    void setProposals(quint64 revision, const std::vector<FilePair> &rowsThen,
+    void setProposals(quint64 revision, const PairStore &rowsThen,
                       const std::vector<std::optional<QString>> &proposals,
                       const std::vector<ProposalNote> &notes);
 
@@ -118,13 +117,11 @@ Q_SIGNALS:
 
 private:
     void emitStatesChanged();
-    // Appends pairs to the rows; the caller brackets it with beginInsertRows and endInsertRows.
-    void moveIn(std::vector<FilePair> &pairs);
+    // Forgets the notes of the rows from first on, which come with proposals of their own.
+    void dropNotesFrom(int first);
     const QIcon &icon(RowState state) const;
 
-    std::vector<FilePair> pairs_;
-    std::vector<RowCheck> checks_; // one per pair
-    std::vector<bool> edited_;     // one per pair
+    PairStore pairs_;
     std::unique_ptr<RowChecker> checker_;
     quint64 revision_ = 0;
     bool editable_ = true;

@@ -6,7 +6,7 @@
 #include <QStyleOptionViewItem>
 
 PairListView::PairListView(QWidget *parent)
-    : QListView(parent)
+    : FixedRowListView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -27,17 +27,7 @@ void PairListView::goTo(int row, QItemSelectionModel::SelectionFlags command)
 QItemSelectionModel::SelectionFlags PairListView::selectionCommand(const QModelIndex &index,
                                                                    const QEvent *event) const
 {
-    return command_ ? *command_ : QListView::selectionCommand(index, event);
-}
-
-// Both lists share the current row. Only the list with the focus tells assistive technology that
-// it moved, so a screen reader does not read the row out of the other list after it.
-void PairListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    if (hasFocus())
-        QListView::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current, previous);
+    return command_ ? *command_ : FixedRowListView::selectionCommand(index, event);
 }
 
 // The other list had the current index: its column is no row of this list to move from.
@@ -46,20 +36,20 @@ void PairListView::focusInEvent(QFocusEvent *event)
     const QModelIndex current = currentIndex();
     if (current.isValid() && current.column() != modelColumn())
         goTo(current.row(), QItemSelectionModel::NoUpdate);
-    QListView::focusInEvent(event);
+    FixedRowListView::focusInEvent(event);
     viewport()->update();
     Q_EMIT focusEntered();
 }
 
 void PairListView::focusOutEvent(QFocusEvent *event)
 {
-    QListView::focusOutEvent(event);
+    FixedRowListView::focusOutEvent(event);
     viewport()->update();
 }
 
 void PairListView::initViewItemOption(QStyleOptionViewItem *option) const
 {
-    QListView::initViewItemOption(option);
+    FixedRowListView::initViewItemOption(option);
     if (hasFocus())
         return;
     // Drawn in the inactive colours; where the style makes those the active ones, the highlight
@@ -81,7 +71,7 @@ void PairListView::initViewItemOption(QStyleOptionViewItem *option) const
 
 void PairListView::paintEvent(QPaintEvent *event)
 {
-    QListView::paintEvent(event);
+    FixedRowListView::paintEvent(event);
     if (!hasFocus())
         return;
     // A frame wide enough to be seen at a glance.
@@ -96,7 +86,7 @@ void PairListView::paintEvent(QPaintEvent *event)
 // Scrolling moves the pixels, the frame with them: it is drawn anew in its place.
 void PairListView::scrollContentsBy(int dx, int dy)
 {
-    QListView::scrollContentsBy(dx, dy);
+    FixedRowListView::scrollContentsBy(dx, dy);
     if (hasFocus())
         viewport()->update();
 }

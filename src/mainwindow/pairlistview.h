@@ -1,7 +1,8 @@
 #pragma once
 
+#include "mainwindow/fixedrowlistview.h"
+
 #include <QItemSelectionModel>
-#include <QListView>
 
 #include <optional>
 
@@ -9,7 +10,7 @@
 // sides share, so they select the same rows. The current index belongs to the list that has the
 // focus: the keys move from it, and a Shift range starts at it. The list with the focus is framed
 // in the highlight colour and shows the selection in it; the other shows the same rows muted.
-class PairListView : public QListView
+class PairListView : public FixedRowListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PairListView)
@@ -27,7 +28,6 @@ Q_SIGNALS:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -77,7 +77,8 @@ void RenameCommands::rename()
         showProgress(tr("Renaming... %1 of %2"), done, total);
     };
     options.whileWaiting = [this] { return waitForOtherRun(); };
-    const std::vector<FilePair> pairs = pairs_->pairs();
+    // A copy: the list may change while the batch lets events run.
+    const PairStore pairs = pairs_->pairs().copy();
     const BatchResult result = renameBatch(pairs, options);
     waiting_.reset();
     pairs_->setEditable(true);
@@ -105,7 +106,7 @@ void RenameCommands::rename()
             runStart = row;
             continue;
         }
-        const FilePair &pair = pairs[size_t(row)];
+        const FilePair pair = pairs.pair(row);
         firstFailure = failedPairText(pair, outcome);
         notRenamed << tr("%1 \u2192 %2: %3")
                           .arg(displayText(pair.path), quoted(pair.proposal),
@@ -141,7 +142,7 @@ void RenameCommands::undo()
                                  qt_error_string(failure.error));
     }
     if (result.kind == UndoResult::Undone)
-        pairs_->appendPair(std::move(result.restored));
+        pairs_->appendPairs(PairStore(result.restored));
     statusBar_->clearMessage();
     Q_EMIT finished(message, notMovedBack);
 }

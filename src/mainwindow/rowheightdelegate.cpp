@@ -6,15 +6,18 @@
 QSize RowHeightDelegate::sizeHint(const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    QStyleOptionViewItem withIcon = option;
-    initStyleOption(&withIcon, index);
-    withIcon.features |= QStyleOptionViewItem::HasDecoration;
+    // Measured on a stand-in text: a row whose script needs a taller fallback font, or whose name
+    // holds a line break, would otherwise set the height of every row of its list alone.
+    QStyleOptionViewItem measure = option;
+    initStyleOption(&measure, index);
+    measure.features |= QStyleOptionViewItem::HasDecoration;
+    measure.features &= ~QStyleOptionViewItem::WrapText;
+    measure.text = QStringLiteral("Xg");
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
-    const QSize measured = style->sizeFromContents(QStyle::CT_ItemViewItem, &withIcon, {}, widget);
-    size.setHeight(qMax(size.height(), measured.height()));
+    const int height =
+        style->sizeFromContents(QStyle::CT_ItemViewItem, &measure, {}, widget).height();
     if (width_ == FitToWidth)
-        size.setWidth(0);
-    return size;
+        return {0, height};
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height};
 }

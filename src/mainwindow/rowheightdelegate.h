@@ -2,8 +2,9 @@
 
 #include <QStyledItemDelegate>
 
-// Measures every row as if it had an icon, so the paths beside the state icons are just as high
-// and the two lists stay row for row side by side as they scroll.
+// Gives every row one height, as if it had an icon and one line of plain text, so the paths
+// beside the state icons are just as high and the two lists stay row for row side by side as
+// they scroll, whatever a row holds.
 class RowHeightDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

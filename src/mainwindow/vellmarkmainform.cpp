@@ -65,9 +65,6 @@ void setUpList(PairListView *view, const QString &name, QAbstractItemModel *mode
     view->setModel(model);
     view->setModelColumn(column);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Only the first row is measured, so 100,000 rows lay out at once.
-    view->setUniformItemSizes(true);
-    view->setLayoutMode(QListView::SinglePass);
     // The width rule places the lists at every resize, down to the narrowest window.
     view->setMinimumSize(1, 1);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -109,13 +106,12 @@ bool slowRules(const RenameSettings &rules)
 }
 
 // Notes of the rows of a batch that have one.
-FilePairList::Notes notesOf(const std::vector<FilePair> &rows,
-                            const std::vector<ProposalNote> &notes)
+FilePairList::Notes notesOf(const PairStore &rows, const std::vector<ProposalNote> &notes)
 {
     FilePairList::Notes byPath;
     for (size_t row = 0; row < notes.size(); ++row) {
         if (!notes[row].isEmpty())
-            byPath.insert(rows[row].path, notes[row]);
+            byPath.insert(rows.path(qsizetype(row)), notes[row]);
     }
     return byPath;
 }
@@ -128,7 +124,7 @@ qsizetype countGaveUp(const Notes &notes)
 }
 
 // Proposals anew by other rules, on any thread.
-void reproposeAll(std::vector<FilePair> &pairs, const RenameSettings &rules, int threads,
+void reproposeAll(PairStore &pairs, const RenameSettings &rules, int threads,
                   FilePairList::Notes &notes)
 {
     std::vector<std::optional<QString>> proposals;
@@ -136,10 +132,11 @@ void reproposeAll(std::vector<FilePair> &pairs, const RenameSettings &rules, int
     const std::atomic<bool> never{false};
     std::atomic<qint64> done{0};
     proposeForPaths(
-        pairs.size(), [&](size_t row) { return QByteArrayView(pairs[row].path); }, rules,
+        size_t(pairs.size()), [&](size_t row) { return pairs.path(qsizetype(row)); }, rules,
         slowRules(rules) ? threads : 1, proposals, &rowNotes, never, done);
-    for (size_t row = 0; row < pairs.size(); ++row)
-        pairs[row].proposal = std::move(*proposals[row]);
+    for (qsizetype row = 0; row < pairs.size(); ++row)
+        pairs.setProposal(row, *proposals[size_t(row)]);
+    pairs.compactIfWasteful();
     notes = notesOf(pairs, rowNotes);
 }
 
@@ -468,7 +465,7 @@ void Tvellmarkmainform::rebuildOffGuiThread(quint64 rebuild)
         return;
     const RenameSettings settings = renameSettings();
     const quint64 revision = pairs_->revision();
-    const std::vector<FilePair> rows = pairs_->pairs();
+    const PairStore rows = pairs_->pairs().copy();
     std::vector<std::optional<QString>> proposals;
     std::vector<ProposalNote> notes;
     std::atomic<bool> stop{false};
@@ -486,8 +483,7 @@ void Tvellmarkmainform::rebuildOffGuiThread(quint64 rebuild)
         showOutcome(tr("Cancelled: the files not reached keep their names as their proposals."));
 }
 
-bool Tvellmarkmainform::proposeOffGuiThread(const std::vector<FilePair> &rows,
-                                            const RenameSettings &settings,
+bool Tvellmarkmainform::proposeOffGuiThread(const PairStore &rows, const RenameSettings &settings,
                                             std::vector<std::optional<QString>> &proposals,
                                             std::vector<ProposalNote> &notes,
                                             std::atomic<bool> &stop)
@@ -514,18 +510,17 @@ bool Tvellmarkmainform::proposeOffGuiThread(const std::vector<FilePair> &rows,
     const int threads = settings.tagnames ? searchThreads_ : QThread::idealThreadCount();
     runOffGuiThread([&] {
         proposeForPaths(
-            rows.size(), [&](size_t row) { return QByteArrayView(rows[row].path); }, settings,
+            size_t(rows.size()), [&](size_t row) { return rows.path(qsizetype(row)); }, settings,
             threads, proposals, &notes, stop, done);
     });
     counter.stop();
     searchCount_->hide();
     bool complete = true;
-    for (size_t row = 0; row < rows.size(); ++row) {
+    for (size_t row = 0; row < proposals.size(); ++row) {
         if (proposals[row])
             continue;
         complete = false;
-        const QByteArrayView path(rows[row].path);
-        proposals[row] = displayText(path.sliced(fileNameOffset(path)));
+        proposals[row] = displayText(rows.name(qsizetype(row)));
         notes[row] = ProposalNote();
         notes[row].reason = tr("Cancelled before a proposal was made: the file keeps its name.");
     }
@@ -574,7 +569,7 @@ QString Tvellmarkmainform::rowReason() const
 void Tvellmarkmainform::updateStates()
 {
     pairs_->refreshStates();
-    counts_ = countStates(pairs_->checks());
+    counts_ = countStates(pairs_->pairs());
     showStateSums();
 }
 
@@ -602,7 +597,7 @@ void Tvellmarkmainform::updateReason()
     QString reason;
     if (current.isValid() && current.row() < filter_->rowCount()) {
         const int row = filter_->sourceRow(current.row());
-        reason = describeRow(pairs_->pairs(), pairs_->checks(), row);
+        reason = describeRow(pairs_->pairs(), row);
         if (pairs_->isEdited(row))
             reason = tr("%1 The proposal was edited by hand.").arg(reason);
     }
@@ -843,27 +838,28 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         return;
 
     setWindowTitle(tr("Parse Filenames ..."));
-    // The states of the whole list after the append are worked out off this thread too, from
-    // the names the workers read, so no folder of the search is read twice; they count if the
-    // list and the rules stay as they are meanwhile.
+    // The workers' checks count for a list that held nothing else and has not changed, under
+    // the same rules. Otherwise the states of the whole list after the append are worked out off
+    // this thread, on a copy, from the names the workers read, so no folder of the search is read
+    // twice; they count if the list and the rules stay as they are meanwhile.
     const quint64 revision = pairs_->revision();
     const RenameSettings rules = renameSettings();
-    std::vector<FilePair> listed = pairs_->pairs();
+    const bool checked = listWasEmpty && revision == startRevision && sameRules(settings, rules);
+    PairStore whole = checked ? PairStore() : pairs_->pairs().copy();
     std::unique_ptr<RowChecker> checker = pairs_->copyChecker();
-    std::vector<FilePair> batch;
-    std::vector<RowCheck> checks;
+    PairStore batch;
     std::unique_ptr<ParallelScan> finished;
     std::exception_ptr failure; // on a worker: shown once what was found is listed
     FilePairList::Notes notes;
     const int threads = searchThreads_;
     QByteArrayList unread;
     runOffGuiThread([&] {
-        const bool checked =
-            listWasEmpty && revision == startRevision && sameRules(settings, rules);
-        search->takeResult(batch, checked ? &checks : nullptr);
+        batch = search->takeResult();
         failure = search->failure();
         unread = search->unreadableFolders();
-        for (auto &[folderPart, names] : search->takeFolderNames())
+        ParallelScan::KeptNames kept = search->takeFolderNames();
+        checker->reserveFolders(qsizetype(kept.size()));
+        for (auto &[folderPart, names] : kept)
             checker->adopt(folderPart, std::move(names));
         // What the search held is freed once the list is shown.
         finished = std::move(search);
@@ -872,13 +868,8 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
             return;
         if (!sameRules(settings, rules))
             reproposeAll(batch, rules, threads, notes);
-        if (listed.empty()) {
-            checks = checker->check(batch);
-        } else {
-            listed.insert(listed.end(), batch.begin(), batch.end());
-            checks = checker->check(listed);
-        }
-        listed = {};
+        whole.append(batch.copy());
+        checker->check(whole);
     });
     if (closed_)
         return;
@@ -889,12 +880,14 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     }
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         gaveUp = countGaveUp(notes);
-        pairs_->appendChecked(std::move(batch), std::move(checks), std::move(checker));
+        // The rows join as the workers left them: their bytes change hands, not places.
+        pairs_->appendChecked(checked ? std::move(batch) : std::move(whole), std::move(checker));
         pairs_->addNotes(std::move(notes));
-        counts_ = countStates(pairs_->checks());
+        counts_ = countStates(pairs_->pairs());
         showStateSums();
         freeOffGuiThread(std::move(finished));
     } else {
+        whole.clear();
         // Settings applied meanwhile count for these pairs too.
         if (!sameRules(rules, renameSettings())) {
             const RenameSettings now = renameSettings();
@@ -905,15 +898,15 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
                 proposeOffGuiThread(batch, now, proposals, rowNotes, stop);
                 if (closed_)
                     return;
-                for (size_t row = 0; row < batch.size(); ++row)
-                    batch[row].proposal = std::move(*proposals[row]);
+                for (qsizetype row = 0; row < batch.size(); ++row)
+                    batch.setProposal(row, *proposals[size_t(row)]);
                 notes = notesOf(batch, rowNotes);
             } else {
                 reproposeAll(batch, now, threads, notes);
             }
         }
         gaveUp = countGaveUp(notes);
-        pairs_->appendPair(std::move(batch));
+        pairs_->appendPairs(std::move(batch));
         pairs_->addNotes(std::move(notes));
         freeOffGuiThread(std::move(finished));
         updateStates();
@@ -934,22 +927,22 @@ void Tvellmarkmainform::freeOffGuiThread(std::unique_ptr<ParallelScan> search)
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
 {
-    std::vector<FilePair> batch;
-    batch.reserve(size_t(paths.size()));
+    PairStore batch;
     if (const RenameSettings settings = renameSettings(); slowRules(settings)) {
-        for (QByteArray &path : paths)
-            batch.push_back({std::move(path), QString()});
+        for (const QByteArray &path : std::as_const(paths))
+            batch.append(path, QString());
         std::vector<std::optional<QString>> proposals;
         std::vector<ProposalNote> rowNotes;
         std::atomic<bool> stop{false};
         const bool complete = proposeOffGuiThread(batch, settings, proposals, rowNotes, stop);
         if (closed_)
             return;
-        for (size_t row = 0; row < batch.size(); ++row)
-            batch[row].proposal = std::move(*proposals[row]);
+        for (qsizetype row = 0; row < batch.size(); ++row)
+            batch.setProposal(row, *proposals[size_t(row)]);
+        batch.compactIfWasteful();
         FilePairList::Notes notes = notesOf(batch, rowNotes);
         const qsizetype gaveUp = countGaveUp(notes);
-        pairs_->appendPair(std::move(batch));
+        pairs_->appendPairs(std::move(batch));
         pairs_->addNotes(std::move(notes));
         updateStates();
         showProposalProblems(gaveUp);
@@ -959,12 +952,10 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
         return;
     }
     const RenameSettings &settings = renameSettings();
-    QString name; // one buffer for every file-name part; the proposals get strings of their own
-    for (QByteArray &path : paths) {
-        QString proposal = proposeForPath(path, settings, name);
-        batch.push_back({std::move(path), std::move(proposal)});
-    }
-    pairs_->appendPair(std::move(batch));
+    QString name; // one buffer for every file-name part
+    for (const QByteArray &path : std::as_const(paths))
+        batch.append(path, proposeForPath(path, settings, name));
+    pairs_->appendPairs(std::move(batch));
     updateStates();
 }
 
@@ -1092,7 +1083,7 @@ void Tvellmarkmainform::OpenContainingFolder1Click()
     const QModelIndex current = selection_->currentIndex();
     if (!current.isValid())
         return;
-    const QByteArray &path = pairs_->at(filter_->sourceRow(current.row())).path;
+    const QByteArray path = pairs_->path(filter_->sourceRow(current.row()));
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.first(slash) : "/"_ba;
     // Encoded by its bytes, so a folder whose name is not UTF-8 is still the one opened.

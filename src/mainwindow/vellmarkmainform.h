@@ -24,7 +24,7 @@ class HintListView;
 class JournalWatch;
 class OutcomeBar;
 class PairListView;
-struct FilePair;
+class PairStore;
 struct ProposalNote;
 class ParallelScan;
 class QAction;
@@ -154,7 +154,7 @@ private:
     // Proposals that read tags or match a regular expression, made on worker threads while the
     // window answers, with their count in the status bar, until done or stop is set (Cancel File
     // Search sets it). A row not reached keeps its name as its proposal; false then.
-    bool proposeOffGuiThread(const std::vector<FilePair> &rows, const RenameSettings &settings,
+    bool proposeOffGuiThread(const PairStore &rows, const RenameSettings &settings,
                              std::vector<std::optional<QString>> &proposals,
                              std::vector<ProposalNote> &notes, std::atomic<bool> &stop);
     // Says in the status bar what kept the rules from working: a search text that is no valid

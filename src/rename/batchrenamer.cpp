@@ -60,22 +60,22 @@ QSet<QByteArray> listedNames(int folder)
 
 } // namespace
 
-BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &options)
+BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
 {
     BatchResult result;
-    result.outcomes.assign(pairs.size(), {});
+    result.outcomes.assign(size_t(pairs.size()), {});
 
     // The journal and its lock come first, before any folder is opened.
     RenameJournal *const journal = options.journal;
-    const bool openedHere = journal && !journal->isOpen() && !pairs.empty();
+    const bool openedHere = journal && !journal->isOpen() && !pairs.isEmpty();
     if (openedHere) {
         switch (journal->open(options.whileWaiting, &result.journalError)) {
         case RenameJournal::Opened::Ready:
             break;
         case RenameJournal::Opened::Cancelled:
             result.cancelled = true;
-            result.outcomes.assign(pairs.size(), {PairOutcome::Failed, ECANCELED});
-            result.failed = qsizetype(pairs.size());
+            result.outcomes.assign(size_t(pairs.size()), {PairOutcome::Failed, ECANCELED});
+            result.failed = pairs.size();
             return result;
         case RenameJournal::Opened::Failed:
             break;
@@ -101,24 +101,23 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
         bool targetFree = false;
         bool witnessed = false;
     };
-    std::vector<RowMove> rowMoves(pairs.size());
-    std::vector<char> caseInsensitive(grouped.folders.size(), false);
+    std::vector<RowMove> rowMoves(size_t(pairs.size()));
+    std::vector<char> caseInsensitive(grouped.count(), false);
     FolderHandles handles;
     std::vector<QByteArrayView> names;
     std::vector<int> movers;
     std::vector<FolderProbe::Found> found;
-    for (size_t f = 0; f < grouped.folders.size(); ++f) {
-        const QByteArrayView folderPath = grouped.folders[f];
+    for (size_t f = 0; f < grouped.count(); ++f) {
+        const QByteArrayView folderPath = pairs.folderPath(grouped.folders[f]);
         FolderProbe probe;
         const int openError = probe.open(folderPath);
         batch.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
         caseInsensitive[f] = probe.caseInsensitive();
         names.clear();
         movers.clear();
-        for (const int row : grouped.rows[f]) {
-            const QByteArrayView path(pairs[size_t(row)].path);
-            const QByteArrayView name = path.sliced(fileNameOffset(path));
-            QByteArray target = pairs[size_t(row)].proposal.toUtf8();
+        for (const int row : grouped.rowsOf(f)) {
+            const QByteArrayView name = pairs.name(row);
+            QByteArray target = pairs.proposal(row).toByteArray();
             PairOutcome &outcome = result.outcomes[size_t(row)];
             if (unusableReason(name, target, probe.nameMax()) != UnusableReason::None) {
                 outcome = {PairOutcome::Unusable, EINVAL};
@@ -195,21 +194,19 @@ BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &
     std::vector<RunMove> moves;
     std::vector<PlanMove> plan;
     std::vector<int> pairOf; // move -> pair
-    moves.reserve(pairs.size());
-    plan.reserve(pairs.size());
-    pairOf.reserve(pairs.size());
-    batch.entries.reserve(pairs.size());
-    for (size_t row = 0; row < pairs.size(); ++row) {
+    moves.reserve(size_t(pairs.size()));
+    plan.reserve(size_t(pairs.size()));
+    pairOf.reserve(size_t(pairs.size()));
+    batch.entries.reserve(size_t(pairs.size()));
+    for (size_t row = 0; row < size_t(pairs.size()); ++row) {
         RowMove &rowMove = rowMoves[row];
         if (rowMove.folder < 0)
             continue;
         const bool folds = caseInsensitive[size_t(rowMove.folder)];
-        const QByteArrayView path(pairs[row].path);
         JournalEntry entry;
         entry.folder = quint32(rowMove.folder);
-        // The name is the tail of the path, so it shares the path's bytes and their NUL; the
-        // pairs outlive the batch.
-        const QByteArrayView name = path.sliced(fileNameOffset(path));
+        // The name shares the store's bytes, which end in a NUL; the pairs outlive the batch.
+        const QByteArrayView name = pairs.name(qsizetype(row));
         entry.from = QByteArray::fromRawData(name.data(), name.size());
         entry.to = std::move(rowMove.target);
         entry.inode = rowMove.file.inode;

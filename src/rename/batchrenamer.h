@@ -2,6 +2,7 @@
 
 #include "rename/batchoptions.h"
 #include "rename/filepair.h"
+#include "rename/pairstore.h"
 
 #include <QString>
 
@@ -41,7 +42,12 @@ struct BatchResult
 // name, otherwise the last pair first), the plan journaled and flushed, and then every move made
 // with the no-replace move. Folders are opened as the batch reaches them, a few at a time.
 // Without any widget, for the window and the command line alike.
-BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &options);
+BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options);
+// The same for a few pairs given one by one.
+inline BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &options)
+{
+    return renameBatch(PairStore(pairs), options);
+}
 
 struct UndoResult
 {

@@ -22,21 +22,34 @@ void FolderListings::adopt(const QByteArray &folder, std::shared_ptr<const Folde
     listings_.insert(folder.isEmpty() ? QByteArray(".") : folder, std::move(names));
 }
 
+void FolderListings::reserve(qsizetype moreFolders)
+{
+    listings_.reserve(listings_.size() + moreFolders);
+}
+
 std::unique_ptr<FolderListings> FolderListings::copy() const
 {
+    // A table of its own from the start. Were the two to share one, the thread that came second
+    // to change it would write to it in place, trusting a relaxed read of its count that orders
+    // nothing against the other thread's reads of it. The names themselves stay shared.
     auto copy = std::make_unique<FolderListings>();
-    copy->listings_ = listings_;
+    copy->listings_.reserve(listings_.size());
+    for (auto it = listings_.constBegin(); it != listings_.constEnd(); ++it)
+        copy->listings_.insert(it.key(), it.value());
     return copy;
 }
 
+// A copy that read nothing still shares this one's table, and walking it would only cost.
 void FolderListings::takeNewFrom(const FolderListings &copy)
 {
+    if (copy.listings_.isSharedWith(listings_))
+        return;
     for (auto it = copy.listings_.constBegin(); it != copy.listings_.constEnd(); ++it) {
         if (!it.value())
             continue;
-        std::shared_ptr<const FolderNames> &slot = listings_[it.key()];
-        if (slot != it.value())
-            slot = it.value();
+        const auto kept = std::as_const(listings_).constFind(it.key());
+        if (kept == listings_.constEnd() || kept.value() != it.value())
+            listings_.insert(it.key(), it.value());
     }
 }
 
@@ -51,34 +64,40 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
 
-    std::shared_ptr<const FolderNames> &slot = listings_[path];
-    if (!slot || !slot->isCurrent(info)) {
-        // A folder far bigger than what is asked of it is asked name by name, and not kept; so
-        // is one that may be searched but not read.
-        const qint64 entries = info.st_size / 32;
-        const bool big = qint64(names.size()) * 8 < entries && entries > 4096;
-        const int fd = big ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            slot.reset();
-            FolderProbe probe;
-            const int error = probe.open(folder);
-            if (error != 0)
-                return error;
-            facts = {probe.caseInsensitive(), probe.nameMax()};
-            probe.probe(names, found);
-            return 0;
-        }
-        const quint64 device = quint64(info.st_dev);
-        auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
-        readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
-                          [&listing](QByteArrayView name, quint64 inode, quint8) {
-                              listing->add(name, inode);
-                              return true;
-                          });
-        close(fd);
-        listing->finish();
-        slot = std::move(listing);
+    // Looked up without writing, so a table shared with copies on other threads is not
+    // copied while nothing in it changes.
+    if (const auto kept = std::as_const(listings_).constFind(path);
+        kept != listings_.constEnd() && kept.value() && kept.value()->isCurrent(info)) {
+        facts = kept.value()->facts();
+        kept.value()->lookUp(names, found);
+        return 0;
     }
+    std::shared_ptr<const FolderNames> &slot = listings_[path];
+    // A folder far bigger than what is asked of it is asked name by name, and not kept; so
+    // is one that may be searched but not read.
+    const qint64 entries = info.st_size / 32;
+    const bool big = qint64(names.size()) * 8 < entries && entries > 4096;
+    const int fd = big ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        slot.reset();
+        FolderProbe probe;
+        const int error = probe.open(folder);
+        if (error != 0)
+            return error;
+        facts = {probe.caseInsensitive(), probe.nameMax()};
+        probe.probe(names, found);
+        return 0;
+    }
+    const quint64 device = quint64(info.st_dev);
+    auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
+    readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
+                      [&listing](QByteArrayView name, quint64 inode, quint8) {
+                          listing->add(name, inode);
+                          return true;
+                      });
+    close(fd);
+    listing->finish();
+    slot = std::move(listing);
 
     facts = slot->facts();
     slot->lookUp(names, found);

@@ -33,6 +33,7 @@ public:
     // Takes the names of a folder that someone else has just read (the search), keyed by the
     // same folder part; they count as long as the folder stays unchanged.
     void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    void reserve(qsizetype moreFolders);
     // Another object that starts out knowing what this one knows; the names are shared.
     std::unique_ptr<FolderListings> copy() const;
     // Takes over what a copy read since it was made.

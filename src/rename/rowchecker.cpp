@@ -19,12 +19,6 @@ namespace {
 constexpr size_t kRowsPerThread = 8192;
 constexpr size_t kMaxThreads = 4;
 
-QByteArrayView nameOf(const QByteArray &path)
-{
-    const QByteArrayView bytes(path);
-    return bytes.sliced(fileNameOffset(bytes));
-}
-
 // Each name with the last row that holds it, for the rows of one folder. A small folder gets a
 // sorted table that keeps its room from folder to folder, where a hash table would cost
 // allocations for each; a big one, asked thousands of names, gets a hash table.
@@ -54,9 +48,11 @@ public:
     {
         if (hashed_)
             return;
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
-            return a.name.hash != b.name.hash ? a.name.hash < b.name.hash
-                                              : a.name.name < b.name.name;
+        // Equal names keep their rows' order, without the buffer a stable sort would take.
+        std::sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
+            if (a.name.hash != b.name.hash)
+                return a.name.hash < b.name.hash;
+            return a.name.name != b.name.name ? a.name.name < b.name.name : a.row < b.row;
         });
     }
     int value(const HashedName &name, int missing = 0) const
@@ -68,7 +64,7 @@ public:
         int found = missing;
         for (; it != entries_.end() && it->name.hash == name.hash; ++it) {
             if (it->name == name)
-                found = it->row; // the last of equal names, by the stable sort
+                found = it->row; // the last of equal names, by the sort
         }
         return found;
     }
@@ -88,8 +84,9 @@ private:
 
 } // namespace
 
-// The checks of one folder's rows at a time. One object serves folder after folder, keeping the
-// room of its buffers.
+// The checks of one folder's rows at a time, on views of their names and proposals: results[i]
+// for names[i], other counting within the folder. One object serves folder after folder, keeping
+// the room of its buffers.
 class FolderCheck final
 {
     Q_DISABLE_COPY_MOVE(FolderCheck)
@@ -97,45 +94,38 @@ class FolderCheck final
 public:
     FolderCheck() = default;
 
+    // Filled by the caller before run: each row's name and proposal (UTF-8).
+    std::vector<QByteArrayView> names;
+    std::vector<QByteArrayView> targets;
+    std::vector<RowCheck> results;
+
     // The folder's names come from justRead when given, else from listings.
-    void run(QByteArrayView folder, const std::vector<FilePair> &pairs,
-             const std::vector<int> &rows, std::vector<RowCheck> &checks, FolderListings *listings,
-             const FolderNames *justRead = nullptr)
+    void run(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead = nullptr)
     {
-        pairs_ = &pairs;
-        rows_ = &rows;
-        checks_ = &checks;
+        const size_t count = names.size();
+        results.assign(count, RowCheck());
         const bool opened = lookUp(folder, listings, justRead);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            RowCheck &row = check(i);
-            row = {};
+        for (size_t i = 0; i < count; ++i) {
+            RowCheck &row = results[i];
             if (checkUnusable(i, row) || checkMissing(i, row, opened) || checkUnchanged(i, row))
                 continue;
         }
         indexNames();
-        for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t i = 0; i < count; ++i)
             checkDuplicate(i);
         checkTaken();
     }
 
 private:
-    size_t count() const { return rows_->size(); }
-    RowCheck &check(size_t i) { return (*checks_)[size_t((*rows_)[i])]; }
+    size_t count() const { return names.size(); }
+    RowCheck &check(size_t i) { return results[i]; }
 
     bool lookUp(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead)
     {
         const size_t count = this->count();
-        names_.resize(count);
-        targets_.resize(count);
         asked_.clear();
-        for (size_t i = 0; i < count; ++i) {
-            const FilePair &pair = (*pairs_)[size_t((*rows_)[i])];
-            names_[i] = nameOf(pair.path);
-            targets_[i] = pair.proposal.toUtf8();
-            asked_.push_back(names_[i]);
-        }
-        for (size_t i = 0; i < count; ++i)
-            asked_.push_back(targets_[i]);
+        asked_.insert(asked_.end(), names.begin(), names.end());
+        asked_.insert(asked_.end(), targets.begin(), targets.begin() + qsizetype(count));
         if (justRead) {
             facts_ = justRead->facts();
             justRead->lookUp(asked_, found_);
@@ -149,7 +139,7 @@ private:
 
     bool checkUnusable(size_t i, RowCheck &check)
     {
-        check.reason = unusableReason(names_[i], targets_[i], facts_.nameMax);
+        check.reason = unusableReason(names[i], targets[i], facts_.nameMax);
         if (check.reason == UnusableReason::None)
             return false;
         check.state = RowState::Unusable;
@@ -166,7 +156,7 @@ private:
 
     bool checkUnchanged(size_t i, RowCheck &check)
     {
-        if (targets_[i] != names_[i])
+        if (targets[i] != names[i])
             return false;
         check.state = RowState::Unchanged;
         return true;
@@ -193,12 +183,12 @@ private:
             const RowState state = check(i).state;
             if (state == RowState::Missing || state == RowState::Unusable)
                 continue;
-            sourceKeys_[i] = key(names_[i]);
+            sourceKeys_[i] = key(names[i]);
             sourceHashed_[i] = HashedName(sourceKeys_[i]);
             listed_.add(sourceHashed_[i], int(i));
             if (state != RowState::Rename)
                 continue;
-            targetKeys_[i] = key(targets_[i]);
+            targetKeys_[i] = key(targets[i]);
             targetHashed_[i] = HashedName(targetKeys_[i]);
             mover_.add(sourceHashed_[i], int(i));
             winner_.add(targetHashed_[i], int(i));
@@ -218,7 +208,7 @@ private:
             other = winner_.value(targetHashed_[i]);
         if (other != int(i)) {
             row.state = RowState::Duplicate;
-            row.other = (*rows_)[size_t(other)];
+            row.other = other;
         }
     }
 
@@ -244,7 +234,7 @@ private:
             }
             const int listed = listed_.value(targetHashed_[i], -1);
             check(i).state = RowState::Taken;
-            check(i).other = listed >= 0 ? (*rows_)[size_t(listed)] : -1;
+            check(i).other = listed;
             blocked_.push_back(i);
         }
         while (!blocked_.empty()) {
@@ -255,18 +245,13 @@ private:
                 if (row.state != RowState::Rename)
                     continue;
                 row.state = RowState::Taken;
-                row.other = (*rows_)[holder];
+                row.other = int(holder);
                 blocked_.push_back(size_t(w));
             }
         }
     }
 
-    const std::vector<FilePair> *pairs_ = nullptr;
-    const std::vector<int> *rows_ = nullptr;
-    std::vector<RowCheck> *checks_ = nullptr;
     FolderListings::Facts facts_;
-    std::vector<QByteArrayView> names_;
-    std::vector<QByteArray> targets_;
     std::vector<QByteArrayView> asked_;
     std::vector<FolderProbe::Found> found_;
     std::vector<QByteArray> sourceKeys_;
@@ -282,44 +267,59 @@ private:
     std::vector<size_t> blocked_;
 };
 
-namespace {} // namespace
-
-FolderRows groupByFolder(const std::vector<FilePair> &pairs)
+FolderRows groupByFolder(const PairStore &pairs)
 {
     FolderRows grouped;
-    QHash<QByteArrayView, int> index;
-    std::vector<int> folderOf(pairs.size());
+    const qsizetype rows = pairs.size();
+    // The store holds each folder once, so its number tells the folder: a counting sort.
+    std::vector<int> dense(size_t(pairs.folderCount()), -1);
     std::vector<int> counts;
-    int last = -1;
-    QByteArrayView lastFolder;
-    for (size_t row = 0; row < pairs.size(); ++row) {
-        const QByteArrayView path(pairs[row].path);
-        const QByteArrayView folder = path.first(fileNameOffset(path));
-        // A list holds the files of one folder together, mostly.
-        if (last < 0 || folder != lastFolder) {
-            const auto it = index.constFind(folder);
-            if (it != index.constEnd()) {
-                last = it.value();
-            } else {
-                last = int(grouped.folders.size());
-                index.insert(folder, last);
-                grouped.folders.push_back(folder);
-                counts.push_back(0);
-            }
-            lastFolder = folder;
+    std::vector<int> folderOf(static_cast<size_t>(rows));
+    for (qsizetype row = 0; row < rows; ++row) {
+        const quint32 folder = pairs.row(row).folder;
+        int &at = dense[folder];
+        if (at < 0) {
+            at = int(grouped.folders.size());
+            grouped.folders.push_back(folder);
+            counts.push_back(0);
         }
-        folderOf[row] = last;
-        ++counts[size_t(last)];
+        folderOf[size_t(row)] = at;
+        ++counts[size_t(at)];
     }
-    // Each folder's rows get their room at once: a hundred thousand rows would otherwise cost
-    // several growths of ten thousand lists.
-    grouped.rows.resize(grouped.folders.size());
+    grouped.starts.resize(counts.size() + 1);
+    grouped.starts[0] = 0;
     for (size_t f = 0; f < counts.size(); ++f)
-        grouped.rows[f].reserve(size_t(counts[f]));
-    for (size_t row = 0; row < pairs.size(); ++row)
-        grouped.rows[size_t(folderOf[row])].push_back(int(row));
+        grouped.starts[f + 1] = grouped.starts[f] + counts[f];
+    grouped.rows.resize(size_t(rows));
+    std::vector<int> next(grouped.starts.begin(), grouped.starts.end() - 1);
+    for (qsizetype row = 0; row < rows; ++row)
+        grouped.rows[size_t(next[size_t(folderOf[size_t(row)])]++)] = int(row);
     return grouped;
 }
+
+namespace {
+
+// The rows of one folder of a store through check, their states back into the store.
+void checkFolder(FolderCheck &check, PairStore &pairs, QByteArrayView folder,
+                 std::span<const int> rows, FolderListings *listings)
+{
+    check.names.resize(rows.size());
+    check.targets.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PairRow &row = pairs.row(rows[i]);
+        check.names[i] = row.nameBytes();
+        check.targets[i] = row.proposalBytes();
+    }
+    check.run(folder, listings);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        RowCheck result = check.results[i];
+        if (result.other >= 0)
+            result.other = rows[size_t(result.other)];
+        pairs.setCheck(rows[i], result);
+    }
+}
+
+} // namespace
 
 RowChecker::RowChecker()
     : listings_(std::make_unique<FolderListings>())
@@ -327,33 +327,33 @@ RowChecker::RowChecker()
 
 RowChecker::~RowChecker() = default;
 
-std::vector<RowCheck> RowChecker::check(const std::vector<FilePair> &pairs)
+void RowChecker::check(PairStore &pairs)
 {
-    std::vector<RowCheck> checks(pairs.size());
     const FolderRows grouped = groupByFolder(pairs);
     const auto checkFolders = [&](size_t from, size_t to, FolderListings &listings) {
         FolderCheck folder;
         for (size_t f = from; f < to; ++f)
-            folder.run(grouped.folders[f], pairs, grouped.rows[f], checks, &listings);
+            checkFolder(folder, pairs, pairs.folderPath(grouped.folders[f]), grouped.rowsOf(f),
+                        &listings);
     };
     // Folders are checked apart from each other, so a long list is shared out among the cores:
     // each helper gets a run of folders, writes only their rows, and a copy of what was kept.
+    const size_t rows = size_t(pairs.size());
     const size_t threads =
-        pairs.size() < kRowsPerThread
+        rows < kRowsPerThread
             ? 1
             : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
     if (threads == 1) {
-        checkFolders(0, grouped.folders.size(), *listings_);
-        return checks;
+        checkFolders(0, grouped.count(), *listings_);
+        return;
     }
     std::vector<size_t> starts{0};
-    size_t rows = 0;
-    for (size_t f = 0; f < grouped.folders.size(); ++f) {
-        rows += grouped.rows[f].size();
-        if (rows * threads >= pairs.size() * starts.size() && starts.size() < threads)
+    for (size_t f = 0; f < grouped.count(); ++f) {
+        const auto done = size_t(grouped.starts[f + 1]);
+        if (done * threads >= rows * starts.size() && starts.size() < threads)
             starts.push_back(f + 1);
     }
-    starts.push_back(grouped.folders.size());
+    starts.push_back(grouped.count());
     std::vector<std::unique_ptr<FolderListings>> copies;
     std::vector<std::thread> helpers;
     for (size_t t = 1; t + 1 < starts.size(); ++t) {
@@ -366,6 +366,16 @@ std::vector<RowCheck> RowChecker::check(const std::vector<FilePair> &pairs)
     // What the helpers read counts for the next check too.
     for (const auto &copy : copies)
         listings_->takeNewFrom(*copy);
+}
+
+std::vector<RowCheck> RowChecker::checksOf(const PairStore &pairs)
+{
+    PairStore checked = pairs.copy();
+    check(checked);
+    std::vector<RowCheck> checks;
+    checks.reserve(size_t(checked.size()));
+    for (qsizetype row = 0; row < checked.size(); ++row)
+        checks.push_back(checked.check(row));
     return checks;
 }
 
@@ -377,6 +387,11 @@ void RowChecker::forget()
 void RowChecker::adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names)
 {
     listings_->adopt(folder, std::move(names));
+}
+
+void RowChecker::reserveFolders(qsizetype count)
+{
+    listings_->reserve(count);
 }
 
 std::unique_ptr<RowChecker> RowChecker::copy() const
@@ -392,21 +407,22 @@ FolderChecker::FolderChecker()
 
 FolderChecker::~FolderChecker() = default;
 
-std::vector<RowCheck> FolderChecker::check(const std::vector<FilePair> &pairs,
-                                           const FolderNames &names)
+void FolderChecker::check(std::span<PairRow> rows, const FolderNames &names)
 {
-    std::vector<RowCheck> checks(pairs.size());
-    // Every row of pairs, in order; the room is kept, and the numbers stay.
-    const size_t had = rows_.size();
-    rows_.resize(pairs.size());
-    if (rows_.size() > had)
-        std::iota(rows_.begin() + qsizetype(had), rows_.end(), int(had));
-    check_->run({}, pairs, rows_, checks, nullptr, &names);
-    return checks;
+    FolderCheck &check = *check_;
+    check.names.resize(rows.size());
+    check.targets.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        check.names[i] = rows[i].nameBytes();
+        check.targets[i] = rows[i].proposalBytes();
+    }
+    check.run({}, nullptr, &names);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].setCheck(check.results[i]);
 }
 
-std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs)
+std::vector<RowCheck> checkRows(const PairStore &pairs)
 {
     RowChecker checker;
-    return checker.check(pairs);
+    return checker.checksOf(pairs);
 }

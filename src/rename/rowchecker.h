@@ -1,9 +1,12 @@
 #pragma once
 
-#include "rename/filepair.h"
+#include "rename/pairstore.h"
 #include "rename/rowstate.h"
 
+#include <QByteArrayView>
+
 #include <memory>
+#include <span>
 #include <vector>
 
 class FolderListings;
@@ -14,13 +17,13 @@ class QByteArray;
 // asked one fstatat per name where that is cheaper), never walked. The checks run in a fixed
 // order: unusable, missing, unchanged, duplicate, taken; a pair whose name is held by a pair that
 // cannot move is taken as well, down the whole chain.
-std::vector<RowCheck> checkRows(const std::vector<FilePair> &pairs);
+std::vector<RowCheck> checkRows(const PairStore &pairs);
 
 class FolderCheck;
 
-// checkRows for the pairs of one folder, in list order, whose names were just read: the folder is
-// not asked again. other counts within pairs. One object checks folder after folder, keeping the
-// room it needs; it belongs to one thread at a time.
+// The check for the rows of one folder, in list order, whose names were just read: the folder is
+// not asked again. The rows get their states; other counts within them. One object checks folder
+// after folder, keeping the room it needs; it belongs to one thread at a time.
 class FolderChecker final
 {
     Q_DISABLE_COPY_MOVE(FolderChecker)
@@ -29,15 +32,14 @@ public:
     FolderChecker();
     ~FolderChecker();
 
-    std::vector<RowCheck> check(const std::vector<FilePair> &pairs, const FolderNames &names);
+    void check(std::span<PairRow> rows, const FolderNames &names);
 
 private:
     std::unique_ptr<FolderCheck> check_;
-    std::vector<int> rows_;
 };
 
-// checkRows that keeps what it read of each folder for the next check; a folder is read again
-// only when it changed (one stat of the folder tells).
+// The check that keeps what it read of each folder for the next check; a folder is read again
+// only when it changed (one stat of the folder tells). The states go into the rows.
 class RowChecker final
 {
     Q_DISABLE_COPY_MOVE(RowChecker)
@@ -46,7 +48,9 @@ public:
     RowChecker();
     ~RowChecker();
 
-    std::vector<RowCheck> check(const std::vector<FilePair> &pairs);
+    void check(PairStore &pairs);
+    // The same for pairs that stay as they are: their states, one per row.
+    std::vector<RowCheck> checksOf(const PairStore &pairs);
     // Drops what was kept (the list was emptied).
     void forget();
     // What was kept, for Rename, which asks the same folders for the same names.
@@ -54,6 +58,9 @@ public:
     // Keeps the names of a folder part that were just read elsewhere, so the next check need not
     // read that folder again while it stays unchanged.
     void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    // Room for that many more folders to be adopted, so a search's hundred thousand are not
+    // rehashed on the way.
+    void reserveFolders(qsizetype count);
     // A checker that starts out with what this one kept, for another thread.
     std::unique_ptr<RowChecker> copy() const;
 
@@ -61,10 +68,18 @@ private:
     std::unique_ptr<FolderListings> listings_;
 };
 
-// The rows of each folder, in list order: folderOf[row] indexes folders.
+// The rows of each folder of a store, in list order.
 struct FolderRows
 {
-    std::vector<QByteArrayView> folders; // folder parts, "/" included, viewing into the paths
-    std::vector<std::vector<int>> rows;  // rows[f]: the rows of folders[f], ascending
+    std::vector<quint32> folders; // the store's folder numbers, in the order of their first rows
+    std::vector<int> starts;      // folders[f] holds rows[starts[f]] to rows[starts[f + 1] - 1]
+    std::vector<int> rows;
+
+    size_t count() const { return folders.size(); }
+    std::span<const int> rowsOf(size_t f) const
+    {
+        return std::span<const int>(rows).subspan(size_t(starts[f]),
+                                                  size_t(starts[f + 1] - starts[f]));
+    }
 };
-FolderRows groupByFolder(const std::vector<FilePair> &pairs);
+FolderRows groupByFolder(const PairStore &pairs);

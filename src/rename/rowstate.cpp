@@ -1,6 +1,7 @@
 #include "rename/rowstate.h"
 
 #include "fs/nativepath.h"
+#include "rename/pairstore.h"
 
 #include <QCoreApplication>
 
@@ -82,39 +83,39 @@ QString stateName(RowState state)
     return {};
 }
 
-QString describeRow(const std::vector<FilePair> &pairs, const std::vector<RowCheck> &checks,
-                    int row)
+QString describeRow(const PairStore &pairs, qsizetype row)
 {
-    const FilePair &pair = pairs.at(size_t(row));
-    const RowCheck &check = checks.at(size_t(row));
+    const RowCheck check = pairs.check(row);
+    const QString proposal = quoted(pairs.proposalText(row));
     // Rows taken off the list leave the other rows' checks behind until the next check.
-    const bool hasOther = check.other >= 0 && size_t(check.other) < pairs.size();
-    const auto otherPath = [&] { return quoted(displayText(pairs[size_t(check.other)].path)); };
+    const bool hasOther = check.other >= 0 && check.other < pairs.size();
+    const auto otherPath = [&] { return quoted(displayText(pairs.path(check.other))); };
     switch (check.state) {
     case RowState::Rename:
-        return Text::tr("Rename gives this file the name %1.").arg(quoted(pair.proposal));
+        return Text::tr("Rename gives this file the name %1.").arg(proposal);
     case RowState::Unchanged:
         return Text::tr("The file has this name already; Rename leaves it as it is.");
     case RowState::Duplicate:
-        if (hasOther && pairs[size_t(check.other)].path == pair.path)
+        if (hasOther && pairs.row(check.other).folder == pairs.row(row).folder &&
+            pairs.name(check.other) == pairs.name(row))
             return Text::tr(
                 "The same file is listed again further down; Rename carries out that row.");
         if (hasOther)
             return Text::tr(
                        "Duplicate: %1 gets the name %2 as well and wins it; this file keeps its "
                        "name.")
-                .arg(otherPath(), quoted(pair.proposal));
+                .arg(otherPath(), proposal);
         return Text::tr(
                    "Duplicate: another listed file gets the name %1 as well and wins it; this file "
                    "keeps its name.")
-            .arg(quoted(pair.proposal));
+            .arg(proposal);
     case RowState::Taken:
         if (hasOther)
             return Text::tr("Taken: %1 holds the name %2 and keeps it; this file keeps its name.")
-                .arg(otherPath(), quoted(pair.proposal));
+                .arg(otherPath(), proposal);
         return Text::tr(
                    "Taken: a file named %1 is already in the folder; this file keeps its name.")
-            .arg(quoted(pair.proposal));
+            .arg(proposal);
     case RowState::Unusable:
         return unusableText(check.reason);
     case RowState::Missing:
@@ -123,14 +124,15 @@ QString describeRow(const std::vector<FilePair> &pairs, const std::vector<RowChe
     return {};
 }
 
-StateCounts countStates(const std::vector<RowCheck> &checks)
+StateCounts countStates(const PairStore &pairs)
 {
     StateCounts counts;
-    counts.files = qsizetype(checks.size());
-    for (const RowCheck &check : checks) {
-        if (check.state == RowState::Rename)
+    counts.files = pairs.size();
+    for (const PairRow &row : pairs.rows()) {
+        const auto state = RowState(row.state);
+        if (state == RowState::Rename)
             ++counts.toRename;
-        else if (check.state == RowState::Unchanged)
+        else if (state == RowState::Unchanged)
             ++counts.unchanged;
         else
             ++counts.problems;

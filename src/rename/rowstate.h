@@ -1,12 +1,13 @@
 #pragma once
 
 #include "fs/localetext.h"
-#include "rename/filepair.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <vector>
+
+class PairStore;
 
 // What Rename would do with a listed pair now.
 enum class RowState : quint8
@@ -51,8 +52,7 @@ UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposal, qsiz
 // "rename", "unchanged", ...: the command line's record states, never translated.
 QString stateName(RowState state);
 // The tool tip of a row: what Rename will do with it, in words.
-QString describeRow(const std::vector<FilePair> &pairs, const std::vector<RowCheck> &checks,
-                    int row);
+QString describeRow(const PairStore &pairs, qsizetype row);
 
 struct StateCounts
 {
@@ -61,6 +61,6 @@ struct StateCounts
     qsizetype unchanged = 0;
     qsizetype problems = 0;
 };
-StateCounts countStates(const std::vector<RowCheck> &checks);
+StateCounts countStates(const PairStore &pairs);
 // "2,314 files: 2,001 to rename, 300 unchanged, 13 with problems", in the user's language
 QString summaryText(const StateCounts &counts);

@@ -52,7 +52,7 @@ QString proposeForPath(QByteArrayView path, const RenameSettings &settings, QStr
     return proposal;
 }
 
-void proposeForPaths(size_t count, const std::function<QByteArrayView(size_t)> &pathAt,
+void proposeForPaths(size_t count, const std::function<QByteArray(size_t)> &pathAt,
                      const RenameSettings &settings, int threads,
                      std::vector<std::optional<QString>> &proposals,
                      std::vector<ProposalNote> *notes, const std::atomic<bool> &stop,

@@ -3,6 +3,7 @@
 #include "rules/renamesettings.h"
 #include "rules/tagreader.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -34,7 +35,7 @@ QString proposeForPath(QByteArrayView path, const RenameSettings &settings, QStr
 // the caller waits: reading tags is mostly waiting for the disk. Stops soon after stop is set;
 // proposals[i] then stays empty for the rows not reached. done counts the rows finished, for a
 // progress display. notes, when given, receives each row's note at its place.
-void proposeForPaths(size_t count, const std::function<QByteArrayView(size_t)> &pathAt,
+void proposeForPaths(size_t count, const std::function<QByteArray(size_t)> &pathAt,
                      const RenameSettings &settings, int threads,
                      std::vector<std::optional<QString>> &proposals,
                      std::vector<ProposalNote> *notes, const std::atomic<bool> &stop,

@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <span>
+#include <string_view>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -43,12 +46,32 @@ struct Node
     bool abandoned = false; // the walk passed it over, so its subfolders need not be read
     FolderId id;
     std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
-    // Its matching files with their descriptions, mask by mask and each mask's in name order,
-    // as the result lists them.
-    std::vector<FilePair> files;
-    std::vector<qint32> masks;                // the first mask each file matches
-    std::vector<RowCheck> checks;             // of the files, when asked for
+    // Its matching files, mask by mask and each mask's in name order, as the result lists them,
+    // with their checks when asked for (other counting within these rows). They lie in a block
+    // of their own until the walk has copied them, so what was copied makes room for the next
+    // folders read; their bytes lie in the reading worker's arena.
+    std::unique_ptr<char[]> rowBlock;
+    PairRow *rows = nullptr;
+    qint32 *masks = nullptr; // the first mask each file matches
+    qint32 rowCount = 0;
+    qsizetype bytes = 0;                      // what the rows point at
     std::shared_ptr<const FolderNames> names; // all of them, when kept
+};
+
+// What one worker writes: the bytes of the rows it makes, which the result takes over.
+struct WorkerArenas
+{
+    ByteArena bytes{64 * 1024};
+};
+
+// A row the walk copied before the rows it names had their places in the result: its mask's
+// rows and the place among them, for it and for the row it names.
+struct OtherFixup
+{
+    qint32 mask;
+    qint32 at;
+    qint32 otherMask;
+    qint32 otherAt;
 };
 
 } // namespace
@@ -69,15 +92,19 @@ struct ParallelScan::Shared
         visited.reserve(1024);
     }
 
-    void work();
-    void workOn(FolderListing &listing, FolderChecker &checker, std::unique_lock<std::mutex> &lock);
+    // A worker; its arenas are arenas[worker].
+    void work(size_t worker);
+    void workOn(FolderListing &listing, FolderChecker &checker, WorkerArenas &arenas,
+                std::unique_lock<std::mutex> &lock);
     // Ends the search from a worker whose read failed; the walk stops at node.
     void fail(Node *node, std::unique_lock<std::mutex> &lock);
-    void readNode(Node *node, FolderListing &listing, FolderChecker &checker,
+    void readNode(Node *node, FolderListing &listing, FolderChecker &checker, WorkerArenas &arenas,
                   std::unique_lock<std::mutex> &lock);
     bool abandoned(const Node *node) const;
     // Takes the nodes that are ready in the walk's order; true when the walk is complete.
     bool advance(bool mayForce);
+    // Copies a node's rows to their masks' places in the result, as the walk passes it.
+    void place(Node *node);
     void reportEnded();
 
     const FileMaskList masks;
@@ -100,8 +127,15 @@ struct ParallelScan::Shared
     static constexpr size_t notEntered = std::numeric_limits<size_t>::max();
     std::vector<Step> cursor;
     std::unordered_set<FolderId> visited;
-    std::vector<Node *> walked; // the folders whose files are part of the result, in order
-    QByteArrayList unreadable;  // the folders of the walk that could not be read, in order
+    QByteArrayList unreadable; // the folders of the walk that could not be read, in order
+    // The result as the walk has passed it: each mask's rows, their folders, and the rows whose
+    // other is to be set once every mask's rows are known.
+    std::vector<PodBuffer<PairRow>> byMask;
+    std::vector<QByteArray> folderTable;
+    std::vector<OtherFixup> fixups;
+    std::vector<std::pair<qint32, qint32>> placed; // where place() put each row of a node
+    qsizetype listedBytes = 0;
+    std::vector<WorkerArenas> arenas; // one per worker
     Describe describe;
     bool keepNames = false;
     bool checkRows = false;
@@ -118,7 +152,7 @@ struct ParallelScan::Shared
 
 // Nothing may leave a worker thread: it would end the program. A failure stops the search as a
 // cancel would, and is handed to the owner with what was found.
-void ParallelScan::Shared::work()
+void ParallelScan::Shared::work(size_t worker)
 {
     std::unique_lock lock(mutex, std::defer_lock);
     try {
@@ -126,7 +160,7 @@ void ParallelScan::Shared::work()
         listing.setKeepNames(keepNames);
         FolderChecker checker;
         lock.lock();
-        workOn(listing, checker, lock);
+        workOn(listing, checker, arenas[worker], lock);
     } catch (...) {
         if (!lock.owns_lock())
             lock.lock();
@@ -148,7 +182,7 @@ void ParallelScan::Shared::fail(Node *node, std::unique_lock<std::mutex> &lock)
 }
 
 void ParallelScan::Shared::workOn(FolderListing &listing, FolderChecker &checker,
-                                  std::unique_lock<std::mutex> &lock)
+                                  WorkerArenas &arenas, std::unique_lock<std::mutex> &lock)
 {
     for (;;) {
         workReady.wait(lock, [this] {
@@ -162,7 +196,7 @@ void ParallelScan::Shared::workOn(FolderListing &listing, FolderChecker &checker
         if (!node->forced && abandoned(node))
             continue;
         try {
-            readNode(node, listing, checker, lock);
+            readNode(node, listing, checker, arenas, lock);
         } catch (...) {
             if (!lock.owns_lock())
                 lock.lock();
@@ -185,7 +219,7 @@ void ParallelScan::Shared::workOn(FolderListing &listing, FolderChecker &checker
 
 // Called and left with the lock held; reads without it.
 void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderChecker &checker,
-                                    std::unique_lock<std::mutex> &lock)
+                                    WorkerArenas &arenas, std::unique_lock<std::mutex> &lock)
 {
     node->state = Node::Reading;
     const bool forcedRead = node->forced;
@@ -201,30 +235,48 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         [this] { return stop.load(std::memory_order_relaxed); });
 
     std::vector<std::unique_ptr<Node>> children;
-    std::vector<FilePair> matching;
-    std::vector<qint32> matchingMasks;
-    std::vector<RowCheck> checks;
+    std::unique_ptr<char[]> rowBlock;
+    PairRow *rows = nullptr;
+    qint32 *rowMasks = nullptr;
+    qint32 rowCount = 0;
+    qsizetype bytes = 0;
     std::shared_ptr<const FolderNames> names;
     if (outcome == FolderListing::Complete) {
         const QByteArray &path = node->path;
         const auto &entries = listing.entries();
         const auto fileCount = std::count_if(entries.begin(), entries.end(),
                                              [](const auto &entry) { return entry.mask >= 0; });
-        matching.reserve(size_t(fileCount));
-        matchingMasks.reserve(size_t(fileCount));
         children.reserve(entries.size() - size_t(fileCount));
+        if (fileCount > 0) {
+            static_assert(alignof(PairRow) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+            rowBlock = std::make_unique_for_overwrite<char[]>(size_t(fileCount) *
+                                                              (sizeof(PairRow) + sizeof(qint32)));
+            rows = reinterpret_cast<PairRow *>(rowBlock.get());
+            rowMasks =
+                reinterpret_cast<qint32 *>(rowBlock.get() + size_t(fileCount) * sizeof(PairRow));
+        }
+        // The path of each file, for describe, in one buffer.
+        thread_local QByteArray filePath;
         bool maskOrder = true;
-        for (const FolderListing::Entry &entry : listing.entries()) {
+        for (const FolderListing::Entry &entry : entries) {
             if (entry.mask >= 0) {
                 if (path.size() + entry.length < PATH_MAX) {
-                    QByteArray filePath = listing.path(path, entry);
-                    QString description;
-                    if (describe)
-                        description = describe(filePath);
+                    const std::string_view name = listing.name(entry);
+                    PairRow &row = rows[rowCount];
+                    row = PairRow{};
+                    row.other = -1;
+                    row.name = PairStore::storeName(arenas.bytes, name);
+                    if (describe) {
+                        filePath.truncate(0);
+                        filePath.append(path).append(name.data(), qsizetype(name.size()));
+                        PairStore::storeProposal(arenas.bytes, row, describe(filePath));
+                    } else {
+                        PairStore::storeProposalUtf8(arenas.bytes, row, {});
+                    }
+                    bytes += PairStore::bytesOf(row);
                     maskOrder =
-                        maskOrder && (matchingMasks.empty() || matchingMasks.back() <= entry.mask);
-                    matching.push_back({std::move(filePath), std::move(description)});
-                    matchingMasks.push_back(entry.mask);
+                        maskOrder && (rowCount == 0 || rowMasks[rowCount - 1] <= entry.mask);
+                    rowMasks[rowCount++] = entry.mask;
                 }
             } else if (path.size() + entry.length + 1 < PATH_MAX) {
                 auto child = std::make_unique<Node>();
@@ -234,27 +286,29 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
             }
         }
         if (!maskOrder) {
-            std::vector<size_t> order(matching.size());
-            std::iota(order.begin(), order.end(), size_t(0));
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return matchingMasks[a] < matchingMasks[b];
-            });
-            std::vector<FilePair> sorted;
-            std::vector<qint32> sortedMasks;
-            sorted.reserve(matching.size());
-            sortedMasks.reserve(matching.size());
-            for (size_t i : order) {
-                sorted.push_back(std::move(matching[i]));
-                sortedMasks.push_back(matchingMasks[i]);
+            // A counting sort by mask, stable within each.
+            thread_local std::vector<qint32> starts;
+            starts.assign(size_t(masks.count()) + 1, 0);
+            for (qint32 i = 0; i < rowCount; ++i)
+                ++starts[size_t(rowMasks[i]) + 1];
+            for (size_t m = 1; m < starts.size(); ++m)
+                starts[m] += starts[m - 1];
+            thread_local std::vector<PairRow> sorted;
+            sorted.resize(size_t(rowCount));
+            for (qint32 i = 0; i < rowCount; ++i)
+                sorted[size_t(starts[size_t(rowMasks[i])]++)] = rows[i];
+            std::copy(sorted.begin(), sorted.end(), rows);
+            qint32 at = 0;
+            for (size_t m = 0; m + 1 < starts.size(); ++m) {
+                while (at < starts[m])
+                    rowMasks[at++] = qint32(m);
             }
-            matching = std::move(sorted);
-            matchingMasks = std::move(sortedMasks);
         }
         names = listing.takeNames();
         // The folder's rows are checked against its names as just read, while they are at hand;
         // no other folder's rows bear on them.
         if (checkRows && names)
-            checks = checker.check(matching, *names);
+            checker.check(std::span<PairRow>(rows, size_t(rowCount)), *names);
     }
 
     lock.lock();
@@ -270,11 +324,13 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         break;
     case FolderListing::Complete:
         node->state = Node::Read;
-        files.fetch_add(matching.size(), std::memory_order_relaxed);
+        files.fetch_add(rowCount, std::memory_order_relaxed);
         folders.fetch_add(1, std::memory_order_relaxed);
-        node->files = std::move(matching);
-        node->masks = std::move(matchingMasks);
-        node->checks = std::move(checks);
+        node->rowBlock = std::move(rowBlock);
+        node->rows = rows;
+        node->masks = rowMasks;
+        node->rowCount = rowCount;
+        node->bytes = bytes;
         node->names = std::move(names);
         node->children = std::move(children);
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
@@ -329,8 +385,8 @@ bool ParallelScan::Shared::advance(bool mayForce)
                     cursor.pop_back();
                     continue;
                 }
-                if (!node->files.empty())
-                    walked.push_back(node);
+                if (node->rowCount > 0)
+                    place(node);
                 step.next = 0;
                 break;
             }
@@ -341,6 +397,42 @@ bool ParallelScan::Shared::advance(bool mayForce)
             cursor.pop_back();
     }
     return true;
+}
+
+void ParallelScan::Shared::place(Node *node)
+{
+    const auto folder = quint32(folderTable.size());
+    folderTable.push_back(node->path);
+    listedBytes += node->bytes;
+    placed.resize(size_t(node->rowCount));
+    // The rows are in mask order: each mask's run goes to the end of that mask's rows.
+    for (qint32 first = 0; first < node->rowCount;) {
+        const qint32 mask = node->masks[first];
+        qint32 end = first + 1;
+        while (end < node->rowCount && node->masks[end] == mask)
+            ++end;
+        PodBuffer<PairRow> &rows = byMask[size_t(mask)];
+        const qsizetype at = rows.size();
+        rows.append(node->rows + first, end - first);
+        for (qint32 i = first; i < end; ++i) {
+            rows[at + (i - first)].folder = folder;
+            placed[size_t(i)] = {mask, qint32(at + (i - first))};
+        }
+        first = end;
+    }
+    for (qint32 i = 0; i < node->rowCount; ++i) {
+        const qint32 other = node->rows[i].other;
+        if (other < 0)
+            continue;
+        const auto [mask, at] = placed[size_t(i)];
+        const auto [otherMask, otherAt] = placed[size_t(other)];
+        fixups.push_back({mask, at, otherMask, otherAt});
+    }
+    if (node->names)
+        keptNames.emplace_back(node->path, std::move(node->names));
+    node->rowBlock.reset();
+    node->rows = nullptr;
+    node->masks = nullptr;
 }
 
 void ParallelScan::Shared::reportEnded()
@@ -370,10 +462,12 @@ ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int thre
     shared.root->path = std::move(path);
     shared.speculative.push_back(shared.root.get());
     shared.cursor.push_back({shared.root.get(), Shared::notEntered});
+    shared.byMask.resize(size_t(shared.masks.count()));
     threads = std::clamp(threads, 1, 64);
+    shared.arenas.resize(size_t(threads));
     shared.workers.reserve(size_t(threads));
     for (int i = 0; i < threads; ++i)
-        shared.workers.emplace_back([&shared] { shared.work(); });
+        shared.workers.emplace_back([&shared, i] { shared.work(size_t(i)); });
 }
 
 ParallelScan::~ParallelScan()
@@ -416,21 +510,15 @@ ParallelScan::Progress ParallelScan::progress() const
             shared_->folders.load(std::memory_order_relaxed)};
 }
 
-void ParallelScan::takeResult(QByteArrayList &output, QStringList *descriptions)
+void ParallelScan::takeResult(QByteArrayList &output)
 {
-    std::vector<FilePair> found;
-    takeResult(found);
-    output.reserve(output.size() + qsizetype(found.size()));
-    if (descriptions)
-        descriptions->reserve(descriptions->size() + qsizetype(found.size()));
-    for (FilePair &pair : found) {
-        output.append(std::move(pair.path));
-        if (descriptions)
-            descriptions->append(std::move(pair.proposal));
-    }
+    const PairStore found = takeResult();
+    output.reserve(output.size() + found.size());
+    for (qsizetype row = 0; row < found.size(); ++row)
+        output.append(found.path(row));
 }
 
-void ParallelScan::takeResult(std::vector<FilePair> &output, std::vector<RowCheck> *checks)
+PairStore ParallelScan::takeResult()
 {
     Shared &shared = *shared_;
     {
@@ -444,58 +532,29 @@ void ParallelScan::takeResult(std::vector<FilePair> &output, std::vector<RowChec
     if (!shared.walkComplete)
         shared.advance(false);
 
-    size_t total = 0;
-    for (const Node *node : shared.walked)
-        total += node->files.size();
-    const size_t first = output.size();
-    output.reserve(first + total);
-    // Each node's files are in mask order, so every mask takes the next run of each node's files.
-    // rowOf[base[n] + i] is where file i of node n goes, for the checks, which name their rows
-    // by their places in their folder.
-    std::vector<size_t> next(shared.walked.size(), 0);
-    std::vector<size_t> base;
-    std::vector<int> rowOf;
-    if (checks) {
-        base.reserve(shared.walked.size());
-        size_t at = 0;
-        for (const Node *node : shared.walked) {
-            base.push_back(at);
-            at += node->files.size();
-        }
-        rowOf.resize(total);
-    }
-    for (qint32 mask = 0; mask < shared.masks.count(); ++mask) {
-        for (size_t n = 0; n < shared.walked.size(); ++n) {
-            Node *node = shared.walked[n];
-            size_t &i = next[n];
-            for (; i < node->masks.size() && node->masks[i] == mask; ++i) {
-                if (checks)
-                    rowOf[base[n] + i] = int(output.size());
-                output.push_back(std::move(node->files[i]));
-            }
+    // The masks' rows one after the other: the first mask's are taken as they are.
+    std::vector<qsizetype> base(shared.byMask.size() + 1, 0);
+    for (size_t m = 0; m < shared.byMask.size(); ++m)
+        base[m + 1] = base[m] + shared.byMask[m].size();
+    PodBuffer<PairRow> rows;
+    if (!shared.byMask.empty()) {
+        rows = std::move(shared.byMask.front());
+        rows.reserve(base.back());
+        for (size_t m = 1; m < shared.byMask.size(); ++m) {
+            rows.append(shared.byMask[m].data(), shared.byMask[m].size());
+            shared.byMask[m].clear();
         }
     }
-    if (checks) {
-        checks->resize(first + total);
-        for (size_t n = 0; n < shared.walked.size(); ++n) {
-            const Node *node = shared.walked[n];
-            const int *rows = rowOf.data() + base[n];
-            for (size_t i = 0; i < node->checks.size(); ++i) {
-                RowCheck check = node->checks[i];
-                if (check.other >= 0)
-                    check.other = rows[check.other];
-                (*checks)[size_t(rows[i])] = check;
-            }
-        }
+    for (const OtherFixup &fixup : shared.fixups) {
+        rows[base[size_t(fixup.mask)] + fixup.at].other =
+            qint32(base[size_t(fixup.otherMask)] + fixup.otherAt);
     }
-    if (shared.keepNames) {
-        shared.keptNames.reserve(shared.walked.size());
-        for (Node *node : shared.walked) {
-            if (node->names)
-                shared.keptNames.emplace_back(node->path, std::move(node->names));
-        }
-    }
-    shared.walked.clear();
+    shared.fixups.clear();
+    ByteArena bytes;
+    for (WorkerArenas &arenas : shared.arenas)
+        bytes.adopt(std::move(arenas.bytes));
+    return PairStore::assemble(std::move(rows), std::move(shared.folderTable), std::move(bytes),
+                               shared.listedBytes);
 }
 
 std::exception_ptr ParallelScan::failure() const

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "rename/filepair.h"
-#include "rename/rowstate.h"
+#include "rename/pairstore.h"
 
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -25,7 +24,8 @@ class FolderNames;
 // them in that order, whichever worker got to it first.
 //
 // The owner calls its members from one thread at a time (it may hand the object on); the workers
-// touch nothing of the owner's.
+// touch nothing of the owner's. What a search holds besides its result (a node per folder, the
+// rows as the workers left them) goes with the object.
 class ParallelScan final
 {
     Q_DISABLE_COPY_MOVE(ParallelScan)
@@ -65,16 +65,15 @@ public:
     bool isFinished() const;
     Progress progress() const;
 
-    // Waits until the whole tree has been searched or the search was cancelled, then appends the
-    // paths found to output, mask by mask. After a cancel they are those of the folders read
-    // completely that come before the first folder not read in the walk's order: what scanFolder
-    // gives when cancelled at that folder. descriptions, when given, receives what describe
-    // gave for each path, at the same places.
-    void takeResult(QByteArrayList &output, QStringList *descriptions = nullptr);
-    // The same as pairs of a path and its description, with the check of each when
-    // Keep::NamesAndChecks was asked for; checks then matches output in size, and a check that
-    // names another row names it by its place in output.
-    void takeResult(std::vector<FilePair> &output, std::vector<RowCheck> *checks = nullptr);
+    // Waits until the whole tree has been searched or the search was cancelled, then gives the
+    // files found, mask by mask, each with its description as its proposal and, when
+    // Keep::NamesAndChecks was asked for, its state. After a cancel they are those of the folders
+    // read completely that come before the first folder not read in the walk's order: what
+    // scanFolder gives when cancelled at that folder. The rows were put in this order as the
+    // walk passed their folders, and their bytes stay where the workers wrote them.
+    PairStore takeResult();
+    // The same as paths, appended to output.
+    void takeResult(QByteArrayList &output);
     // After takeResult: what ended the search early on a worker thread (an allocation that
     // failed, say), or null. The search then stopped as if cancelled at the failing folder, and
     // takeResult gave what was found before it.
