@@ -7,6 +7,7 @@
 #include "rename/rowstate.h"
 #include "startup/translations.h"
 
+#include "pairsin.h"
 #include "testtree.h"
 
 #include <QDir>
@@ -24,17 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// "old>new" pairs in one folder of the tree.
-std::vector<FilePair> pairsIn(const TestTree &tree, const QStringList &moves)
-{
-    std::vector<FilePair> pairs;
-    for (const QString &move : moves) {
-        const qsizetype arrow = move.indexOf(u'>');
-        pairs.push_back({tree.path(move.first(arrow).toUtf8()), move.sliced(arrow + 1)});
-    }
-    return pairs;
-}
 
 QStringList statesOf(const std::vector<RowCheck> &checks)
 {

@@ -7,6 +7,7 @@
 #include "rename/rowstate.h"
 
 #include "fusemount.h"
+#include "pairsin.h"
 #include "testtree.h"
 
 #include <QDir>
@@ -29,16 +30,6 @@ using namespace Qt::StringLiterals;
 // Rename's journal and Undo tried as an attacker would: a changed disk, two runs at once, a
 // journal damaged or planted, a full disk, few file handles, folders that cannot be read.
 namespace {
-
-std::vector<FilePair> pairsIn(const TestTree &tree, const QStringList &moves)
-{
-    std::vector<FilePair> pairs;
-    for (const QString &move : moves) {
-        const qsizetype arrow = move.indexOf(u'>');
-        pairs.push_back({tree.path(move.first(arrow).toUtf8()), move.sliced(arrow + 1)});
-    }
-    return pairs;
-}
 
 // Runs work in a child process that ends within seconds: a hang or a crash is a failure.
 template<typename Work>

@@ -100,17 +100,9 @@ int FilePairFilter::nextProblem(int row, bool backwards) const
 {
     if (!isFiltered())
         return pairs_->nextProblem(row, backwards);
-    const int rows = rowCount();
-    if (rows == 0)
-        return -1;
-    const int step = backwards ? rows - 1 : 1;
-    int at = row < 0 || row >= rows ? (backwards ? 0 : rows - 1) : row;
-    for (int i = 0; i < rows; ++i) {
-        at = (at + step) % rows;
-        if (isProblem(pairs_->state(sourceRow(at))))
-            return at;
-    }
-    return -1;
+    return FilePairList::nextRowWhere(rowCount(), row, backwards, [this](int at) {
+        return isProblem(pairs_->state(sourceRow(at)));
+    });
 }
 
 std::vector<RowRun> FilePairFilter::selectedRuns(const QItemSelection &selection)

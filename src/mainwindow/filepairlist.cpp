@@ -188,17 +188,8 @@ void FilePairList::emitStatesChanged()
 
 int FilePairList::nextProblem(int row, bool backwards) const
 {
-    const int rows = count();
-    if (rows == 0)
-        return -1;
-    const int step = backwards ? rows - 1 : 1;
-    int at = row < 0 || row >= rows ? (backwards ? 0 : rows - 1) : row;
-    for (int i = 0; i < rows; ++i) {
-        at = (at + step) % rows;
-        if (isProblem(pairs_.state(at)))
-            return at;
-    }
-    return -1;
+    return nextRowWhere(count(), row, backwards,
+                        [this](int at) { return isProblem(pairs_.state(at)); });
 }
 
 // Looked up once per state: the views ask for every visible row at every paint.

@@ -69,6 +69,22 @@ public:
     RowState state(int row) const { return pairs_.state(row); }
     // The next row with a problem after row (before it when backwards), wrapping; -1 if none.
     int nextProblem(int row, bool backwards) const;
+    // The next of rows after row (before it when backwards), wrapping, for which matches holds;
+    // -1 if none does. Starts at an end when row is none of them.
+    template<typename Matches>
+    static int nextRowWhere(int rows, int row, bool backwards, Matches matches)
+    {
+        if (rows <= 0)
+            return -1;
+        const int step = backwards ? rows - 1 : 1;
+        int at = row < 0 || row >= rows ? (backwards ? 0 : rows - 1) : row;
+        for (int i = 0; i < rows; ++i) {
+            at = (at + step) % rows;
+            if (matches(at))
+                return at;
+        }
+        return -1;
+    }
     bool isEdited(int row) const { return pairs_.isEdited(row); }
     // Whether proposals can be edited; off while Rename runs.
     void setEditable(bool editable) { editable_ = editable; }

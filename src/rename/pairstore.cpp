@@ -256,32 +256,36 @@ quint32 PairStore::folderFor(QByteArrayView folder)
     return index;
 }
 
-void PairStore::append(QByteArrayView path, QStringView proposal)
+PairRow PairStore::rowFor(QByteArrayView path)
 {
     const qsizetype split = fileNameOffset(path);
     PairRow row{};
     row.folder = folderFor(path.first(split));
     row.name = storeName(bytes_, path.sliced(split));
-    storeProposal(bytes_, row, proposal);
     row.other = -1;
+    return row;
+}
+
+void PairStore::pushRow(const PairRow &row)
+{
     rows_.push_back(row);
     const qsizetype bytes = bytesOf(row);
     listedBytes_ += bytes;
     storedBytes_ += bytes;
 }
 
+void PairStore::append(QByteArrayView path, QStringView proposal)
+{
+    PairRow row = rowFor(path);
+    storeProposal(bytes_, row, proposal);
+    pushRow(row);
+}
+
 void PairStore::appendUtf8(QByteArrayView path, QByteArrayView proposal)
 {
-    const qsizetype split = fileNameOffset(path);
-    PairRow row{};
-    row.folder = folderFor(path.first(split));
-    row.name = storeName(bytes_, path.sliced(split));
+    PairRow row = rowFor(path);
     storeProposalUtf8(bytes_, row, proposal);
-    row.other = -1;
-    rows_.push_back(row);
-    const qsizetype bytes = bytesOf(row);
-    listedBytes_ += bytes;
-    storedBytes_ += bytes;
+    pushRow(row);
 }
 
 void PairStore::append(PairStore &&other)

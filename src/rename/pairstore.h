@@ -113,6 +113,9 @@ public:
 
 private:
     quint32 folderFor(QByteArrayView folder);
+    // A row of path, its name stored, its proposal still to be stored.
+    PairRow rowFor(QByteArrayView path);
+    void pushRow(const PairRow &row);
     void indexFolders();
 
     PodBuffer<PairRow> rows_;
