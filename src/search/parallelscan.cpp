@@ -26,8 +26,8 @@
 
 namespace {
 
-// One folder of the tree, from the moment its parent was read to the end of the search. Nodes
-// stay until the search ends, so no worker can hold one that is gone.
+// One folder of the tree, from the moment its parent was read until the walk is done with its
+// parent (see leave()) or the search ends.
 struct Node
 {
     enum State : quint8
@@ -55,8 +55,9 @@ struct Node
     qint32 rowCount = 0;
     qint32 masksAt = 0; // in rows
     State state = Pending;
-    bool forced = false;    // to be read even though another node claimed its folder
-    bool abandoned = false; // the walk passed it over, so its subfolders need not be read
+    bool forced = false;         // to be read even though another node claimed its folder
+    bool abandoned = false;      // the walk passed it over, so its subfolders need not be read
+    bool holdsAbandoned = false; // a node under it was passed over: workers may still hold some
 
     PairRow *rows() const { return reinterpret_cast<PairRow *>(rowBlock.get()); }
     const qint32 *masks() const
@@ -109,6 +110,8 @@ struct ParallelScan::Shared
     bool abandoned(const Node *node) const;
     // Takes the nodes that are ready in the walk's order; true when the walk is complete.
     bool advance(bool mayForce);
+    // The walk is done with the cursor's last node and everything under it.
+    void leave();
     // Copies a node's rows to their masks' places in the result, as the walk passes it.
     void place(Node *node);
     void reportEnded();
@@ -371,12 +374,12 @@ bool ParallelScan::Shared::advance(bool mayForce)
                 return false;
             case Node::Unreadable:
                 unreadable.append(node->path);
-                cursor.pop_back();
+                leave();
                 continue;
             case Node::Duplicate:
                 if (const auto seen = folderIds.find(node->id);
                     seen != folderIds.end() && seen->second) {
-                    cursor.pop_back();
+                    leave();
                     continue;
                 }
                 // The node that claimed this folder comes later in the walk, so this one is
@@ -391,7 +394,7 @@ bool ParallelScan::Shared::advance(bool mayForce)
             case Node::Read:
                 if (std::exchange(folderIds[node->id], true)) {
                     node->abandoned = true;
-                    cursor.pop_back();
+                    leave();
                     continue;
                 }
                 if (node->rowCount > 0)
@@ -403,9 +406,25 @@ bool ParallelScan::Shared::advance(bool mayForce)
         if (step.next < node->children.size())
             cursor.push_back({node->children[step.next++].get(), notEntered});
         else
-            cursor.pop_back();
+            leave();
     }
     return true;
+}
+
+// A folder walked to its end is freed with everything under it, so a long search reuses its
+// memory for the folders still to come. No worker holds any of it: every node under it has been
+// read and walked. Under a folder passed over, subfolders may still wait for a worker, which
+// looks up their parents, so those stay to the end of the search.
+void ParallelScan::Shared::leave()
+{
+    Node *node = cursor.back().node;
+    cursor.pop_back();
+    if (node->abandoned || node->holdsAbandoned) {
+        if (node->parent)
+            node->parent->holdsAbandoned = true;
+        return;
+    }
+    node->children = std::vector<std::unique_ptr<Node>>();
 }
 
 void ParallelScan::Shared::place(Node *node)
