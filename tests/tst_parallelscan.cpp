@@ -83,6 +83,8 @@ void TestParallelScan::sameAsOneThread()
     QVERIFY(tree.link("..", "Artist 1/up"));                 // a loop
     QVERIFY(tree.link(tree.path("late"), "aaa early link")); // walked here, before "late"
     QVERIFY(tree.link("Artist 2", "zzz later link"));        // walked at "Artist 2" already
+    // Passed over deep down, while its subfolders may still wait for a worker.
+    QVERIFY(tree.link(tree.path("Artist 2"), "Artist 3/Album 10/zzz deep link"));
     QVERIFY(tree.link("closed", "open link"));
     QVERIFY(tree.link("missing", "dangling.mp3"));
     const QString masks = u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s;

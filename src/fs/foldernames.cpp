@@ -3,6 +3,7 @@
 #include "fs/folderprobe.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -41,32 +42,63 @@ FolderNames::~FolderNames() = default;
 
 void FolderNames::reserve(qsizetype names, qsizetype bytes)
 {
-    names_.reserve(size_t(names));
-    arena_.reserve(bytes);
+    if (!pending_)
+        pending_ = std::make_unique<Pending>();
+    pending_->entries.reserve(size_t(names));
+    pending_->bytes.reserve(bytes);
 }
 
 void FolderNames::add(QByteArrayView name, quint64 inode)
 {
-    const qsizetype offset = arena_.size();
+    if (!pending_)
+        pending_ = std::make_unique<Pending>();
+    QByteArray &bytes = pending_->bytes;
+    const qsizetype offset = bytes.size();
     if (facts_.caseInsensitive)
-        arena_.append(foldedName(name));
+        bytes.append(foldedName(name));
     else
-        arena_.append(name);
-    names_.push_back({quint32(offset), quint32(arena_.size() - offset), inode});
+        bytes.append(name);
+    pending_->entries.push_back({quint32(offset), quint32(bytes.size() - offset), inode});
 }
 
 void FolderNames::finish()
 {
-    if (names_.size() > kSortedOnly) {
-        index_.reserve(qsizetype(names_.size()));
-        for (const Entry &entry : names_)
-            index_.insert(key(entry), entry.inode);
-        names_ = {};
+    if (!pending_)
         return;
+    std::vector<Entry> &entries = pending_->entries;
+    const QByteArray &bytes = pending_->bytes;
+    const bool hashed = entries.size() > kSortedOnly;
+    // A hashed folder keeps the order the names were read in, so that of two names folded
+    // alike the later one is found, as before.
+    if (!hashed) {
+        std::sort(entries.begin(), entries.end(), [&bytes](const Entry &a, const Entry &b) {
+            if (a.size != b.size)
+                return a.size < b.size;
+            return QByteArrayView(bytes).sliced(a.offset, a.size) <
+                   QByteArrayView(bytes).sliced(b.offset, b.size);
+        });
     }
-    std::sort(names_.begin(), names_.end(), [this](const Entry &a, const Entry &b) {
-        return a.size != b.size ? a.size < b.size : key(a) < key(b);
-    });
+    count_ = quint32(entries.size());
+    static_assert(alignof(quint64) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    block_ = std::make_unique_for_overwrite<char[]>(
+        count_ * sizeof(quint64) + (count_ + 1) * sizeof(quint32) + size_t(bytes.size()));
+    auto *inode = reinterpret_cast<quint64 *>(block_.get());
+    auto *offset = reinterpret_cast<quint32 *>(inode + count_);
+    char *const first = reinterpret_cast<char *>(offset + count_ + 1);
+    char *at = first;
+    for (const Entry &entry : entries) {
+        *inode++ = entry.inode;
+        *offset++ = quint32(at - first);
+        std::memcpy(at, bytes.constData() + entry.offset, entry.size);
+        at += entry.size;
+    }
+    *offset = quint32(at - first);
+    pending_.reset();
+    if (hashed) {
+        index_.reserve(qsizetype(count_));
+        for (quint32 i = 0; i < count_; ++i)
+            index_.insert(key(i), i);
+    }
 }
 
 bool FolderNames::isCurrent(const struct stat &folder) const
@@ -79,16 +111,23 @@ const quint64 *FolderNames::find(QByteArrayView key) const
 {
     if (!index_.isEmpty()) {
         const auto found = index_.constFind(key);
-        return found != index_.constEnd() ? &found.value() : nullptr;
+        return found != index_.constEnd() ? inodes() + found.value() : nullptr;
     }
     // By length first: the names of a folder often share long beginnings, and most of them
     // differ in length.
     const auto size = quint32(key.size());
-    const auto it = std::lower_bound(
-        names_.begin(), names_.end(), key, [this, size](const Entry &entry, QByteArrayView wanted) {
-            return entry.size != size ? entry.size < size : this->key(entry) < wanted;
-        });
-    return it != names_.end() && it->size == size && this->key(*it) == key ? &it->inode : nullptr;
+    const quint32 *offset = offsets();
+    quint32 low = 0;
+    quint32 high = count_;
+    while (low < high) {
+        const quint32 middle = low + (high - low) / 2;
+        const quint32 middleSize = offset[middle + 1] - offset[middle];
+        if (middleSize != size ? middleSize < size : this->key(middle) < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < count_ && this->key(low) == key ? inodes() + low : nullptr;
 }
 
 void FolderNames::lookUp(const std::vector<QByteArrayView> &names,

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 struct stat;
@@ -45,28 +46,43 @@ public:
                 std::vector<FolderProbe::Found> &found) const;
 
 private:
+    // What add() gathers until finish() lays it out.
     struct Entry
     {
         quint32 offset;
         quint32 size;
         quint64 inode;
     };
-    QByteArrayView key(const Entry &entry) const
+    struct Pending
     {
-        return QByteArrayView(arena_).sliced(entry.offset, entry.size);
+        QByteArray bytes;
+        std::vector<Entry> entries;
+    };
+
+    const quint64 *inodes() const { return reinterpret_cast<const quint64 *>(block_.get()); }
+    const quint32 *offsets() const
+    {
+        return reinterpret_cast<const quint32 *>(block_.get() + count_ * sizeof(quint64));
+    }
+    QByteArrayView key(quint32 at) const
+    {
+        const quint32 *offset = offsets();
+        const char *bytes = reinterpret_cast<const char *>(offset + count_ + 1);
+        return QByteArrayView(bytes + offset[at], offset[at + 1] - offset[at]);
     }
 
     quint64 device_ = 0;
     quint64 inode_ = 0;
     qint64 modified_ = 0;
     qint64 changed_ = 0;
-    bool trusted_ = false;
     Facts facts_;
-    // The names (folded where case is ignored) one after the other in one buffer, and a table
-    // sorted by them, length first: a small folder costs two allocations, and a search keeps
-    // thousands of them. A big folder gets a hash table as well, since it is asked thousands of
-    // names.
-    QByteArray arena_;
-    std::vector<Entry> names_;
-    QHash<QByteArrayView, quint64> index_;
+    bool trusted_ = false;
+    quint32 count_ = 0;
+    // Once finished, one block per folder, as a search keeps a hundred thousand of them: the
+    // inodes, the offsets of the names (one more than there are names), then the names (folded
+    // where case is ignored) one after the other, sorted length first. A big folder keeps them
+    // as read and gets a hash table, since it is asked thousands of names.
+    std::unique_ptr<char[]> block_;
+    std::unique_ptr<Pending> pending_;
+    QHash<QByteArrayView, quint32> index_;
 };

@@ -18,15 +18,16 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <limits.h>
 
 namespace {
 
-// One folder of the tree, from the moment its parent was read to the end of the search. Nodes
-// stay until the search ends, so no worker can hold one that is gone.
+// One folder of the tree, from the moment its parent was read until the walk is done with its
+// parent (see leave()) or the search ends.
 struct Node
 {
     enum State : quint8
@@ -41,21 +42,28 @@ struct Node
 
     QByteArray path; // ends in "/"
     Node *parent = nullptr;
-    State state = Pending;
-    bool forced = false;    // to be read even though another node claimed its folder
-    bool abandoned = false; // the walk passed it over, so its subfolders need not be read
     FolderId id;
     std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
     // Its matching files, mask by mask and each mask's in name order, as the result lists them,
-    // with their checks when asked for (other counting within these rows). They lie in a block
-    // of their own until the walk has copied them, so what was copied makes room for the next
-    // folders read; their bytes lie in the reading worker's arena.
+    // with their checks when asked for (other counting within these rows), then the first mask
+    // each file matches from masksAt on. They lie in a block of their own until the walk has
+    // copied them, so what was copied makes room for the next folders read; their bytes lie in
+    // the reading worker's arena.
     std::unique_ptr<char[]> rowBlock;
-    PairRow *rows = nullptr;
-    qint32 *masks = nullptr; // the first mask each file matches
-    qint32 rowCount = 0;
     qsizetype bytes = 0;                      // what the rows point at
     std::shared_ptr<const FolderNames> names; // all of them, when kept
+    qint32 rowCount = 0;
+    qint32 masksAt = 0; // in rows
+    State state = Pending;
+    bool forced = false;         // to be read even though another node claimed its folder
+    bool abandoned = false;      // the walk passed it over, so its subfolders need not be read
+    bool holdsAbandoned = false; // a node under it was passed over: workers may still hold some
+
+    PairRow *rows() const { return reinterpret_cast<PairRow *>(rowBlock.get()); }
+    const qint32 *masks() const
+    {
+        return reinterpret_cast<const qint32 *>(rowBlock.get() + size_t(masksAt) * sizeof(PairRow));
+    }
 };
 
 // What one worker writes: the bytes of the rows it makes, which the result takes over.
@@ -88,8 +96,7 @@ struct ParallelScan::Shared
             return list;
         }())
     {
-        claimed.reserve(1024);
-        visited.reserve(1024);
+        folderIds.reserve(1024);
     }
 
     // A worker; its arenas are arenas[worker].
@@ -103,6 +110,8 @@ struct ParallelScan::Shared
     bool abandoned(const Node *node) const;
     // Takes the nodes that are ready in the walk's order; true when the walk is complete.
     bool advance(bool mayForce);
+    // The walk is done with the cursor's last node and everything under it.
+    void leave();
     // Copies a node's rows to their masks' places in the result, as the walk passes it.
     void place(Node *node);
     void reportEnded();
@@ -115,7 +124,9 @@ struct ParallelScan::Shared
     std::condition_variable ended;
     std::vector<Node *> speculative; // last in, first out: close to the walk's order
     std::vector<Node *> forced;      // asked for by the walk; before the others
-    std::unordered_set<FolderId> claimed;
+    // Every folder a worker has claimed, and whether the walk has passed it: one table for both,
+    // as a search of a million files sees 130,000 folders.
+    std::unordered_map<FolderId, bool> folderIds;
     bool walkComplete = false;
 
     // The walk: a path from the root down to the node it waits for.
@@ -126,7 +137,6 @@ struct ParallelScan::Shared
     };
     static constexpr size_t notEntered = std::numeric_limits<size_t>::max();
     std::vector<Step> cursor;
-    std::unordered_set<FolderId> visited;
     QByteArrayList unreadable; // the folders of the walk that could not be read, in order
     // The result as the walk has passed it: each mask's rows, their folders, and the rows whose
     // other is to be set once every mask's rows are known.
@@ -230,7 +240,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         [&](const FolderId &id) {
             node->id = id;
             const std::lock_guard claim(mutex);
-            return claimed.insert(id).second || forcedRead;
+            return folderIds.try_emplace(id, false).second || forcedRead;
         },
         [this] { return stop.load(std::memory_order_relaxed); });
 
@@ -239,6 +249,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
     PairRow *rows = nullptr;
     qint32 *rowMasks = nullptr;
     qint32 rowCount = 0;
+    qint32 masksAt = 0;
     qsizetype bytes = 0;
     std::shared_ptr<const FolderNames> names;
     if (outcome == FolderListing::Complete) {
@@ -247,6 +258,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         const auto fileCount = std::count_if(entries.begin(), entries.end(),
                                              [](const auto &entry) { return entry.mask >= 0; });
         children.reserve(entries.size() - size_t(fileCount));
+        masksAt = qint32(fileCount);
         if (fileCount > 0) {
             static_assert(alignof(PairRow) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
             rowBlock = std::make_unique_for_overwrite<char[]>(size_t(fileCount) *
@@ -327,8 +339,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         files.fetch_add(rowCount, std::memory_order_relaxed);
         folders.fetch_add(1, std::memory_order_relaxed);
         node->rowBlock = std::move(rowBlock);
-        node->rows = rows;
-        node->masks = rowMasks;
+        node->masksAt = masksAt;
         node->rowCount = rowCount;
         node->bytes = bytes;
         node->names = std::move(names);
@@ -363,11 +374,12 @@ bool ParallelScan::Shared::advance(bool mayForce)
                 return false;
             case Node::Unreadable:
                 unreadable.append(node->path);
-                cursor.pop_back();
+                leave();
                 continue;
             case Node::Duplicate:
-                if (visited.contains(node->id)) {
-                    cursor.pop_back();
+                if (const auto seen = folderIds.find(node->id);
+                    seen != folderIds.end() && seen->second) {
+                    leave();
                     continue;
                 }
                 // The node that claimed this folder comes later in the walk, so this one is
@@ -380,9 +392,9 @@ bool ParallelScan::Shared::advance(bool mayForce)
                 }
                 return false;
             case Node::Read:
-                if (!visited.insert(node->id).second) {
+                if (std::exchange(folderIds[node->id], true)) {
                     node->abandoned = true;
-                    cursor.pop_back();
+                    leave();
                     continue;
                 }
                 if (node->rowCount > 0)
@@ -394,9 +406,25 @@ bool ParallelScan::Shared::advance(bool mayForce)
         if (step.next < node->children.size())
             cursor.push_back({node->children[step.next++].get(), notEntered});
         else
-            cursor.pop_back();
+            leave();
     }
     return true;
+}
+
+// A folder walked to its end is freed with everything under it, so a long search reuses its
+// memory for the folders still to come. No worker holds any of it: every node under it has been
+// read and walked. Under a folder passed over, subfolders may still wait for a worker, which
+// looks up their parents, so those stay to the end of the search.
+void ParallelScan::Shared::leave()
+{
+    Node *node = cursor.back().node;
+    cursor.pop_back();
+    if (node->abandoned || node->holdsAbandoned) {
+        if (node->parent)
+            node->parent->holdsAbandoned = true;
+        return;
+    }
+    node->children = std::vector<std::unique_ptr<Node>>();
 }
 
 void ParallelScan::Shared::place(Node *node)
@@ -405,15 +433,17 @@ void ParallelScan::Shared::place(Node *node)
     folderTable.push_back(node->path);
     listedBytes += node->bytes;
     placed.resize(size_t(node->rowCount));
+    const PairRow *const nodeRows = node->rows();
+    const qint32 *const masks = node->masks();
     // The rows are in mask order: each mask's run goes to the end of that mask's rows.
     for (qint32 first = 0; first < node->rowCount;) {
-        const qint32 mask = node->masks[first];
+        const qint32 mask = masks[first];
         qint32 end = first + 1;
-        while (end < node->rowCount && node->masks[end] == mask)
+        while (end < node->rowCount && masks[end] == mask)
             ++end;
         PodBuffer<PairRow> &rows = byMask[size_t(mask)];
         const qsizetype at = rows.size();
-        rows.append(node->rows + first, end - first);
+        rows.append(nodeRows + first, end - first);
         for (qint32 i = first; i < end; ++i) {
             rows[at + (i - first)].folder = folder;
             placed[size_t(i)] = {mask, qint32(at + (i - first))};
@@ -421,7 +451,7 @@ void ParallelScan::Shared::place(Node *node)
         first = end;
     }
     for (qint32 i = 0; i < node->rowCount; ++i) {
-        const qint32 other = node->rows[i].other;
+        const qint32 other = nodeRows[i].other;
         if (other < 0)
             continue;
         const auto [mask, at] = placed[size_t(i)];
@@ -431,8 +461,6 @@ void ParallelScan::Shared::place(Node *node)
     if (node->names)
         keptNames.emplace_back(node->path, std::move(node->names));
     node->rowBlock.reset();
-    node->rows = nullptr;
-    node->masks = nullptr;
 }
 
 void ParallelScan::Shared::reportEnded()
