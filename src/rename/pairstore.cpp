@@ -162,18 +162,25 @@ std::vector<FilePair> PairStore::pairs() const
     return pairs;
 }
 
-const char *PairStore::storeName(ByteArena &arena, QByteArrayView name)
+// The bytes with their count (a Size) before them and a NUL after; returns where they start.
+template<typename Size>
+static const char *storeCounted(ByteArena &arena, QByteArrayView bytes)
 {
-    if (name.size() > 0xffff)
-        throw std::length_error("a file name longer than any file system allows");
-    const auto size = quint16(name.size());
+    const auto size = Size(bytes.size());
     char *block = arena.allocate(sizeof size + size_t(size) + 1);
     std::memcpy(block, &size, sizeof size);
     // An empty view may hold no pointer, which memcpy must not be given.
     if (size > 0)
-        std::memcpy(block + sizeof size, name.data(), size);
+        std::memcpy(block + sizeof size, bytes.data(), size);
     block[sizeof size + size] = '\0';
     return block + sizeof size;
+}
+
+const char *PairStore::storeName(ByteArena &arena, QByteArrayView name)
+{
+    if (name.size() > 0xffff)
+        throw std::length_error("a file name longer than any file system allows");
+    return storeCounted<quint16>(arena, name);
 }
 
 void PairStore::storeProposalUtf8(ByteArena &arena, PairRow &row, QByteArrayView proposal)
@@ -183,13 +190,7 @@ void PairStore::storeProposalUtf8(ByteArena &arena, PairRow &row, QByteArrayView
         row.proposal = row.name;
         return;
     }
-    const auto size = quint32(proposal.size());
-    char *block = arena.allocate(sizeof size + size_t(size) + 1);
-    std::memcpy(block, &size, sizeof size);
-    if (size > 0)
-        std::memcpy(block + sizeof size, proposal.data(), size);
-    block[sizeof size + size] = '\0';
-    row.proposal = block + sizeof size;
+    row.proposal = storeCounted<quint32>(arena, proposal);
 }
 
 // Encoded in place, and given back when it turns out to be the name.
