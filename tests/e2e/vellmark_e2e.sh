@@ -270,6 +270,20 @@ settings_saved() {
 }
 wait_until "new values in $settings_file" settings_saved
 
+# Clear List, then Add Folder with the folder typed into the chooser; captions_before is the
+# caption count before the search, for wait_caption_changes.
+clear_and_add_folder() {
+    focus_window "$main"
+    xdotool key alt+f c
+    captions_before=$(title_lines)
+    xdotool key alt+f a
+    wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
+    focus_window "$found_window"
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+    wait_until "folder chooser to close" window_gone "Select Dir"
+}
+
 # --- Add Folder --------------------------------------------------------------------------------
 
 step "choosing Add Folder (Alt+F, A)"
@@ -373,16 +387,7 @@ for name in aaa_one.mp3 aab_two.mp3 Three.mp3 dup_one.mp3 "DUP ONE.mp3" tak_en.m
     printf '%s' "$name" >"$states_dir/$name"
 done
 (cd "$states_dir" && find . -type f -printf '%P\n' | grep -v '^gone.mp3$' | sort) >"$work/states-before"
-focus_window "$main"
-xdotool key alt+f c
-captions_before=$(title_lines)
-xdotool key alt+f a
-wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
-chooser=$found_window
-focus_window "$chooser"
-xdotool type --delay 30 "$states_dir"
-xdotool key Return
-wait_until "folder chooser to close" window_gone "Select Dir"
+clear_and_add_folder "$states_dir"
 wait_caption_changes 3 "$captions_before"
 rm "$states_dir/gone.mp3"
 
@@ -443,16 +448,7 @@ mkdir -p "$work_dir"
 for name in a_one.mp3 b_two.mp3 c_three.mp3 d_four.mp3 e_five.mp3 "T Aken.mp3" t_aken.mp3; do
     printf '%s' "$name" >"$work_dir/$name"
 done
-focus_window "$main"
-xdotool key alt+f c
-captions_before=$(title_lines)
-xdotool key alt+f a
-wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
-chooser=$found_window
-focus_window "$chooser"
-xdotool type --delay 30 "$work_dir"
-xdotool key Return
-wait_until "folder chooser to close" window_gone "Select Dir"
+clear_and_add_folder "$work_dir"
 wait_caption_changes 3 "$captions_before"
 
 step "selecting three rows with Shift+Down and deleting them"
@@ -529,16 +525,7 @@ wait_until "tagnames=1 in $settings_file" tags_saved
     fail "tagpattern in $settings_file is not the designed pattern"
 
 step "adding the tagged folder (Alt+F, C, then Alt+F, A)"
-focus_window "$main"
-xdotool key alt+f c
-captions_before=$(title_lines)
-xdotool key alt+f a
-wait_until "folder chooser \"Select Dir\"" window_shown "Select Dir"
-chooser=$found_window
-focus_window "$chooser"
-xdotool type --delay 30 "$album"
-xdotool key Return
-wait_until "folder chooser to close" window_gone "Select Dir"
+clear_and_add_folder "$album"
 wait_caption_changes 3 "$captions_before"
 screenshot "$main" "$out/tags.png"
 log "screenshot of the proposals from tags: $out/tags.png"
