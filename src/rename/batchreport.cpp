@@ -25,6 +25,26 @@ QString renameTr(const char *text, int count = -1)
     return QCoreApplication::translate("Rename", text, nullptr, count);
 }
 
+// Said once, by the Rename or Undo that found the journal damaged and moved it aside; with
+// problem false where the sentence before said what is damaged.
+QString asideText(const JournalAside &aside, bool problem = true)
+{
+    if (aside.path.isEmpty())
+        return {};
+    const int batches = int(qMin<qsizetype>(aside.batches, INT_MAX));
+    if (!problem) {
+        return u' ' + renameTr("It is kept as %1, and a new journal holds the %n batch(es) of it "
+                               "that checked.",
+                               batches)
+                          .arg(aside.path);
+    }
+    return u' ' +
+           renameTr("The journal was damaged (%1): it is kept as %2, and a new journal holds "
+                    "the %n batch(es) of it that checked.",
+                    batches)
+               .arg(aside.problem, aside.path);
+}
+
 } // namespace
 
 QString fileCount(qint64 count)
@@ -88,6 +108,11 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
                            nullptr, sameCount)
                       .arg(renamed, failed, firstFailure, unchanged);
     }
+    if (result.stranded > 0) {
+        message += u' ' + renameTr("%n file(s) of a swap could not be given back their names and "
+                                   "wait under a temporary name; Undo Rename puts them back.",
+                                   int(qMin<qsizetype>(result.stranded, INT_MAX)));
+    }
     if (result.renamed > 0 && !result.journaled) {
         message += u' ' + Text::tr("This Rename cannot be undone: the journal %1 could not be "
                                    "written (%2).")
@@ -97,7 +122,7 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
                                    "Undo will look at the disk to see which files were moved.")
                               .arg(journalPath, result.endError);
     }
-    return message;
+    return message + asideText(result.journalAside);
 }
 
 QString undoFailureReason(const UndoResult &result, size_t failure)
@@ -108,11 +133,21 @@ QString undoFailureReason(const UndoResult &result, size_t failure)
 
 QString undoSummary(const UndoResult &result, const QString &journalPath)
 {
+    if (!result.journalAside.path.isEmpty() && result.kind == UndoResult::Damaged) {
+        return Text::tr("Cannot undo: the journal %1 is damaged (%2); nothing was moved.")
+                   .arg(journalPath, result.problem) +
+               asideText(result.journalAside, false) +
+               (result.journalAside.batches > 0
+                    ? u' ' + renameTr("Undo Rename again takes the newest of them.")
+                    : QString());
+    }
+    QString aside = asideText(result.journalAside);
     switch (result.kind) {
     case UndoResult::Nothing:
-        return result.planCutShort ? renameTr("There is no Rename to undo: the last Rename was cut "
-                                              "short before it renamed any file.")
-                                   : Text::tr("There is no Rename to undo.");
+        return (result.planCutShort ? renameTr("There is no Rename to undo: the last Rename was "
+                                               "cut short before it renamed any file.")
+                                    : Text::tr("There is no Rename to undo.")) +
+               aside;
     case UndoResult::Damaged:
         return Text::tr("Cannot undo: the journal %1 is damaged (%2); nothing was moved.")
             .arg(journalPath, result.problem);
@@ -160,5 +195,5 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
         message +=
             u' ' + Text::tr("The journal could not note the Undo (%1).").arg(result.journalError);
     }
-    return message;
+    return message + aside;
 }

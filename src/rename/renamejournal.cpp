@@ -192,12 +192,6 @@ quint64 RenameJournal::newBatchId()
     return id;
 }
 
-QByteArray RenameJournal::temporaryName(quint64 batch, size_t entry, bool undo)
-{
-    return ".vellmark-" + QByteArray::number(batch, 36) + '-' + QByteArray::number(quint64(entry)) +
-           (undo ? "-undo.tmp" : ".tmp");
-}
-
 int RenameJournal::openJournal(int flags, QString *error) const
 {
     int why = 0;
@@ -243,12 +237,105 @@ RenameJournal::Opened RenameJournal::open(const WaitFunction &whileWaiting, QStr
     }
     // Opened only under the lock, before any folder of a batch: no number of folders can leave
     // the journal without a file handle.
+    aside_ = {};
+    cutPlan_ = false;
     fd_ = openJournal(O_RDWR | O_APPEND | O_CREAT, error);
-    if (fd_ < 0) {
+    if (fd_ < 0 || !repair(error)) {
         close();
         return Opened::Failed;
     }
     return Opened::Ready;
+}
+
+// Every byte is checked before anything is appended: a record cut short at the end by a crash is
+// cut off, anything else that does not check moves the journal aside.
+bool RenameJournal::repair(QString *error)
+{
+    const Mapping mapped(fd_);
+    if (mapped.error() != 0)
+        return fail(error, reason(mapped.error()));
+    const journal::Health health = journal::health(mapped.bytes());
+    switch (health.kind) {
+    case journal::Health::Sound:
+        soundEnd_ = mapped.bytes().size();
+        return true;
+    case journal::Health::Torn:
+        // Should the cut fail, the next append tries again.
+        soundEnd_ = health.tornAt;
+        cutPlan_ = health.planCutShort;
+        fileMoveCalls().ftruncate(fd_, health.tornAt);
+        return true;
+    case journal::Health::Damaged:
+        break;
+    }
+    if (moveAside(mapped.bytes(), health, error))
+        return true;
+    if (error) {
+        *error = QCoreApplication::translate("RenameJournal",
+                                             "it is damaged (%1) and cannot be moved aside: %2")
+                     .arg(health.problem, *error);
+    }
+    return false;
+}
+
+namespace {
+
+// A file of a name no other file has, written whole and synced; false with errno set where it
+// cannot be.
+bool writeNewFile(const QByteArray &path, QByteArrayView bytes)
+{
+    const FileMoveCalls &calls = fileMoveCalls();
+    const int fd =
+        calls.openat(AT_FDCWD, path.constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes) && calls.fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : saved;
+        calls.unlinkat(AT_FDCWD, path.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The damaged bytes go to a copy of their own beside the journal first; then the new journal,
+// written and synced under a name of its own, takes the journal's place in one step. A crash on
+// the way leaves the damaged journal in place, to be moved aside again: no step loses a batch.
+bool RenameJournal::moveAside(QByteArrayView file, const journal::Health &health, QString *error)
+{
+    const journal::Salvage salvage = journal::salvaged(file);
+    const FileMoveCalls &calls = fileMoveCalls();
+    const QByteArray target = QFile::encodeName(path_);
+    const QByteArray stem =
+        target + ".damaged-" + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s).toUtf8();
+    QByteArray aside;
+    for (int n = 1; aside.isEmpty(); ++n) {
+        const QByteArray name = n == 1 ? stem : stem + '-' + QByteArray::number(n);
+        if (writeNewFile(name, file))
+            aside = name;
+        else if (errno != EEXIST || n >= 100)
+            return fail(error, reason(errno));
+    }
+    const QByteArray temporary = target + ".new-" + QByteArray::number(getpid()) + '-' +
+                                 QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    if (!writeNewFile(temporary, salvage.file))
+        return fail(error, reason(errno));
+    if (calls.renameat(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData()) != 0) {
+        const int saved = errno;
+        calls.unlinkat(AT_FDCWD, temporary.constData(), 0);
+        return fail(error, reason(saved));
+    }
+    syncFolder(QFileInfo(path_).absolutePath());
+    ::close(fd_);
+    fd_ = openJournal(O_RDWR | O_APPEND, error);
+    soundEnd_ = salvage.file.size();
+    aside_ = {QFile::decodeName(aside), health.problem, health.damagedId, salvage.batches,
+              salvage.newestInDoubt};
+    return fd_ >= 0;
 }
 
 void RenameJournal::close()
@@ -260,24 +347,20 @@ void RenameJournal::close()
     fd_ = lockFd_ = -1;
 }
 
-// A record that cannot be written whole is cut off again, so nothing half written stays. With
-// cutTail, whatever follows the last whole record (a crash while writing) goes first: records
-// behind it could never be found.
-bool RenameJournal::append(QByteArrayView record, bool sync, bool cutTail, QString *error)
+// A record that cannot be written whole is cut off again, so nothing half written stays. Whatever
+// follows the records that checked (a record cut short, or a write of ours whose cut failed) goes
+// first: records behind it could never be found.
+bool RenameJournal::append(QByteArrayView record, bool sync, QString *error)
 {
     const FileMoveCalls &calls = fileMoveCalls();
     struct stat info;
     if (fstat(fd_, &info) != 0)
         return fail(error, reason(errno));
     off_t end = info.st_size;
-    if (cutTail && end > 0) {
-        const Mapping mapped(fd_);
-        const qsizetype sound = journal::soundEnd(mapped.bytes());
-        if (mapped.error() == 0 && sound < end) {
-            if (calls.ftruncate(fd_, sound) != 0)
-                return fail(error, reason(errno));
-            end = sound;
-        }
+    if (end > soundEnd_) {
+        if (calls.ftruncate(fd_, soundEnd_) != 0)
+            return fail(error, reason(errno));
+        end = soundEnd_;
     }
     const bool fresh = end == 0;
     bool written = (!fresh || writeAll(fd_, journal::fileMagic)) && writeAll(fd_, record);
@@ -288,6 +371,7 @@ bool RenameJournal::append(QByteArrayView record, bool sync, bool cutTail, QStri
         calls.ftruncate(fd_, end);
         return fail(error, reason(saved));
     }
+    soundEnd_ = end + (fresh ? journal::fileMagic.size() : 0) + record.size();
     if (fresh && sync)
         syncFolder(QFileInfo(path_).absolutePath());
     return true;
@@ -322,6 +406,7 @@ bool RenameJournal::trimIfDue(QString *error)
         syncFolder(QFileInfo(path_).absolutePath());
         ::close(fd_);
         fd_ = openJournal(O_RDWR | O_APPEND, error);
+        soundEnd_ = kept.size();
         return fd_ >= 0;
     }
     saved = written ? errno : saved;
@@ -338,27 +423,27 @@ bool RenameJournal::beginBatch(const JournalBatch &batch, QString *error)
     trimIfDue(nullptr);
     if (!isOpen() && open.ready())
         return fail(error, reason(errno));
-    return append(journal::planRecord(batch), true, true, error);
+    return append(journal::planRecord(batch), true, error);
 }
 
 bool RenameJournal::finishBatch(quint64 id, const std::vector<bool> &done, QString *error)
 {
     const OpenForCall open(*this, error);
-    return open.ready() && append(journal::doneRecord(id, done), false, false, error);
+    return open.ready() && append(journal::doneRecord(id, done), false, error);
 }
 
 bool RenameJournal::beginUndo(quint64 id, QString *error)
 {
     const OpenForCall open(*this, error);
-    return open.ready() && append(journal::undoBeginRecord(id, QDateTime::currentMSecsSinceEpoch()),
-                                  false, true, error);
+    return open.ready() &&
+           append(journal::undoBeginRecord(id, QDateTime::currentMSecsSinceEpoch()), false, error);
 }
 
 // Not flushed either: when it is lost, the next Undo finds the files back already.
 bool RenameJournal::markSettled(quint64 id, const std::vector<bool> &settled, QString *error)
 {
     const OpenForCall open(*this, error);
-    return open.ready() && append(journal::settledRecord(id, settled), false, false, error);
+    return open.ready() && append(journal::settledRecord(id, settled), false, error);
 }
 
 RenameJournal::Latest RenameJournal::lastBatch()
@@ -392,7 +477,7 @@ RenameJournal::Latest RenameJournal::lastBatch()
     latest.batch = std::move(contents.batch);
     latest.damagedId = contents.damagedId;
     latest.problem = std::move(contents.problem);
-    latest.planCutShort = contents.planCutShort;
+    latest.planCutShort = contents.planCutShort || (fd_ >= 0 && cutPlan_);
     return latest;
 }
 
