@@ -368,6 +368,9 @@ void TestHeadless::undoStops()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(message), result.err.constData());
     QCOMPARE(tree_->list("m"), before);
+    // A damaged journal is moved aside and said so once, with the name of the copy it keeps.
+    QCOMPARE(result.err.contains(".damaged-"), journal == 1);
+    QVERIFY(!run({"--undo"}).err.contains(".damaged-"));
 }
 
 // While another run holds the journal's lock, --rename says so and waits for it.

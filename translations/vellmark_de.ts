@@ -318,6 +318,62 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>Rename was cancelled while another Vellmark was renaming; nothing was renamed.</source>
         <translation>Umbenennen wurde abgebrochen, während ein anderes Vellmark umbenannte; nichts wurde umbenannt.</translation>
     </message>
+    <message numerus="yes">
+        <source>It is kept as %1, and a new journal holds the %n batch(es) of it that checked.</source>
+        <translation>
+            <numerusform>Es wird als %1 aufbewahrt, und ein neues Journal enthält den %n Durchgang daraus, der die Prüfung bestanden hat.</numerusform>
+            <numerusform>Es wird als %1 aufbewahrt, und ein neues Journal enthält die %n Durchgänge daraus, die die Prüfung bestanden haben.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The journal was damaged (%1): it is kept as %2, and a new journal holds the %n batch(es) of it that checked.</source>
+        <translation>
+            <numerusform>Das Journal war beschädigt (%1): Es wird als %2 aufbewahrt, und ein neues Journal enthält den %n Durchgang daraus, der die Prüfung bestanden hat.</numerusform>
+            <numerusform>Das Journal war beschädigt (%1): Es wird als %2 aufbewahrt, und ein neues Journal enthält die %n Durchgänge daraus, die die Prüfung bestanden haben.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) of a swap could not be given back their names and wait under a temporary name; Undo Rename puts them back.</source>
+        <translation>
+            <numerusform>%n Datei eines Tauschs konnte ihren Namen nicht zurückerhalten und wartet unter einem vorläufigen Namen; „Umbenennen rückgängig machen“ stellt sie wieder her.</numerusform>
+            <numerusform>%n Dateien eines Tauschs konnten ihre Namen nicht zurückerhalten und warten unter einem vorläufigen Namen; „Umbenennen rückgängig machen“ stellt sie wieder her.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The journal %1 could not record the end of this Rename (%2); Undo will look at the disk to see which files were moved.</source>
+        <translation>Das Journal %1 konnte das Ende dieses Umbenennens nicht festhalten (%2); Rückgängig sieht auf dem Datenträger nach, welche Dateien verschoben wurden.</translation>
+    </message>
+    <message>
+        <source>changed since the rename</source>
+        <translation>seit dem Umbenennen verändert</translation>
+    </message>
+    <message>
+        <source>Undo Rename again takes the newest of them.</source>
+        <translation>„Umbenennen rückgängig machen“ nimmt sich beim nächsten Mal den neuesten davon vor.</translation>
+    </message>
+    <message>
+        <source>There is no Rename to undo: the last Rename was cut short before it renamed any file.</source>
+        <translation>Es gibt kein Umbenennen, das rückgängig zu machen wäre: Das letzte Umbenennen wurde abgebrochen, bevor es eine Datei umbenannt hatte.</translation>
+    </message>
+    <message>
+        <source>Cannot undo: the journal %1 cannot be read (%2); nothing was moved.</source>
+        <translation>Rückgängig nicht möglich: Das Journal %1 kann nicht gelesen werden (%2); nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>Undo Rename was cancelled while another Vellmark was renaming; nothing was moved.</source>
+        <translation>„Umbenennen rückgängig machen“ wurde abgebrochen, während ein anderes Vellmark umbenannte; nichts wurde verschoben.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Rename again to move back the %n file(s) that could not be reached now.</source>
+        <translation>
+            <numerusform>„Umbenennen rückgängig machen“ noch einmal, um die %n Datei zurückzuverschieben, die jetzt nicht erreichbar war.</numerusform>
+            <numerusform>„Umbenennen rückgängig machen“ noch einmal, um die %n Dateien zurückzuverschieben, die jetzt nicht erreichbar waren.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The last Rename was cut short before it renamed any file; this was the one before it.</source>
+        <translation>Das letzte Umbenennen wurde abgebrochen, bevor es eine Datei umbenannt hatte; dies war das davor.</translation>
+    </message>
 </context>
 <context>
     <name>RenameCommands</name>
@@ -379,6 +435,22 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>its lock file %1: %2</source>
         <translation>seine Sperrdatei %1: %2</translation>
+    </message>
+    <message>
+        <source>the record of batch %1 at byte %2 does not check</source>
+        <translation>der Datensatz von Durchgang %1 bei Byte %2 besteht die Prüfung nicht</translation>
+    </message>
+    <message>
+        <source>its head is damaged</source>
+        <translation>sein Kopf ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it holds something at byte %1 that is not one of its records</source>
+        <translation>es enthält bei Byte %1 etwas, das keiner seiner Datensätze ist</translation>
+    </message>
+    <message>
+        <source>it is damaged (%1) and cannot be moved aside: %2</source>
+        <translation>es ist beschädigt (%1) und kann nicht beiseitegelegt werden: %2</translation>
     </message>
 </context>
 <context>

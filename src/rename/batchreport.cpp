@@ -19,11 +19,10 @@ struct Text
 {
     Q_DECLARE_TR_FUNCTIONS(BatchReport)
 };
-
-QString renameTr(const char *text, int count = -1)
+struct RenameText
 {
-    return QCoreApplication::translate("Rename", text, nullptr, count);
-}
+    Q_DECLARE_TR_FUNCTIONS(Rename)
+};
 
 // Said once, by the Rename or Undo that found the journal damaged and moved it aside; with
 // problem false where the sentence before said what is damaged.
@@ -33,15 +32,16 @@ QString asideText(const JournalAside &aside, bool problem = true)
         return {};
     const int batches = int(qMin<qsizetype>(aside.batches, INT_MAX));
     if (!problem) {
-        return u' ' + renameTr("It is kept as %1, and a new journal holds the %n batch(es) of it "
-                               "that checked.",
-                               batches)
-                          .arg(aside.path);
+        return u' ' +
+               RenameText::tr("It is kept as %1, and a new journal holds the %n batch(es) of it "
+                              "that checked.",
+                              nullptr, batches)
+                   .arg(aside.path);
     }
     return u' ' +
-           renameTr("The journal was damaged (%1): it is kept as %2, and a new journal holds "
-                    "the %n batch(es) of it that checked.",
-                    batches)
+           RenameText::tr("The journal was damaged (%1): it is kept as %2, and a new journal holds "
+                          "the %n batch(es) of it that checked.",
+                          nullptr, batches)
                .arg(aside.problem, aside.path);
 }
 
@@ -109,18 +109,20 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
                       .arg(renamed, failed, firstFailure, unchanged);
     }
     if (result.stranded > 0) {
-        message += u' ' + renameTr("%n file(s) of a swap could not be given back their names and "
-                                   "wait under a temporary name; Undo Rename puts them back.",
-                                   int(qMin<qsizetype>(result.stranded, INT_MAX)));
+        message +=
+            u' ' + RenameText::tr("%n file(s) of a swap could not be given back their names and "
+                                  "wait under a temporary name; Undo Rename puts them back.",
+                                  nullptr, int(qMin<qsizetype>(result.stranded, INT_MAX)));
     }
     if (result.renamed > 0 && !result.journaled) {
         message += u' ' + Text::tr("This Rename cannot be undone: the journal %1 could not be "
                                    "written (%2).")
                               .arg(journalPath, result.journalError);
     } else if (result.renamed > 0 && !result.endError.isEmpty()) {
-        message += u' ' + renameTr("The journal %1 could not record the end of this Rename (%2); "
-                                   "Undo will look at the disk to see which files were moved.")
-                              .arg(journalPath, result.endError);
+        message +=
+            u' ' + RenameText::tr("The journal %1 could not record the end of this Rename (%2); "
+                                  "Undo will look at the disk to see which files were moved.")
+                       .arg(journalPath, result.endError);
     }
     return message + asideText(result.journalAside);
 }
@@ -128,7 +130,8 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
 QString undoFailureReason(const UndoResult &result, size_t failure)
 {
     const UndoResult::Failure &failed = result.failed[failure];
-    return failed.changed ? renameTr("changed since the rename") : qt_error_string(failed.error);
+    return failed.changed ? RenameText::tr("changed since the rename")
+                          : qt_error_string(failed.error);
 }
 
 QString undoSummary(const UndoResult &result, const QString &journalPath)
@@ -138,25 +141,27 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
                    .arg(journalPath, result.problem) +
                asideText(result.journalAside, false) +
                (result.journalAside.batches > 0
-                    ? u' ' + renameTr("Undo Rename again takes the newest of them.")
+                    ? u' ' + RenameText::tr("Undo Rename again takes the newest of them.")
                     : QString());
     }
     QString aside = asideText(result.journalAside);
     switch (result.kind) {
     case UndoResult::Nothing:
-        return (result.planCutShort ? renameTr("There is no Rename to undo: the last Rename was "
-                                               "cut short before it renamed any file.")
-                                    : Text::tr("There is no Rename to undo.")) +
+        return (result.planCutShort
+                    ? RenameText::tr("There is no Rename to undo: the last Rename was "
+                                     "cut short before it renamed any file.")
+                    : Text::tr("There is no Rename to undo.")) +
                aside;
     case UndoResult::Damaged:
         return Text::tr("Cannot undo: the journal %1 is damaged (%2); nothing was moved.")
             .arg(journalPath, result.problem);
     case UndoResult::Unreadable:
-        return renameTr("Cannot undo: the journal %1 cannot be read (%2); nothing was moved.")
+        return RenameText::tr("Cannot undo: the journal %1 cannot be read (%2); nothing was moved.")
             .arg(journalPath, result.problem);
     case UndoResult::Cancelled:
-        return renameTr("Undo Rename was cancelled while another Vellmark was renaming; nothing "
-                        "was moved.");
+        return RenameText::tr(
+            "Undo Rename was cancelled while another Vellmark was renaming; nothing "
+            "was moved.");
     case UndoResult::Undone:
         break;
     }
@@ -179,13 +184,15 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
                            named.join(Text::tr(", ")));
     }
     if (result.unsettled > 0) {
-        message += u' ' + renameTr("Undo Rename again to move back the %n file(s) that could not "
-                                   "be reached now.",
-                                   int(result.unsettled));
+        message +=
+            u' ' + RenameText::tr("Undo Rename again to move back the %n file(s) that could not "
+                                  "be reached now.",
+                                  nullptr, int(result.unsettled));
     }
     if (result.planCutShort) {
-        message += u' ' + renameTr("The last Rename was cut short before it renamed any file; this "
-                                   "was the one before it.");
+        message +=
+            u' ' + RenameText::tr("The last Rename was cut short before it renamed any file; this "
+                                  "was the one before it.");
     }
     if (!result.problem.isEmpty()) {
         message += u' ' + Text::tr("The journal is partly damaged (%1); the disk was read instead.")
