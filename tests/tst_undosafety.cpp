@@ -105,6 +105,8 @@ private Q_SLOTS:
     void reusedInodeNumber();
     void oneRunAtATime();
     void twoRunsAtOnce();
+    void olderPlanRecordsStillUndo_data();
+    void olderPlanRecordsStillUndo();
     void strictReader_data();
     void strictReader();
     void damagedJournalMovedAside_data();
@@ -352,6 +354,72 @@ void TestUndoSafety::twoRunsAtOnce()
     QCOMPARE(undone, 2 * batches);
     QCOMPARE(tree.list("one"), QByteArrayList{"f0"});
     QCOMPARE(tree.list("two"), QByteArrayList{"f0"});
+}
+
+void TestUndoSafety::olderPlanRecordsStillUndo_data()
+{
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<bool>("ring"); // the batch stopped after its ring's first step
+
+    QTest::newRow("the first kind") << quint32(journal::OldPlanRecord) << false;
+    QTest::newRow("the first kind, a ring cut short") << quint32(journal::OldPlanRecord) << true;
+    QTest::newRow("with identities") << quint32(journal::IdentityPlanRecord) << false;
+    QTest::newRow("with identities, a ring cut short")
+        << quint32(journal::IdentityPlanRecord) << true;
+}
+
+// Journals written before every file had its witnesses still undo, also from the temporary name
+// their rings were known by.
+void TestUndoSafety::olderPlanRecordsStillUndo()
+{
+    QFETCH(quint32, type);
+    QFETCH(bool, ring);
+    TestTree tree;
+    constexpr quint64 id = 42;
+    const QByteArray renamed = ring ? RenameJournal::temporaryName(id, 0) : QByteArray("b");
+    QVERIFY(tree.file("m/" + renamed));
+    struct stat folder;
+    struct stat file;
+    QCOMPARE(::stat(tree.path("m").constData(), &folder), 0);
+    QCOMPARE(::stat(tree.path("m/" + renamed).constData(), &file), 0);
+    const auto u32 = [](quint32 value) {
+        QByteArray out(4, Qt::Uninitialized);
+        qToLittleEndian(value, out.data());
+        return out;
+    };
+    const auto u64 = [](quint64 value) {
+        QByteArray out(8, Qt::Uninitialized);
+        qToLittleEndian(value, out.data());
+        return out;
+    };
+    const auto bytes = [&](const QByteArray &b) { return u32(quint32(b.size())) + b; };
+    const bool old = type == journal::OldPlanRecord;
+    QByteArray payload = u64(1'700'000'000'000) + u32(1) + bytes(tree.path("m") + '/');
+    if (!old)
+        payload += u64(folder.st_dev) + u64(folder.st_ino);
+    // a to b, and b to a (a swap) where the ring is asked for: its first step, a to the
+    // temporary name, was made.
+    payload += u32(ring ? 2 : 1) + u32(0) + bytes("a") + bytes("b") + u64(file.st_ino);
+    payload += old ? u32(ring) : u64(0) + u64(0) + u32(ring ? 3 : 2);
+    if (ring) {
+        QVERIFY(tree.file("m/b"));
+        struct stat other;
+        QCOMPARE(::stat(tree.path("m/b").constData(), &other), 0);
+        payload += u32(0) + bytes("b") + bytes("a") + u64(other.st_ino);
+        payload += old ? u32(0) : u64(0) + u64(0) + u32(2);
+    }
+    QByteArray journalBytes = journal::fileMagic.toByteArray() + forgedRecord(type, id, payload);
+    if (!ring)
+        journalBytes += journal::doneRecord(id, {true});
+    QVERIFY(writeFile(journalPath(), journalBytes));
+
+    RenameJournal journal(journalPath());
+    const UndoResult undo = undoLastBatch(journal);
+    QVERIFY2(undo.kind == UndoResult::Undone && undo.failed.empty(),
+             qPrintable(undoSummary(undo, journal.path())));
+    QCOMPARE(tree.list("m"), ring ? (QByteArrayList{"a", "b"}) : QByteArrayList{"a"});
+    QCOMPARE(tree.content("m/a"), "m/" + renamed);
+    QCOMPARE(QDir(dir_.path()).entryList({u"vellmark.journal.damaged-*"_s}).size(), 0);
 }
 
 void TestUndoSafety::strictReader_data()
