@@ -7,12 +7,12 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # What building (the translation tools make the translations; TagLib reads the tags that names are
 # made from), running (Qt's own texts in the user's language), testing (offscreen, on a virtual
 # display, on an exFAT FUSE mount, under a German and an English locale made in the build tree,
-# the Debian package) and benchmarking need.
+# the Debian package, with folder reads made to fail by strace) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools \
 	qt6-translations-l10n locales pkgconf libtag1-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
 	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs util-linux \
-	dpkg-dev file lintian
+	dpkg-dev file lintian strace
 
 .PHONY: all deps build run test crashtest install deb translations bench fuzz format clean
 
