@@ -159,10 +159,12 @@ WaitFunction waitingNotice(std::FILE *err)
     };
 }
 
-int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err)
+int report(const CommandResult &result, const CommandLine &command, std::FILE *out, std::FILE *err)
 {
     const bool problems =
-        writeRecords(result, nullTerminated ? '\0' : '\n', out) || !result.allWell;
+        (command.json ? writeJsonRecords(result, out)
+                      : writeRecords(result, command.nullTerminated ? '\0' : '\n', out)) ||
+        !result.allWell;
     std::fflush(out);
     say(err, result.summary);
     if (std::ferror(out)) {
@@ -191,16 +193,17 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
             Text::tr("Try %1.").arg(quoted(QCoreApplication::applicationName() + u" --help"_s)));
         return 2;
     case CommandLine::Undo:
-        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)),
-                      command.nullTerminated, out, err);
+        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)), command,
+                      out, err);
     case CommandLine::Preview:
     case CommandLine::Rename:
         break;
     }
 
-    const std::optional<RenameSettings> settings = settingsFor(command, err);
+    std::optional<RenameSettings> settings = settingsFor(command, err);
     if (!settings)
         return 2;
+    command.applyRules(*settings);
     const std::optional<std::vector<NamedPath>> named = lookAtPaths(command.paths, err);
     if (!named)
         return 2;
@@ -210,9 +213,9 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     if (command.mode == CommandLine::Preview) {
         if (!listed.checked)
             listed.checker.check(listed.pairs);
-        return report(previewPairs(std::move(listed.pairs)), command.nullTerminated, out, err);
+        return report(previewPairs(std::move(listed.pairs)), command, out, err);
     }
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
-                  command.nullTerminated, out, err);
+                  command, out, err);
 }
