@@ -12,7 +12,7 @@ PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-t
 	qt6-translations-l10n locales pkgconf libtag1-dev libbenchmark-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
 	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs util-linux \
-	dpkg-dev file lintian strace
+	dpkg-dev file lintian zlib1g-dev strace
 
 .PHONY: all deps build run test crashtest install deb translations bench fuzz format clean
 

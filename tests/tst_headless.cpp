@@ -6,7 +6,10 @@
 #include "testtree.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -73,6 +76,11 @@ private Q_SLOTS:
     void notReadOrNotProposedExitsOne();
     void folderReadFailsPartWay_data();
     void folderReadFailsPartWay();
+    void changesNothing_data();
+    void changesNothing();
+    void jsonRecords();
+    void ruleOptions_data();
+    void ruleOptions();
 
     void inTheUsersLanguage_data();
     void inTheUsersLanguage();
@@ -621,6 +629,187 @@ void TestHeadless::folderReadFailsPartWay()
     const SpawnResult again = run({"--undo"});
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(tree_->list("big"), original);
+}
+
+void TestHeadless::changesNothing_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+
+    QTest::newRow("preview") << QByteArrayList{"--preview", "ROOT/m"};
+    QTest::newRow("preview as JSON, with rule options")
+        << QByteArrayList{"--preview", "--json", "--case", "upper", "--masks", "*.ogg", "ROOT/m"};
+    QTest::newRow("help") << QByteArrayList{"--help"};
+    QTest::newRow("version") << QByteArrayList{"--version"};
+    QTest::newRow("bad usage") << QByteArrayList{"--preview", "--case", "loud", "ROOT/m"};
+}
+
+// A dry run, the help and the version write nothing: no settings folder, no registry file in the
+// documents folder, no journal.
+void TestHeadless::changesNothing()
+{
+    QFETCH(QByteArrayList, arguments);
+    QVERIFY(tree_->files({"m/a_b.mp3", "m/c.ogg"}));
+    for (QByteArray &argument : arguments)
+        argument.replace("ROOT", tree_->root());
+
+    const SpawnResult result = run(arguments);
+    QVERIFY2(result.exitCode == 0 || result.exitCode == 2, result.err.constData());
+    QDirIterator left(home_, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    QVERIFY2(!left.hasNext(), qPrintable(left.next()));
+    QVERIFY(tree_->exists("m/a_b.mp3"));
+}
+
+// JSON Lines give back the exact bytes of every name, also of names with a TAB, a line break or
+// bytes that are not UTF-8, for --preview, --rename and --undo alike.
+void TestHeadless::jsonRecords()
+{
+    QVERIFY(tree_->files(
+        {"m/a\tb_1.mp3", "m/n\nl_2.mp3", "m/caf\xe9_3.mp3", "m/ok.mp3", "m/t_x.mp3", "m/t x.mp3"}));
+    struct Record
+    {
+        QByteArray state;
+        QByteArray path;
+        QByteArray proposal;
+        bool hasReason = false;
+        bool operator==(const Record &) const = default;
+    };
+    const auto bytesOf = [](const QJsonObject &object, const QString &key) {
+        if (object.contains(key + u"_b64"_s)) {
+            return QByteArray::fromBase64(object.value(key + u"_b64"_s).toString().toLatin1());
+        }
+        return object.value(key).toString().toUtf8();
+    };
+    const auto parse = [&](const QByteArray &out, QJsonObject &counts) {
+        std::vector<Record> records;
+        QByteArrayList lines = out.split('\n');
+        if (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+        for (const QByteArray &line : std::as_const(lines)) {
+            QJsonParseError error;
+            const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
+            if (error.error != QJsonParseError::NoError)
+                qWarning("not JSON: %s", line.constData());
+            if (object.contains(u"counts"_s)) {
+                counts = object.value(u"counts"_s).toObject();
+                continue;
+            }
+            records.push_back({object.value(u"state"_s).toString().toUtf8(),
+                               bytesOf(object, u"path"_s), bytesOf(object, u"proposal"_s),
+                               !object.value(u"reason"_s).toString().isEmpty()});
+        }
+        return records;
+    };
+    const QByteArray m = tree_->path("m/");
+
+    QJsonObject counts;
+    const SpawnResult preview = run({"--preview", "--json", tree_->path("m")});
+    QCOMPARE(preview.exitCode, 1);
+    const std::vector<Record> expected{{"rename", m + "a\tb_1.mp3", "a\tb 1.mp3"},
+                                       {"rename", m + "caf\xe9_3.mp3", "caf\xc3\xa9 3.mp3"},
+                                       {"rename", m + "n\nl_2.mp3", "n\nl 2.mp3"},
+                                       {"unchanged", m + "ok.mp3", "ok.mp3", true},
+                                       {"unchanged", m + "t x.mp3", "t x.mp3", true},
+                                       {"taken", m + "t_x.mp3", "t x.mp3", true}};
+    QCOMPARE(parse(preview.out, counts), expected);
+    QCOMPARE(preview.out.count('\n'), qsizetype(expected.size() + 1)); // the counts last
+    QCOMPARE(counts.value(u"files"_s).toInt(), 6);
+    QCOMPARE(counts.value(u"rename"_s).toInt(), 3);
+    QCOMPARE(counts.value(u"taken"_s).toInt(), 1);
+    QCOMPARE(counts.value(u"missing"_s).toInt(), 0);
+
+    const SpawnResult renamed = run({"--rename", "--json", tree_->path("m")});
+    QCOMPARE(renamed.exitCode, 1);
+    std::vector<Record> done = expected;
+    for (Record &record : done)
+        record.state = record.state == "rename" ? "renamed" : record.state;
+    done.back().state = "failed";
+    QCOMPARE(parse(renamed.out, counts), done);
+    QCOMPARE(counts.value(u"renamed"_s).toInt(), 3);
+    QCOMPARE(counts.value(u"failed"_s).toInt(), 1);
+    QVERIFY(tree_->exists("m/caf\xc3\xa9 3.mp3"));
+
+    // Undo names the files where they are again, with the names Rename gave them.
+    const SpawnResult undone = run({"--undo", "--json"});
+    QCOMPARE(undone.exitCode, 0);
+    QCOMPARE(parse(undone.out, counts),
+             (std::vector<Record>{{"renamed", m + "a\tb_1.mp3", "a\tb 1.mp3"},
+                                  {"renamed", m + "caf\xe9_3.mp3", "caf\xc3\xa9 3.mp3"},
+                                  {"renamed", m + "n\nl_2.mp3", "n\nl 2.mp3"}}));
+    QCOMPARE(counts.value(u"renamed"_s).toInt(), 3);
+    QVERIFY(tree_->exists("m/caf\xe9_3.mp3"));
+}
+
+void TestHeadless::ruleOptions_data()
+{
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<QByteArray>("withOptions"); // the settings file that the options override
+    QTest::addColumn<QByteArray>("sameRules");   // a settings file that holds the same rules
+
+    QTest::newRow("--case upper") << QByteArrayList{"--case", "upper"} << QByteArray()
+                                  << QByteArray("choice=2");
+    QTest::newRow("--case lower") << QByteArrayList{"--case", "lower"} << QByteArray()
+                                  << QByteArray("choice=1");
+    QTest::newRow("--case first") << QByteArrayList{"--case", "first"} << QByteArray()
+                                  << QByteArray("choice=3");
+    QTest::newRow("--case none over a case of the settings file")
+        << QByteArrayList{"--case", "none"} << QByteArray("choice=2") << QByteArray("choice=0");
+    QTest::newRow("the rest of the settings file holds")
+        << QByteArrayList{"--case", "upper"} << QByteArray("spaces=-")
+        << QByteArray("spaces=-\nchoice=2");
+    QTest::newRow("--replace --with") << QByteArrayList{"--replace", "o", "--with", "0"}
+                                      << QByteArray() << QByteArray("ersetze=o\ndurch=0");
+    QTest::newRow("--replace alone replaces by nothing")
+        << QByteArrayList{"--replace", "Song"} << QByteArray("ersetze=x\ndurch=y")
+        << QByteArray("ersetze=Song\ndurch=");
+    QTest::newRow("--regex") << QByteArrayList{"--regex", "--replace", "^(\\w+)_(\\d+)", "--with",
+                                               "\\2 \\1"}
+                             << QByteArray()
+                             << QByteArray("regex=1\nersetze=^(\\w+)_(\\d+)\ndurch=\\2 \\1");
+    QTest::newRow("--spaces") << QByteArrayList{"--spaces", "-"} << QByteArray()
+                              << QByteArray("spaces=-");
+    QTest::newRow("--spaces none")
+        << QByteArrayList{"--spaces", ""} << QByteArray() << QByteArray("spaces=");
+    QTest::newRow("--delete-digits")
+        << QByteArrayList{"--delete-digits"} << QByteArray() << QByteArray("delnumbers=1");
+    QTest::newRow("--masks") << QByteArrayList{"--masks", "*.ogg;*.FLAC"} << QByteArray()
+                             << QByteArray("extensions=*.ogg;*.FLAC");
+    QTest::newRow("--tags") << QByteArrayList{"--tags", "%track% %title%"} << QByteArray()
+                            << QByteArray("tagnames=1\ntagpattern=%track% %title%");
+}
+
+// Each rule option gives what the same rule in a settings file gives, and changes what the
+// settings file alone gives; the settings file stays as it was.
+void TestHeadless::ruleOptions()
+{
+    QFETCH(QByteArrayList, options);
+    QFETCH(QByteArray, withOptions);
+    QFETCH(QByteArray, sameRules);
+    QVERIFY(tree_->files({"m/Song_12 of-Mine.mp3", "m/two_words.ogg", "m/b-side.flac"}));
+    TagValues values;
+    values.title = "Tagged Title";
+    values.track = "7";
+    QVERIFY(
+        writeTaggedFile(tree_->path("m/track_07.mp3").toStdString(), TaggedFormat::Mp3, values));
+    const auto settings = [](const QByteArray &lines) {
+        return "[settingsform]\nSektionVorhanden=1\n" + lines + "\n[Check]\nWroteSuccesful=1\n";
+    };
+    const QString base = QFile::decodeName(tree_->path("base.ini"));
+    const QString same = QFile::decodeName(tree_->path("same.ini"));
+    QVERIFY(StartupFixture::write(base, settings(withOptions)));
+    QVERIFY(StartupFixture::write(same, settings(sameRules)));
+
+    const QByteArray folder = tree_->path("m");
+    const SpawnResult byOptions =
+        run(QByteArrayList{"--preview", "--settings", QFile::encodeName(base)} + options +
+            QByteArrayList{folder});
+    const SpawnResult byFile = run({"--preview", "--settings", QFile::encodeName(same), folder});
+    const SpawnResult without = run({"--preview", "--settings", QFile::encodeName(base), folder});
+    QVERIFY2(byOptions.exitCode == 0 || byOptions.exitCode == 1, byOptions.err.constData());
+    QCOMPARE(byOptions.out, byFile.out);
+    QCOMPARE(byOptions.exitCode, byFile.exitCode);
+    QVERIFY2(byOptions.out != without.out, byOptions.out.constData());
+    QCOMPARE(StartupFixture::read(base), settings(withOptions));
 }
 
 void TestHeadless::inTheUsersLanguage_data()

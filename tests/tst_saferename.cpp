@@ -1,6 +1,7 @@
 #include "fs/filemove.h"
 #include "rename/batchrenamer.h"
 #include "rename/batchreport.h"
+#include "rename/journalrecords.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
 #include "rename/rowchecker.h"
@@ -467,6 +468,18 @@ void TestSafeRename::journalChecksumIsCrc32()
     crc ^= 0xffffffffu;
     QCOMPARE(qFromLittleEndian<quint32>(record.constData() + record.size() - 4), crc);
     QCOMPARE(journal.lastBatch().batch.entries.size(), size_t(2));
+
+    // A journal of the first release (a batch renamed and undone, then another): every record's
+    // checksum still holds, and the batch to undo is the second one.
+    QFile before(QFINDTESTDATA("data/journal-0.1.journal"));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    QCOMPARE(journal::soundEnd(old), old.size());
+    const journal::Contents contents = journal::read(old);
+    QCOMPARE(contents.kind, journal::Contents::Ready);
+    QCOMPARE(contents.batch.entries.size(), size_t(1));
+    QCOMPARE(contents.batch.entries[0].from, "x_y.mp3"_ba);
+    QCOMPARE(contents.batch.entries[0].to, "x y.mp3"_ba);
 }
 
 // Batches are appended until the journal passes a bound; then it keeps only its last batches.

@@ -102,6 +102,10 @@
         <source>its path is longer than the system allows</source>
         <translation>sein Pfad ist länger, als das System erlaubt</translation>
     </message>
+    <message>
+        <source>the file has this name already</source>
+        <translation>die Datei hat diesen Namen schon</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -138,16 +142,6 @@
         <translation>Die Version anzeigen.</translation>
     </message>
     <message>
-        <source>Tidies the names of music files. Without a mode the window opens: files join its list, folders are searched for the file masks.
-
-Output of --preview: one record per file, STATE&lt;TAB&gt;PATH&lt;TAB&gt;PROPOSAL, STATE being rename, unchanged, duplicate, taken, unusable or missing. --rename and --undo write renamed, unchanged or failed: REASON. A summary goes to standard error.
-Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.</source>
-        <translation>Räumt die Namen von Musikdateien auf. Ohne Modus öffnet sich das Fenster: Dateien kommen in seine Liste, Ordner werden nach den Dateimasken durchsucht.
-
-Ausgabe von --preview: ein Datensatz je Datei, ZUSTAND&lt;TAB&gt;PFAD&lt;TAB&gt;VORSCHLAG, wobei ZUSTAND rename, unchanged, duplicate, taken, unusable oder missing ist. --rename und --undo schreiben renamed, unchanged oder failed: GRUND. Eine Zusammenfassung geht an die Standardfehlerausgabe.
-Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht umbenannt, 2 falscher Aufruf.</translation>
-    </message>
-    <message>
         <source>PATH</source>
         <translation>PFAD</translation>
     </message>
@@ -164,16 +158,96 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
         <translation>Wählen Sie eine der Optionen %1.</translation>
     </message>
     <message>
-        <source>--null and --settings go with --preview or --rename.</source>
-        <translation>--null und --settings gehören zu --preview oder --rename.</translation>
-    </message>
-    <message>
         <source>%1 needs at least one PATH.</source>
         <translation>%1 braucht mindestens einen PFAD.</translation>
     </message>
     <message>
         <source>--undo takes no PATH and no --settings.</source>
         <translation>--undo nimmt keinen PFAD und kein --settings.</translation>
+    </message>
+    <message>
+        <source>MASKS</source>
+        <translation>MASKEN</translation>
+    </message>
+    <message>
+        <source>Search folders for these file masks, separated by &quot;;&quot; (&quot;*.mp3;*.flac&quot;).</source>
+        <translation>Ordner nach diesen Dateimasken durchsuchen, getrennt durch „;“ („*.mp3;*.flac“).</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>Replace TEXT by the text of --with, or by nothing.</source>
+        <translation>TEXT durch den Text von --with ersetzen, oder durch nichts.</translation>
+    </message>
+    <message>
+        <source>The replacement of --replace.</source>
+        <translation>Der Ersatz für --replace.</translation>
+    </message>
+    <message>
+        <source>The search text is a regular expression; \0 to \9 in the replacement stand for the match and its groups.</source>
+        <translation>Der Suchtext ist ein regulärer Ausdruck; \0 bis \9 im Ersatz stehen für den Treffer und seine Gruppen.</translation>
+    </message>
+    <message>
+        <source>CHARS</source>
+        <translation>ZEICHEN</translation>
+    </message>
+    <message>
+        <source>Turn each of CHARS into a space.</source>
+        <translation>Jedes der ZEICHEN in ein Leerzeichen verwandeln.</translation>
+    </message>
+    <message>
+        <source>CASE</source>
+        <translation>SCHREIBUNG</translation>
+    </message>
+    <message>
+        <source>Change the letter case: none, lower, upper, or first (a capital at the start of every run of letters).</source>
+        <translation>Die Groß- und Kleinschreibung ändern: none (nicht), lower (klein), upper (groß) oder first (ein Großbuchstabe am Anfang jeder Buchstabenfolge).</translation>
+    </message>
+    <message>
+        <source>Delete the digits 0 to 9.</source>
+        <translation>Die Ziffern 0 bis 9 löschen.</translation>
+    </message>
+    <message>
+        <source>PATTERN</source>
+        <translation>MUSTER</translation>
+    </message>
+    <message>
+        <source>Make each name from the file&apos;s tags by PATTERN (&quot;%artist% - %title%&quot;).</source>
+        <translation>Jeden Namen nach MUSTER aus den Tags der Datei bilden („%artist% - %title%“).</translation>
+    </message>
+    <message>
+        <source>Write each record as a JSON object on a line of its own, then the counts.</source>
+        <translation>Jeden Datensatz als JSON-Objekt auf eine eigene Zeile schreiben, danach die Anzahlen.</translation>
+    </message>
+    <message>
+        <source>Tidies the names of music files. Without a mode the window opens: files join its list, folders are searched for the file masks.
+
+Output of --preview: one record per file, STATE&lt;TAB&gt;PATH&lt;TAB&gt;PROPOSAL, STATE being rename, unchanged, duplicate, taken, unusable or missing. --rename and --undo write renamed, unchanged or failed: REASON. A summary goes to standard error. With --json each record is an object with state, path, proposal and reason (path_b64 and proposal_b64, in base64, for bytes that are not UTF-8), and a last object holds the counts.
+The rule options override the settings file for this run; nothing is saved.
+Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.</source>
+        <translation>Räumt die Namen von Musikdateien auf. Ohne Modus öffnet sich das Fenster: Dateien kommen in seine Liste, Ordner werden nach den Dateimasken durchsucht.
+
+Ausgabe von --preview: ein Datensatz je Datei, ZUSTAND&lt;TAB&gt;PFAD&lt;TAB&gt;VORSCHLAG, wobei ZUSTAND rename, unchanged, duplicate, taken, unusable oder missing ist. --rename und --undo schreiben renamed, unchanged oder failed: GRUND. Eine Zusammenfassung geht an die Standardfehlerausgabe. Mit --json ist jeder Datensatz ein Objekt mit state, path, proposal und reason (path_b64 und proposal_b64, in Base64, für Bytes, die kein UTF-8 sind), und ein letztes Objekt enthält die Anzahlen.
+Die Regeloptionen gehen für diesen Lauf den Einstellungen vor; nichts wird gespeichert.
+Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht umbenannt, 2 falscher Aufruf.</translation>
+    </message>
+    <message>
+        <source>--%1 takes one of: %2.</source>
+        <translation>--%1 nimmt einen dieser Werte: %2.</translation>
+    </message>
+    <message>
+        <source>--with goes with --replace.</source>
+        <translation>--with gehört zu --replace.</translation>
+    </message>
+    <message>
+        <source>--null, --json and --settings go with --preview or --rename.</source>
+        <translation>--null, --json und --settings gehören zu --preview oder --rename.</translation>
+    </message>
+    <message>
+        <source>%1 goes with --preview or --rename.</source>
+        <translation>%1 gehört zu --preview oder --rename.</translation>
     </message>
 </context>
 <context>

@@ -218,11 +218,13 @@ void sayReadProblems(const ReadProblems &problems, std::FILE *err)
     }
 }
 
-int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err,
+int report(const CommandResult &result, const CommandLine &command, std::FILE *out, std::FILE *err,
            const ReadProblems *read = nullptr)
 {
-    const bool problems = writeRecords(result, nullTerminated ? '\0' : '\n', out) ||
-                          !result.allWell || (read && read->any());
+    const bool problems =
+        (command.json ? writeJsonRecords(result, out)
+                      : writeRecords(result, command.nullTerminated ? '\0' : '\n', out)) ||
+        !result.allWell || (read && read->any());
     std::fflush(out);
     if (read)
         sayReadProblems(*read, err);
@@ -253,16 +255,17 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
             Text::tr("Try %1.").arg(quoted(QCoreApplication::applicationName() + u" --help"_s)));
         return 2;
     case CommandLine::Undo:
-        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)),
-                      command.nullTerminated, out, err);
+        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)), command,
+                      out, err);
     case CommandLine::Preview:
     case CommandLine::Rename:
         break;
     }
 
-    const std::optional<RenameSettings> settings = settingsFor(command, err);
+    std::optional<RenameSettings> settings = settingsFor(command, err);
     if (!settings)
         return 2;
+    command.applyRules(*settings);
     const std::optional<std::vector<NamedPath>> named = lookAtPaths(command.paths, err);
     if (!named)
         return 2;
@@ -272,10 +275,9 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     if (command.mode == CommandLine::Preview) {
         if (!listed.checked)
             listed.checker.check(listed.pairs);
-        return report(previewPairs(std::move(listed.pairs)), command.nullTerminated, out, err,
-                      &listed.problems);
+        return report(previewPairs(std::move(listed.pairs)), command, out, err, &listed.problems);
     }
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
-                  command.nullTerminated, out, err, &listed.problems);
+                  command, out, err, &listed.problems);
 }

@@ -36,8 +36,14 @@ QString fileCount(qint64 count)
 
 QString outcomeReason(const PairOutcome &outcome)
 {
-    return outcome.kind == PairOutcome::Unusable ? Text::tr("no usable file name")
-                                                 : qt_error_string(outcome.error);
+    switch (outcome.kind) {
+    case PairOutcome::Unusable:
+        return Text::tr("no usable file name");
+    case PairOutcome::Unchanged:
+        return Text::tr("the file has this name already");
+    default:
+        return qt_error_string(outcome.error);
+    }
 }
 
 QString failedPairText(const FilePair &pair, const PairOutcome &outcome)
