@@ -11,9 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +39,9 @@ const QByteArray kCutShort = "[settingsform]\nSektionVorhanden=1\nersetze=b\ndur
 const QByteArray kTags = "[settingsform]\nSektionVorhanden=1\nspaces=_\nersetze=a(b\ndurch=x\n"
                          "tagnames=1\ntagpattern=%track% - %title%\nregex=1\n"
                          "[Check]\nWroteSuccesful=1\n";
+// A regular expression that backtracks without end on a long run of "a".
+const QByteArray kRunaway = "[settingsform]\nSektionVorhanden=1\nersetze=(a+)+$\ndurch=x\nregex=1\n"
+                            "[Check]\nWroteSuccesful=1\n";
 
 } // namespace
 
@@ -63,6 +72,10 @@ private Q_SLOTS:
     void damagedSettingsStop();
     void windowSettingsAreUsed();
     void namesFromTags();
+    void notReadOrNotProposedExitsOne_data();
+    void notReadOrNotProposedExitsOne();
+    void folderReadFailsPartWay_data();
+    void folderReadFailsPartWay();
     void changesNothing_data();
     void changesNothing();
     void jsonRecords();
@@ -77,6 +90,9 @@ private:
     SpawnResult run(const QByteArrayList &arguments, const QByteArray &program = {},
                     const QByteArray &language = {}) const;
     SpawnResult runLimited(const QByteArray &limit, const QByteArrayList &arguments) const;
+    // The program under strace, each of its threads' second getdents64 failing with EIO: a
+    // folder too big for one buffer fails part-way. Empty when strace cannot trace here.
+    std::optional<SpawnResult> runWithFailingRead(const QByteArrayList &arguments) const;
     QByteArray records(const QByteArrayList &lines, char end = '\n') const;
     QString settingsFile() const { return home_ + u"/.config/Orbenfeld/vellmark.ini"_s; }
     // Where the program keeps its journal, which the window's Undo reads as well.
@@ -103,6 +119,16 @@ void TestHeadless::cleanup()
 SpawnResult TestHeadless::runLimited(const QByteArray &limit, const QByteArrayList &arguments) const
 {
     return run(QByteArrayList{limit, VELLMARK_PROGRAM} + arguments, "/usr/bin/prlimit");
+}
+
+std::optional<SpawnResult> TestHeadless::runWithFailingRead(const QByteArrayList &arguments) const
+{
+    if (run({"-o", "/dev/null", "/bin/true"}, "/usr/bin/strace").exitCode != 0)
+        return std::nullopt;
+    return run(QByteArrayList{"-f", "-o", "/dev/null", "-e", "inject=getdents64:error=EIO:when=2",
+                              VELLMARK_PROGRAM} +
+                   arguments,
+               "/usr/bin/strace");
 }
 
 SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray &program,
@@ -507,6 +533,102 @@ void TestHeadless::namesFromTags()
                                   "rename\tROOT/t/TRACK_05.mp3\t05 - Song a(b.mp3"}));
     QVERIFY2(result.err.contains("no valid regular expression"), result.err.constData());
     QCOMPARE(result.exitCode, 0);
+}
+
+void TestHeadless::notReadOrNotProposedExitsOne_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("deep"); // folders nested past PATH_MAX
+    QTest::addColumn<QByteArrayList>("said");
+    QTest::newRow("a regular expression gives up")
+        << kRunaway << false
+        << QByteArrayList{"vellmark: The regular expression gave up on 1 name"};
+    QTest::newRow("a folder's path is too long")
+        << QByteArray() << true
+        << QByteArrayList{"vellmark: The folder ROOT/m/deep/",
+                          "could not be read (its path is longer than the system allows)"};
+}
+
+// What the records cannot show is said on standard error, and the exit status is not 0: the
+// records are not the whole truth.
+void TestHeadless::notReadOrNotProposedExitsOne()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, deep);
+    QFETCH(QByteArrayList, said);
+    QVERIFY(tree_->files({"m/c d.mp3", "m/" + QByteArray(40, 'a') + ".mp3"}));
+    QByteArrayList deepFiles;
+    const auto removeDeep = qScopeGuard([&] {
+        const int m = open(tree_->path("m").constData(), O_RDONLY | O_DIRECTORY);
+        TestTree::removeAt(m, "deep");
+        close(m);
+    });
+    if (deep) {
+        deepFiles = tree_->deepFolders("m/deep", 300);
+        QVERIFY(!deepFiles.isEmpty());
+    }
+    QByteArrayList arguments{"--preview", tree_->path("m")};
+    if (!settings.isEmpty()) {
+        QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("s.ini")), settings));
+        arguments = QByteArrayList{"--settings", tree_->path("s.ini")} + arguments;
+    }
+    const SpawnResult result = run(arguments);
+    QCOMPARE(result.exitCode, 1);
+    for (QByteArray words : said)
+        QVERIFY2(result.err.contains(words.replace("ROOT", tree_->root())), result.err.constData());
+    // Every file that can be listed still is.
+    QVERIFY(result.out.contains(records({"unchanged\tROOT/m/c d.mp3\tc d.mp3"})));
+    for (const QByteArray &file : std::as_const(deepFiles)) {
+        if (file.size() < PATH_MAX)
+            QVERIFY(result.out.contains('\t' + file + '\t'));
+    }
+}
+
+void TestHeadless::folderReadFailsPartWay_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("preview") << "--preview"_ba;
+    QTest::newRow("rename") << "--rename"_ba;
+    QTest::newRow("undo") << "--undo"_ba;
+}
+
+// A folder whose read fails after its first buffer is no complete folder: the preview lists
+// none of it and names it, Rename plans nothing against it, and an Undo that cannot read it
+// leaves its files to the next Undo, which brings every name back.
+void TestHeadless::folderReadFailsPartWay()
+{
+    QFETCH(QByteArray, mode);
+    QVERIFY(tree_->folder("big"));
+    for (int i = 0; i < 3000; ++i)
+        QVERIFY(tree_->file("big/song_" + QByteArray::number(i) + ".mp3"));
+    const QByteArrayList original = tree_->list("big");
+    const QByteArray big = tree_->path("big");
+    if (mode == "--undo")
+        QCOMPARE(run({"--rename", big}).exitCode, 0);
+
+    const std::optional<SpawnResult> failed =
+        runWithFailingRead(mode == "--undo" ? QByteArrayList{mode} : QByteArrayList{mode, big});
+    if (!failed)
+        QSKIP("strace cannot trace programs here.");
+    QCOMPARE(failed->exitCode, 1);
+    if (mode != "--undo") {
+        QVERIFY2(failed->err.contains("vellmark: The folder " + big + "/ could not be read"),
+                 failed->err.constData());
+        QCOMPARE(failed->out, QByteArray());
+        QCOMPARE(tree_->list("big"), original);
+        // Nothing was journaled either.
+        const SpawnResult undo = run({"--undo"});
+        QCOMPARE(undo.exitCode, 1);
+        QVERIFY2(undo.err.contains("There is no Rename to undo."), undo.err.constData());
+        return;
+    }
+    QVERIFY2(failed->err.contains("Undo Rename again"), failed->err.constData());
+    QVERIFY(failed->out.contains("failed: Input/output error\t"));
+    QVERIFY(!failed->out.contains("renamed\t"));
+    QVERIFY(tree_->exists("big/song 0.mp3"));
+    const SpawnResult again = run({"--undo"});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(tree_->list("big"), original);
 }
 
 void TestHeadless::changesNothing_data()

@@ -99,6 +99,10 @@
         <translation>Das Journal konnte das Rückgängigmachen nicht festhalten (%1).</translation>
     </message>
     <message>
+        <source>its path is longer than the system allows</source>
+        <translation>sein Pfad ist länger, als das System erlaubt</translation>
+    </message>
+    <message>
         <source>the file has this name already</source>
         <translation>die Datei hat diesen Namen schon</translation>
     </message>
@@ -395,6 +399,24 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>Try %1.</source>
         <translation>Versuchen Sie %1.</translation>
     </message>
+    <message>
+        <source>The folder %1 could not be read (%2); its files are not listed.</source>
+        <translation>Der Ordner %1 konnte nicht gelesen werden (%2); seine Dateien sind nicht aufgeführt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The regular expression gave up on %Ln name(s) (it backtracks too much); nothing was replaced in them.</source>
+        <translation>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read; they are named from their file names.</source>
+        <translation>
+            <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden; sie wird nach ihrem Dateinamen benannt.</numerusform>
+            <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden; sie werden nach ihren Dateinamen benannt.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>IniFile</name>
@@ -608,6 +630,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>%1: %2 to rename, %3 unchanged, %4</source>
         <translation>%1: %2 umzubenennen, %3 unverändert, %4</translation>
+    </message>
+    <message>
+        <source>Unusable: the folder could not be read; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Ordner konnte nicht gelesen werden; Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1191,14 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Add to File Manager Menus</source>
         <translation>In Menüs der Dateimanager aufnehmen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
+        <translation>%1 ist nicht zu finden: Ein Ordner auf dem Weg dorthin konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/scrolllink.h"
 #include "mainwindow/shortcutswindow.h"
+#include "rename/batchreport.h"
 #include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "rules/pathproposal.h"
@@ -753,7 +754,14 @@ void Tvellmarkmainform::AddFolder1Click()
         return;
     clearOutcome();
     // The dialog gives text; a folder whose path is not UTF-8 is found again by its bytes.
-    const QByteArrayList native = nativePathsFor(folder);
+    int readError = 0;
+    const QByteArrayList native = nativePathsFor(folder, 2, &readError);
+    // A folder on the way read in part may hide the folder, or another one of the same text.
+    if (readError != 0) {
+        showOutcome(tr("%1 cannot be found: a folder on its way could not be read (%2).")
+                        .arg(quoted(folder), folderReadError(readError)));
+        return;
+    }
     if (native.size() > 1) {
         showOutcome(tr("Several folders match %1: their names differ only in characters that "
                        "cannot be shown. Rename one of them, or drop its files onto the list.")
@@ -856,7 +864,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     std::exception_ptr failure; // on a worker: shown once what was found is listed
     FilePairList::Notes notes;
     const int threads = searchThreads_;
-    QByteArrayList unread;
+    std::vector<ParallelScan::UnreadFolder> unread;
     runOffGuiThread([&] {
         batch = search->takeResult();
         failure = search->failure();
@@ -877,10 +885,10 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     });
     if (closed_)
         return;
-    if (!unread.isEmpty()) {
+    if (!unread.empty()) {
         unreadNote = tr("%Ln folder(s) could not be read.", nullptr, int(unread.size()));
-        for (const QByteArray &path : std::as_const(unread))
-            unreadList << displayText(path);
+        for (const ParallelScan::UnreadFolder &folder : unread)
+            unreadList << tr("%1: %2").arg(displayText(folder.path), folderReadError(folder.error));
     }
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         gaveUp = countGaveUp(notes);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cerrno>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,12 @@ QString failedPairText(const FilePair &pair, const PairOutcome &outcome)
     return Text::tr("%1 to %2: %3")
         .arg(quoted(displayText(path.sliced(fileNameOffset(path)))), quoted(pair.proposal),
              outcomeReason(outcome));
+}
+
+QString folderReadError(int error)
+{
+    return error == ENAMETOOLONG ? Text::tr("its path is longer than the system allows")
+                                 : qt_error_string(error);
 }
 
 QString waitingText()
