@@ -253,6 +253,73 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
         <source>%1 goes with --preview or --rename.</source>
         <translation>%1 gehört zu --preview oder --rename.</translation>
     </message>
+    <message>
+        <source>Add “Tidy Names with Vellmark” to the menus of Thunar and Nautilus, in your own folders.</source>
+        <translation>„Namen mit Vellmark aufräumen“ in die Menüs von Thunar und Nautilus aufnehmen, in Ihren eigenen Ordnern.</translation>
+    </message>
+    <message>
+        <source>%1 takes no PATH and no other option.</source>
+        <translation>%1 nimmt keinen PFAD und keine andere Option.</translation>
+    </message>
+</context>
+<context>
+    <name>FileManagerMenus</name>
+    <message>
+        <source>Tidy Names with Vellmark</source>
+        <translation>Namen mit Vellmark aufräumen</translation>
+    </message>
+    <message>
+        <source>Show the names that Vellmark proposes for the selected folders and music files, and rename them</source>
+        <translation>Die Namen zeigen, die Vellmark für die gewählten Ordner und Musikdateien vorschlägt, und sie umbenennen</translation>
+    </message>
+    <message>
+        <source>%1 is no file of custom actions.</source>
+        <translation>%1 ist keine Datei mit eigenen Aktionen.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 lässt sich nicht anlegen.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 lässt sich nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <source>%1 is there already and is not Vellmark&apos;s.</source>
+        <translation>%1 gibt es schon, und es ist nicht von Vellmark.</translation>
+    </message>
+    <message>
+        <source>it holds no list of Thunar&apos;s custom actions.</source>
+        <translation>Sie enthält keine Liste der eigenen Aktionen von Thunar.</translation>
+    </message>
+    <message>
+        <source>it is no XML file that can be read (%1, line %2).</source>
+        <translation>Sie ist keine lesbare XML-Datei (%1, Zeile %2).</translation>
+    </message>
+    <message>
+        <source>%1: %2 was not added: %3</source>
+        <translation>%1: %2 wurde nicht aufgenommen: %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 was added to the custom actions in %3; a Thunar that runs shows it once it is started again.</source>
+        <translation>%1: %2 wurde in die eigenen Aktionen in %3 aufgenommen; ein laufender Thunar zeigt es, sobald er neu gestartet ist.</translation>
+    </message>
+    <message>
+        <source>%1: %2 is there already, in %3.</source>
+        <translation>%1: %2 gibt es schon, in %3.</translation>
+    </message>
+    <message>
+        <source>%1: %2 was added as the script %3.</source>
+        <translation>%1: %2 wurde als Skript %3 aufgenommen.</translation>
+    </message>
+    <message>
+        <source>%1: %2 is there already, as the script %3.</source>
+        <translation>%1: %2 gibt es schon, als Skript %3.</translation>
+    </message>
 </context>
 <context>
     <name>FilePairList</name>
@@ -1127,6 +1194,14 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
             <numerusform>%Ln Ordner konnte nicht gelesen werden.</numerusform>
             <numerusform>%Ln Ordner konnten nicht gelesen werden.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Add to File &amp;Manager Menus</source>
+        <translation>In Menüs der &amp;Dateimanager aufnehmen</translation>
+    </message>
+    <message>
+        <source>Add to File Manager Menus</source>
+        <translation>In Menüs der Dateimanager aufnehmen</translation>
     </message>
     <message>
         <source>%1 cannot be found: a folder on its way could not be read (%2).</source>

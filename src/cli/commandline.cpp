@@ -89,6 +89,10 @@ public:
     QCommandLineOption preview{u"preview"_s, tr("Print what Rename would do; change nothing.")};
     QCommandLineOption rename{u"rename"_s, tr("Rename the files to their proposed names.")};
     QCommandLineOption undo{u"undo"_s, tr("Undo the last batch not yet undone.")};
+    QCommandLineOption fileManagerActions{
+        u"add-file-manager-actions"_s,
+        tr("Add \u201cTidy Names with Vellmark\u201d to the menus of Thunar and Nautilus, in your "
+           "own folders.")};
     QCommandLineOption null{u"null"_s, tr("End each record with NUL instead of a newline.")};
     QCommandLineOption json{
         u"json"_s, tr("Write each record as a JSON object on a line of its own, then the counts.")};
@@ -144,7 +148,7 @@ public:
                "Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage."));
         // "-platform xcb" as Qt's own programs take it; short options are not bundled.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({preview, rename, undo, null, json, settings});
+        parser.addOptions({preview, rename, undo, fileManagerActions, null, json, settings});
         for (const RuleOption &rule : kRuleOptions) {
             const QString name = QString::fromLatin1(rule.name);
             const QString description = tr(rule.help);
@@ -218,7 +222,10 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
         return command;
 
     const QList<std::pair<const QCommandLineOption *, Mode>> modes{
-        {&options.preview, Preview}, {&options.rename, Rename}, {&options.undo, Undo}};
+        {&options.preview, Preview},
+        {&options.rename, Rename},
+        {&options.undo, Undo},
+        {&options.fileManagerActions, AddFileManagerActions}};
     QStringList chosen;
     for (const auto &[option, mode] : modes) {
         if (parser.isSet(*option)) {
@@ -282,6 +289,12 @@ CommandLine CommandLine::parse(int argc, const char *const *argv)
             return badUsage(Options::tr("--undo takes no PATH and no --settings."));
         if (!firstRule.isEmpty())
             return badUsage(Options::tr("%1 goes with --preview or --rename.").arg(firstRule));
+        break;
+    case AddFileManagerActions:
+        if (!command.paths.isEmpty() || !firstRule.isEmpty() || command.json ||
+            command.nullTerminated || parser.isSet(options.settings))
+            return badUsage(
+                Options::tr("%1 takes no PATH and no other option.").arg(chosen.constFirst()));
         break;
     default:
         break;

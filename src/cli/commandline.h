@@ -16,6 +16,7 @@ struct CommandLine
         Preview, // print what Rename would do; change nothing
         Rename,
         Undo,
+        AddFileManagerActions, // the entries in Thunar's and Nautilus's menus
         Help,
         Version,
         BadUsage // error says what is wrong

@@ -2,6 +2,7 @@
 
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
+#include "desktop/filemanagermenus.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "rename/batchreport.h"
@@ -271,6 +272,12 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     case CommandLine::Undo:
         return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)), command,
                       out, err);
+    case CommandLine::AddFileManagerActions: {
+        const FileManagerMenus menus =
+            addFileManagerMenus(FileManagerPlaces::system(QCoreApplication::applicationFilePath()));
+        say(out, menus.report());
+        return menus.allWell() ? 0 : 1;
+    }
     case CommandLine::Preview:
     case CommandLine::Rename:
         break;

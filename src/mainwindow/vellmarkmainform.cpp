@@ -1,5 +1,6 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "desktop/filemanagermenus.h"
 #include "fs/nativepath.h"
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/elidedlabel.h"
@@ -311,6 +312,9 @@ void Tvellmarkmainform::createMenu()
     QAction *cancel = addMenuItem(file, u"CancelFileSearch1"_s, tr("Cancel File Search"),
                                   &Tvellmarkmainform::CancelFileSearch1Click);
     cancel->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_Escape)});
+    file->addSeparator();
+    addMenuItem(file, u"AddToFileManagerMenus1"_s, tr("Add to File &Manager Menus"),
+                &Tvellmarkmainform::AddToFileManagerMenus1Click);
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"));
     quit->setObjectName(u"Quit1"_s);
@@ -1107,6 +1111,18 @@ void Tvellmarkmainform::OpenContainingFolder1Click()
             tr("No file manager could open the folder %1.").arg(displayText(folder)),
             noteTimeoutMs);
     }
+}
+
+void Tvellmarkmainform::AddToFileManagerMenus1Click()
+{
+    const FileManagerMenus menus =
+        addFileManagerMenus(FileManagerPlaces::system(QCoreApplication::applicationFilePath()));
+    auto *box =
+        new QMessageBox(menus.allWell() ? QMessageBox::Information : QMessageBox::Warning,
+                        tr("Add to File Manager Menus"), menus.report(), QMessageBox::Ok, this);
+    box->setObjectName(u"FileManagerMenusResult"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void Tvellmarkmainform::listMenuRequested(PairListView *list, const QPoint &at)
