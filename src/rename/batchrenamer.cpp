@@ -45,19 +45,17 @@ QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
     return caseInsensitive ? foldedName(name) : name;
 }
 
-// The exact names a folder lists.
-QSet<QByteArray> listedNames(int folder)
+// The exact names a folder lists; the errno value when it cannot be read completely.
+int listedNames(int folder, QSet<QByteArray> &names)
 {
-    QSet<QByteArray> names;
-    const int dir = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return names;
-    readFolderEntries(dir, false, [&names](QByteArrayView name, quint64, quint8) {
-        names.insert(name.toByteArray());
-        return true;
-    });
-    close(dir);
-    return names;
+    const FolderRead read =
+        readFolderEntriesAt(folder, ".", [&names](QByteArrayView name, quint64, quint8) {
+            names.insert(name.toByteArray());
+            return true;
+        });
+    if (read.error != 0)
+        names.clear();
+    return read.error;
 }
 
 // What the plan knows of a row that moves.
@@ -84,9 +82,10 @@ struct PlanFolder
 // or a second name of the file found there after a crash is then the move's own. A name that is
 // taken counts as free when a file of the batch holds it, or when the folder only answers to it
 // for another spelling of such a file: a folder that ignores case without saying so (exFAT
-// through FUSE) lists that spelling alone.
-void findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
-                     const PairStore &pairs, int handle)
+// through FUSE) lists that spelling alone. The errno value where the folder, read for that, could
+// not be read completely.
+int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
+                    const PairStore &pairs, int handle)
 {
     QSet<QByteArray> moving;
     QSet<QByteArray> movingFolded;
@@ -106,11 +105,14 @@ void findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         }
         move.targetFree = moving.contains(keyOf(folder.caseInsensitive, move.target));
         if (!move.targetFree && movingFolded.contains(foldedName(move.target))) {
-            if (listed.isEmpty() && handle >= 0)
-                listed = listedNames(handle);
+            if (listed.isEmpty()) {
+                if (const int error = listedNames(handle, listed))
+                    return error;
+            }
             move.targetFree = !listed.contains(move.target);
         }
     }
+    return 0;
 }
 
 } // namespace
@@ -185,18 +187,27 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         }
         if (movers.empty())
             continue;
+        // The targets too: a name free at the plan is one the batch may find its own file at.
+        const size_t count = movers.size();
+        for (const int row : movers)
+            names.push_back(rowMoves[size_t(row)].target);
+        // What the row check read counts, and so does its failure: a folder that it could not
+        // read (completely) is not asked again by other means.
+        FolderListings::Facts facts;
+        const int readError = options.listings
+                                  ? options.listings->probe(folderPath, names, found, facts)
+                                  : probe.probe(names, found);
+        // A folder read in part may hold any name: nothing is planned against it.
+        if (readError != 0) {
+            for (const int row : movers)
+                result.outcomes[size_t(row)] = {PairOutcome::Failed, readError};
+            continue;
+        }
         const FolderId id{dev_t(probe.device()), ino_t(probe.inode())};
         const int c = canonical.value(id, int(f));
         canonical.insert(id, c);
         if (c == int(f))
             planFolders[f].caseInsensitive = probe.caseInsensitive();
-        // The targets too: a name free at the plan is one the batch may find its own file at.
-        const size_t count = movers.size();
-        for (const int row : movers)
-            names.push_back(rowMoves[size_t(row)].target);
-        FolderListings::Facts facts;
-        if (!options.listings || options.listings->probe(folderPath, names, found, facts) != 0)
-            probe.probe(names, found);
         // Every file that moves is asked for its witnesses, whatever a folder read gave.
         names.resize(count);
         identitiesAt(probe.fd(), names, identities);
@@ -220,11 +231,18 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
             handles.add(c, folderPath.toByteArray(), probe.device(), probe.inode(),
                         probe.release());
     }
-    for (size_t c = 0; c < planFolders.size(); ++c) {
-        if (planFolders[c].rows.empty())
+    for (PlanFolder &folder : planFolders) {
+        if (folder.rows.empty())
             continue;
         int error = 0;
-        findFreeTargets(planFolders[c], rowMoves, pairs, handles.handle(int(c), &error));
+        const int handle = handles.handle(int(&folder - planFolders.data()), &error);
+        error = handle < 0 ? error : findFreeTargets(folder, rowMoves, pairs, handle);
+        if (error == 0)
+            continue;
+        for (const int row : folder.rows) {
+            result.outcomes[size_t(row)] = {PairOutcome::Failed, error};
+            rowMoves[size_t(row)].folder = -1;
+        }
     }
 
     // The moves in the list's order, whatever the folders, so the plan can go last pair first.

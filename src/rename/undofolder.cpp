@@ -42,20 +42,25 @@ public:
         readable_ = true;
         names_ = std::make_unique<FolderNames>(
             folder, FolderNames::Facts{probe.caseInsensitive(), probe.nameMax()});
-        readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
-            names_->add(name, inode);
-            if (name.startsWith(ours))
-                ours_ = true;
-            if (!spellingsWanted.isEmpty()) {
-                QByteArray key = foldedName(name);
-                if (spellingsWanted.contains(key))
-                    spellings_[key].append(name.toByteArray());
-            }
-            return true;
-        });
+        const FolderRead read =
+            readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
+                names_->add(name, inode);
+                if (name.startsWith(ours))
+                    ours_ = true;
+                if (!spellingsWanted.isEmpty()) {
+                    QByteArray key = foldedName(name);
+                    if (spellingsWanted.contains(key))
+                        spellings_[key].append(name.toByteArray());
+                }
+                return true;
+            });
         close(dir);
         names_->finish();
+        error_ = read.error;
     }
+
+    // The errno value of a read that failed part-way: what was seen is no picture of the folder.
+    int error() const { return error_; }
 
     // Whether the folder may hold names this batch gave its files for a moment.
     bool mayHoldOurs() const { return ours_ || !readable_; }
@@ -94,6 +99,7 @@ private:
     bool statEach_;
     bool readable_ = false;
     bool ours_ = false;
+    int error_ = 0;
     std::unique_ptr<FolderNames> names_;
     QHash<QByteArray, QByteArrayList> spellings_;
     QHash<QByteArray, FileIdentity> asked_;
@@ -173,6 +179,9 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
             caseChanges.insert(foldedName(entry.from));
     }
     FolderView view(probe, ours, statEach, caseChanges);
+    readError_ = view.error();
+    if (readError_ != 0)
+        return;
     {
         // Where the file most often is: under its new name.
         std::vector<QByteArrayView> newNames;
