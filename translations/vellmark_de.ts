@@ -259,6 +259,13 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     </message>
 </context>
 <context>
+    <name>FileManagerLink</name>
+    <message>
+        <source>No file manager could show %1, and xdg-open could not be started.</source>
+        <translation>Kein Dateimanager konnte %1 zeigen, und xdg-open ließ sich nicht starten.</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerMenus</name>
     <message>
         <source>Tidy Names with Vellmark</source>
@@ -443,6 +450,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>Die Datei „%1“ kann nicht angelegt werden. %2</translation>
+    </message>
+</context>
+<context>
+    <name>ManualWindow</name>
+    <message>
+        <source>Vellmark Manual</source>
+        <translation>Vellmark-Handbuch</translation>
     </message>
 </context>
 <context>
@@ -1199,6 +1213,14 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Show in &amp;File Manager</source>
+        <translation>Im &amp;Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>&amp;Handbuch</translation>
     </message>
 </context>
 </TS>
