@@ -106,6 +106,10 @@
         <source>the file has this name already</source>
         <translation>die Datei hat diesen Namen schon</translation>
     </message>
+    <message>
+        <source>A list holds at most %1 folders: the search stopped at %2, whose files and those of the folders after it are not listed.</source>
+        <translation>Eine Liste fasst höchstens %1 Ordner: Die Suche hat bei %2 aufgehört; dessen Dateien und die der Ordner danach sind nicht aufgeführt.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -472,6 +476,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Hide this message</source>
         <translation>Diese Meldung ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>PairStore</name>
+    <message>
+        <source>A list holds at most %1 folders; the files of further folders were not added.</source>
+        <translation>Eine Liste fasst höchstens %1 Ordner; die Dateien weiterer Ordner wurden nicht aufgenommen.</translation>
     </message>
 </context>
 <context>

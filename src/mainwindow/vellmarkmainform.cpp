@@ -878,10 +878,12 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     FilePairList::Notes notes;
     const int threads = searchThreads_;
     std::vector<ParallelScan::UnreadFolder> unread;
+    QByteArray limitAt;
     runOffGuiThread([&] {
         batch = search->takeResult();
         failure = search->failure();
         unread = search->unreadableFolders();
+        limitAt = search->folderLimitReachedAt();
         ParallelScan::KeptNames kept = search->takeFolderNames();
         checker->reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
@@ -902,6 +904,10 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         unreadNote = tr("%Ln folder(s) could not be read.", nullptr, int(unread.size()));
         for (const ParallelScan::UnreadFolder &folder : unread)
             unreadList << tr("%1: %2").arg(displayText(folder.path), folderReadError(folder.error));
+    }
+    if (!limitAt.isEmpty()) {
+        const QString limit = folderLimitText(limitAt);
+        unreadNote = unreadNote.isEmpty() ? limit : limit + u' ' + unreadNote;
     }
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         gaveUp = countGaveUp(notes);
