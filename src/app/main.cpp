@@ -9,25 +9,38 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
+// An internal error ends the program with a message and exit status 3, never an abort; in the
+// window, an error inside an event handler is shown by the application and the program goes on.
 int main(int argc, char *argv[])
 {
-    setUpProcessLimits();
-    reuseFreedMemory();
-    // Settles the settings file and writes the registry entry while the title is still the
-    // one formed from the program file's name.
-    initLocations();
+    try {
+        setUpProcessLimits();
+        reuseFreedMemory();
+        // Settles the settings file and writes the registry entry while the title is still the
+        // one formed from the program file's name.
+        initLocations();
 
-    // The modes run over ssh too: no display, no platform plugin.
-    const CommandLine command = CommandLine::parse(argc, argv);
-    if (command.headless()) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationVersion(QStringLiteral(VELLMARK_VERSION));
-        installTranslations();
-        // Parsed again, now that its help and its errors can be in the user's language.
-        return runHeadless(CommandLine::parse(argc, argv), stdout, stderr);
+        // The modes run over ssh too: no display, no platform plugin.
+        const CommandLine command = CommandLine::parse(argc, argv);
+        if (command.headless()) {
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationVersion(QStringLiteral(VELLMARK_VERSION));
+            installTranslations();
+            // Parsed again, now that its help and its errors can be in the user's language.
+            return runHeadless(CommandLine::parse(argc, argv), stdout, stderr);
+        }
+        return runWindows(argc, argv, command.paths);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "vellmark: %s\n",
+                     qPrintable(QCoreApplication::translate("main", "internal error: %1")
+                                    .arg(QString::fromLocal8Bit(error.what()))));
+    } catch (...) {
+        std::fprintf(stderr, "vellmark: %s\n",
+                     qPrintable(QCoreApplication::translate("main", "internal error")));
     }
-    return runWindows(argc, argv, command.paths);
+    return 3;
 }
