@@ -2,6 +2,7 @@
 
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
+#include "desktop/filemanagermenus.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "rename/batchreport.h"
@@ -19,7 +20,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -79,22 +82,58 @@ std::optional<std::vector<NamedPath>> lookAtPaths(const QByteArrayList &argument
     return named;
 }
 
+// What the records alone do not show: folders whose files are not listed, and files whose
+// proposals are not what the settings ask for.
+struct ReadProblems
+{
+    std::vector<ParallelScan::UnreadFolder> unreadFolders;
+    std::atomic<qint64> regexGaveUp{0}; // names the regular expression gave up on
+    std::atomic<qint64> tagsUnread{0};  // files whose tags could not be read
+
+    void note(const ProposalNote &proposal)
+    {
+        if (proposal.regexGaveUp)
+            regexGaveUp.fetch_add(1, std::memory_order_relaxed);
+        if (proposal.tagsUnread)
+            tagsUnread.fetch_add(1, std::memory_order_relaxed);
+    }
+    bool any() const
+    {
+        return !unreadFolders.empty() || regexGaveUp.load() > 0 || tagsUnread.load() > 0;
+    }
+};
+
 // The listed pairs and what was read of their folders on the way.
 struct Listed
 {
     PairStore pairs;
     RowChecker checker;
     bool checked = false; // the pairs hold their states
+    ReadProblems problems;
 };
+
+// A proposal with its note where the rules can fail on a file: with names from tags or a
+// regular expression.
+QString proposeNoting(QByteArrayView path, const RenameSettings &settings, QString &buffer,
+                      ReadProblems &problems)
+{
+    if (!settings.tagnames && !(settings.regex && !settings.ersetze.isEmpty()))
+        return proposeForPath(path, settings, buffer);
+    ProposalNote note;
+    QString proposal = proposeForPath(path, settings, buffer, &note);
+    problems.note(note);
+    return proposal;
+}
 
 // Folders are searched as Add Folder searches, on the same workers, which make the proposals and
 // read every name the row checks need; files join as they are; a file named twice is listed once.
 // Each folder is read once.
 void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings, Listed &listed)
 {
-    const auto describe = [&settings](QByteArrayView path) {
+    ReadProblems &problems = listed.problems;
+    const auto describe = [&settings, &problems](QByteArrayView path) {
         thread_local QString name; // one buffer per worker for the file-name parts
-        return proposeForPath(path, settings, name);
+        return proposeNoting(path, settings, name, problems);
     };
     // One folder alone: the workers' checks are those of the whole list.
     const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;
@@ -102,7 +141,7 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
     for (const NamedPath &path : named) {
         if (path.kind != NamedPath::Folder) {
             PairStore file;
-            file.append(path.path, proposeForPath(path.path, settings, buffer));
+            file.append(path.path, proposeNoting(path.path, settings, buffer, problems));
             listed.pairs.append(std::move(file));
             continue;
         }
@@ -112,6 +151,8 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
         listed.pairs.append(search.takeResult());
         if (const std::exception_ptr failure = search.failure())
             std::rethrow_exception(failure);
+        for (ParallelScan::UnreadFolder &folder : search.unreadableFolders())
+            problems.unreadFolders.push_back(std::move(folder));
         ParallelScan::KeptNames kept = search.takeFolderNames();
         listed.checker.reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
@@ -159,11 +200,35 @@ WaitFunction waitingNotice(std::FILE *err)
     };
 }
 
-int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err)
+// Each folder not read on a line of its own, then the names whose proposals fell short.
+void sayReadProblems(const ReadProblems &problems, std::FILE *err)
+{
+    for (const ParallelScan::UnreadFolder &folder : problems.unreadFolders) {
+        sayError(err, Text::tr("The folder %1 could not be read (%2); its files are not listed.")
+                          .arg(displayText(folder.path), folderReadError(folder.error)));
+    }
+    if (const qint64 gaveUp = problems.regexGaveUp.load(); gaveUp > 0) {
+        sayError(err, Text::tr("The regular expression gave up on %Ln name(s) (it backtracks too "
+                               "much); nothing was replaced in them.",
+                               nullptr, int(qMin<qint64>(gaveUp, INT_MAX))));
+    }
+    if (const qint64 unread = problems.tagsUnread.load(); unread > 0) {
+        sayError(err, Text::tr("The tags of %Ln file(s) could not be read; they are named from "
+                               "their file names.",
+                               nullptr, int(qMin<qint64>(unread, INT_MAX))));
+    }
+}
+
+int report(const CommandResult &result, const CommandLine &command, std::FILE *out, std::FILE *err,
+           const ReadProblems *read = nullptr)
 {
     const bool problems =
-        writeRecords(result, nullTerminated ? '\0' : '\n', out) || !result.allWell;
+        (command.json ? writeJsonRecords(result, out)
+                      : writeRecords(result, command.nullTerminated ? '\0' : '\n', out)) ||
+        !result.allWell || (read && read->any());
     std::fflush(out);
+    if (read)
+        sayReadProblems(*read, err);
     say(err, result.summary);
     if (std::ferror(out)) {
         sayError(err, Text::tr("The records could not be written."));
@@ -171,10 +236,6 @@ int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std
     }
     return problems ? 1 : 0;
 }
-
-} // namespace
-
-namespace {
 
 int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err)
 {
@@ -193,16 +254,23 @@ int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err)
             Text::tr("Try %1.").arg(quoted(QCoreApplication::applicationName() + u" --help"_s)));
         return 2;
     case CommandLine::Undo:
-        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)),
-                      command.nullTerminated, out, err);
+        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)), command,
+                      out, err);
+    case CommandLine::AddFileManagerActions: {
+        const FileManagerMenus menus =
+            addFileManagerMenus(FileManagerPlaces::system(QCoreApplication::applicationFilePath()));
+        say(out, menus.report());
+        return menus.allWell() ? 0 : 1;
+    }
     case CommandLine::Preview:
     case CommandLine::Rename:
         break;
     }
 
-    const std::optional<RenameSettings> settings = settingsFor(command, err);
+    std::optional<RenameSettings> settings = settingsFor(command, err);
     if (!settings)
         return 2;
+    command.applyRules(*settings);
     const std::optional<std::vector<NamedPath>> named = lookAtPaths(command.paths, err);
     if (!named)
         return 2;
@@ -212,11 +280,11 @@ int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err)
     if (command.mode == CommandLine::Preview) {
         if (!listed.checked)
             listed.checker.check(listed.pairs);
-        return report(previewPairs(std::move(listed.pairs)), command.nullTerminated, out, err);
+        return report(previewPairs(std::move(listed.pairs)), command, out, err, &listed.problems);
     }
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
-                  command.nullTerminated, out, err);
+                  command, out, err, &listed.problems);
 }
 
 } // namespace

@@ -85,17 +85,22 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
         if (error != 0)
             return error;
         facts = {probe.caseInsensitive(), probe.nameMax()};
-        probe.probe(names, found);
-        return 0;
+        return probe.probe(names, found);
     }
     const quint64 device = quint64(info.st_dev);
     auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
-    readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
-                      [&listing](QByteArrayView name, quint64 inode, quint8) {
-                          listing->add(name, inode);
-                          return true;
-                      });
+    const FolderRead read =
+        readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
+                          [&listing](QByteArrayView name, quint64 inode, quint8) {
+                              listing->add(name, inode);
+                              return true;
+                          });
     close(fd);
+    // A part is no listing: none is kept, and the names asked for count as not known.
+    if (read.error != 0) {
+        slot.reset();
+        return read.error;
+    }
     listing->finish();
     slot = std::move(listing);
 

@@ -26,7 +26,8 @@ public:
     ~FolderListings();
 
     // Like FolderProbe::probe for the folder part folder ("" for the working folder). Returns 0,
-    // or the errno value when the folder cannot be read; facts tells how it compares names.
+    // or the errno value when the folder cannot be read completely (nothing is found then);
+    // facts tells how it compares names.
     int probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
               std::vector<FolderProbe::Found> &found, Facts &facts);
 

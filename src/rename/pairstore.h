@@ -42,6 +42,7 @@ struct PairRow
     void setCheck(const RowCheck &check);
 };
 static_assert(sizeof(PairRow) == 24);
+static_assert(quint8(UnusableReason::FolderUnreadable) < (1 << 3), "PairRow::reason has 3 bits");
 
 // The listed files with their proposals and states, in list order: what the lists show, what the
 // row checks, Rename and the command line work on. Each path is kept as a folder (one table of

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <numeric>
 #include <thread>
@@ -105,10 +106,11 @@ public:
     {
         const size_t count = names.size();
         results.assign(count, RowCheck());
-        const bool opened = lookUp(folder, listings, justRead);
+        const int error = lookUp(folder, listings, justRead);
         for (size_t i = 0; i < count; ++i) {
             RowCheck &row = results[i];
-            if (checkUnusable(i, row) || checkMissing(i, row, opened) || checkUnchanged(i, row))
+            if (checkUnusable(i, row) || checkUnread(row, error) || checkMissing(i, row) ||
+                checkUnchanged(i, row))
                 continue;
         }
         indexNames();
@@ -121,7 +123,8 @@ private:
     size_t count() const { return names.size(); }
     RowCheck &check(size_t i) { return results[i]; }
 
-    bool lookUp(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead)
+    // 0, or the errno value of a folder that could not be read completely.
+    int lookUp(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead)
     {
         const size_t count = this->count();
         asked_.clear();
@@ -130,9 +133,9 @@ private:
         if (justRead) {
             facts_ = justRead->facts();
             justRead->lookUp(asked_, found_);
-            return true;
+            return 0;
         }
-        return listings->probe(folder, asked_, found_, facts_) == 0;
+        return listings->probe(folder, asked_, found_, facts_);
     }
 
     const FolderProbe::Found &source(size_t i) const { return found_[i]; }
@@ -147,9 +150,20 @@ private:
         return true;
     }
 
-    bool checkMissing(size_t i, RowCheck &check, bool opened)
+    // A folder that is gone takes its files with it; one that could not be read (completely) may
+    // hold any name, so nothing is planned against it.
+    static bool checkUnread(RowCheck &check, int error)
     {
-        if (opened && source(i).exists)
+        if (error == 0 || error == ENOENT || error == ENOTDIR)
+            return false;
+        check.state = RowState::Unusable;
+        check.reason = UnusableReason::FolderUnreadable;
+        return true;
+    }
+
+    bool checkMissing(size_t i, RowCheck &check)
+    {
+        if (source(i).exists)
             return false;
         check.state = RowState::Missing;
         return true;

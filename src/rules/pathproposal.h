@@ -19,6 +19,7 @@ struct ProposalNote
     QString reason; // why the proposal is not what the settings would make of the tags, or why
                     // the name rules left something out
     bool regexGaveUp = false; // the regular expression reached its match limit
+    bool tagsUnread = false;  // the tags could not be read (the reader gave up on the file)
 
     bool isEmpty() const { return !tags.readable && reason.isEmpty(); }
 };
