@@ -61,6 +61,7 @@ private Q_SLOTS:
     void failureOnAWorker();
     void foldersNotReadAreNamed_data();
     void foldersNotReadAreNamed();
+    void folderLimitEndsTheSearch();
 };
 
 void TestParallelScan::sameAsOneThread_data()
@@ -299,6 +300,28 @@ void TestParallelScan::foldersNotReadAreNamed()
     }
     QVERIFY(!found.contains(tree.path("b/2.mp3")));
     QVERIFY(!found.contains(tree.path("b/sub/3.mp3")));
+}
+
+// A result holds no more folders than a row can name: the search ends before the first folder
+// with files past the limit (lowered here), keeping the start of the full result, and says where.
+void TestParallelScan::folderLimitEndsTheSearch()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"top.mp3", "a/1.mp3", "a/cover.jpg", "b/none.txt", "c/3.mp3", "d/4.mp3"}));
+    PairStore::folderLimit() = 2;
+    const auto restore = qScopeGuard([] { PairStore::folderLimit() = PairStore::kMostFolders; });
+    for (const int threads : {1, 8}) {
+        ParallelScan scan(tree.root(), u"*.mp3"_s, threads);
+        QByteArrayList found;
+        scan.takeResult(found);
+        QCOMPARE(found, tree.paths({"top.mp3", "a/1.mp3"}));
+        QCOMPARE(scan.folderLimitReachedAt(), tree.path("c/"));
+        QVERIFY(scan.isFinished());
+    }
+    PairStore::folderLimit() = PairStore::kMostFolders;
+    ParallelScan whole(tree.root(), u"*.mp3"_s, 2);
+    QCOMPARE(whole.takeResult().size(), 4);
+    QVERIFY(whole.folderLimitReachedAt().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestParallelScan)

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void undoCutShortInItsRing();
     void folderReadInPart_data();
     void folderReadInPart();
+    void oneFolderUnderTwoSpellings_data();
+    void oneFolderUnderTwoSpellings();
 
 private:
     QString journalPath() const { return journal_.path() + u"/vellmark.journal"_s; }
@@ -704,4 +706,51 @@ void TestSafeRename::folderReadInPart()
     // Read again once the disk answers.
     checker.check(pairs);
     QCOMPARE(pairs.state(1), RowState::Rename);
+}
+
+void TestSafeRename::oneFolderUnderTwoSpellings_data()
+{
+    QTest::addColumn<QStringList>("moves"); // "link" is a link to the folder "real"
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<int>("padding"); // rows of other folders, so that several helpers check
+
+    const auto row = [](const char *name, const QStringList &moves, const QStringList &states) {
+        for (const int padding : {0, 9000}) {
+            QTest::addRow("%s%s", name, padding ? " in a long list" : "")
+                << moves << states << padding;
+        }
+    };
+    row("two files bound for one name", {u"real/a>x"_s, u"link/b>x"_s},
+        {u"duplicate"_s, u"rename"_s});
+    row("a chain through both spellings", {u"real/a>b"_s, u"link/b>c"_s},
+        {u"rename"_s, u"rename"_s});
+    row("one file listed under both", {u"real/a>x"_s, u"link/a>y"_s},
+        {u"duplicate"_s, u"rename"_s});
+    row("a name held by a file listed under the other", {u"link/a>b"_s, u"real/b>b"_s},
+        {u"taken"_s, u"unchanged"_s});
+}
+
+// A folder reached under two spellings, a link to it and its own path, is one folder for the
+// check: its rows meet as the rows of one folder do.
+void TestSafeRename::oneFolderUnderTwoSpellings()
+{
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, states);
+    QFETCH(int, padding);
+    TestTree tree;
+    QVERIFY(tree.files({"real/a", "real/b"}));
+    QVERIFY(tree.link("real", "link"));
+    // The padding between the first row and the others puts them in different helpers' runs.
+    const std::vector<FilePair> listed = pairsIn(tree, moves);
+    std::vector<FilePair> pairs{listed.front()};
+    QStringList expected{states.front()};
+    for (int i = 0; i < padding; ++i) {
+        const QByteArray pad = "pad/" + QByteArray::number(i % 300) + "/p" + QByteArray::number(i);
+        QVERIFY(tree.file(pad));
+        pairs.push_back({tree.path(pad), u"q"_s + QString::number(i)});
+        expected << u"rename"_s;
+    }
+    pairs.insert(pairs.end(), listed.begin() + 1, listed.end());
+    expected << states.mid(1);
+    QCOMPARE(statesOf(checkRows(pairs)), expected);
 }

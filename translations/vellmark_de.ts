@@ -106,6 +106,10 @@
         <source>the file has this name already</source>
         <translation>die Datei hat diesen Namen schon</translation>
     </message>
+    <message>
+        <source>A list holds at most %1 folders: the search stopped at %2, whose files and those of the folders after it are not listed.</source>
+        <translation>Eine Liste fasst höchstens %1 Ordner: Die Suche hat bei %2 aufgehört; dessen Dateien und die der Ordner danach sind nicht aufgeführt.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -256,6 +260,13 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     <message>
         <source>%1 takes no PATH and no other option.</source>
         <translation>%1 nimmt keinen PFAD und keine andere Option.</translation>
+    </message>
+</context>
+<context>
+    <name>FileManagerLink</name>
+    <message>
+        <source>No file manager could show %1, and xdg-open could not be started.</source>
+        <translation>Kein Dateimanager konnte %1 zeigen, und xdg-open ließ sich nicht starten.</translation>
     </message>
 </context>
 <context>
@@ -450,6 +461,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
 </context>
 <context>
+    <name>ManualWindow</name>
+    <message>
+        <source>Vellmark Manual</source>
+        <translation>Vellmark-Handbuch</translation>
+    </message>
+</context>
+<context>
     <name>OutcomeBar</name>
     <message>
         <source>&amp;Details…</source>
@@ -481,6 +499,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>other users can write to the folder %1</source>
         <translation>andere Benutzer können in den Ordner %1 schreiben</translation>
+    </message>
+</context>
+<context>
+    <name>PairStore</name>
+    <message>
+        <source>A list holds at most %1 folders; the files of further folders were not added.</source>
+        <translation>Eine Liste fasst höchstens %1 Ordner; die Dateien weiterer Ordner wurden nicht aufgenommen.</translation>
     </message>
 </context>
 <context>
@@ -1222,6 +1247,14 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Show in &amp;File Manager</source>
+        <translation>Im &amp;Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>&amp;Handbuch</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,8 @@ struct ReadProblems
     std::vector<ParallelScan::UnreadFolder> unreadFolders;
     std::atomic<qint64> regexGaveUp{0}; // names the regular expression gave up on
     std::atomic<qint64> tagsUnread{0};  // files whose tags could not be read
+    QByteArray folderLimitAt;           // where a search ended, as a list holds no more folders
+    bool listFull = false; // files or searches that a list of that many folders left out
 
     void note(const ProposalNote &proposal)
     {
@@ -99,7 +101,8 @@ struct ReadProblems
     }
     bool any() const
     {
-        return !unreadFolders.empty() || regexGaveUp.load() > 0 || tagsUnread.load() > 0;
+        return !unreadFolders.empty() || regexGaveUp.load() > 0 || tagsUnread.load() > 0 ||
+               !folderLimitAt.isEmpty() || listFull;
     }
 };
 
@@ -138,21 +141,28 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
     // One folder alone: the workers' checks are those of the whole list.
     const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;
     QString buffer;
+    const auto join = [&](PairStore found) {
+        problems.listFull = problems.listFull || !listed.pairs.makeRoomFor(found);
+        if (!problems.listFull)
+            listed.pairs.append(std::move(found));
+    };
     for (const NamedPath &path : named) {
         if (path.kind != NamedPath::Folder) {
             PairStore file;
             file.append(path.path, proposeNoting(path.path, settings, buffer, problems));
-            listed.pairs.append(std::move(file));
+            join(std::move(file));
             continue;
         }
         ParallelScan search(
             path.path, settings.extensions, ParallelScan::defaultThreads(), {}, describe,
             oneFolder ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
-        listed.pairs.append(search.takeResult());
+        join(search.takeResult());
         if (const std::exception_ptr failure = search.failure())
             std::rethrow_exception(failure);
         for (ParallelScan::UnreadFolder &folder : search.unreadableFolders())
             problems.unreadFolders.push_back(std::move(folder));
+        if (problems.folderLimitAt.isEmpty())
+            problems.folderLimitAt = search.folderLimitReachedAt();
         ParallelScan::KeptNames kept = search.takeFolderNames();
         listed.checker.reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
@@ -212,6 +222,10 @@ void sayReadProblems(const ReadProblems &problems, std::FILE *err)
                                "much); nothing was replaced in them.",
                                nullptr, int(qMin<qint64>(gaveUp, INT_MAX))));
     }
+    if (!problems.folderLimitAt.isEmpty())
+        sayError(err, folderLimitText(problems.folderLimitAt));
+    if (problems.listFull)
+        sayError(err, QString::fromUtf8(FolderLimitError().what()));
     if (const qint64 unread = problems.tagsUnread.load(); unread > 0) {
         sayError(err, Text::tr("The tags of %Ln file(s) could not be read; they are named from "
                                "their file names.",

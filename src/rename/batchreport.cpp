@@ -2,6 +2,7 @@
 
 #include "fs/nativepath.h"
 #include "rename/batchrenamer.h"
+#include "rename/pairstore.h"
 #include "rename/rowstate.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,13 @@ QString folderReadError(int error)
 {
     return error == ENAMETOOLONG ? Text::tr("its path is longer than the system allows")
                                  : qt_error_string(error);
+}
+
+QString folderLimitText(QByteArrayView stoppedAt)
+{
+    return Text::tr("A list holds at most %1 folders: the search stopped at %2, whose files and "
+                    "those of the folders after it are not listed.")
+        .arg(groupedNumber(PairStore::folderLimit()), quoted(displayText(stoppedAt)));
 }
 
 QString waitingText()

@@ -28,3 +28,5 @@ QString undoFailureReason(const UndoResult &result, size_t failure);
 QString waitingText();
 // Why a folder could not be read, from the errno value of the failure, for the search's report.
 QString folderReadError(int error);
+// Where a search ended because a list holds no more folders (PairStore::folderLimit()).
+QString folderLimitText(QByteArrayView stoppedAt);

@@ -54,7 +54,7 @@ void FolderListings::takeNewFrom(const FolderListings &copy)
 }
 
 int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
-                          std::vector<FolderProbe::Found> &found, Facts &facts)
+                          std::vector<FolderProbe::Found> &found, Facts &facts, FolderId *id)
 {
     found.assign(names.size(), FolderProbe::Found{});
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
@@ -63,6 +63,8 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
         return errno;
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
+    if (id)
+        *id = {info.st_dev, info.st_ino};
 
     // Looked up without writing, so a table shared with copies on other threads is not
     // copied while nothing in it changes.

@@ -11,7 +11,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <stdexcept>
 #include <vector>
+
+// Thrown where a list would need more folders than its rows can name (PairStore::folderLimit());
+// what() says so in the user's language, as UTF-8.
+class FolderLimitError final : public std::length_error
+{
+public:
+    FolderLimitError();
+};
 
 // Rows first to first + count - 1.
 struct RowRun
@@ -86,6 +95,15 @@ public:
 
     // The folders by number, as rows name them; each folder part is there once.
     qsizetype folderCount() const { return qsizetype(folders_.size()); }
+    // A row names its folder in 24 bits, so a list holds at most this many folders.
+    static constexpr qsizetype kMostFolders = qsizetype(1) << 24;
+    // The limit in force: kMostFolders; tests lower it, and put it back.
+    static qsizetype &folderLimit();
+    // Whether the rows of other, or a row of the file at path, can join this list; folders that
+    // no row names any more are given up where that makes room. The appends throw
+    // FolderLimitError, changing nothing, where they cannot.
+    bool makeRoomFor(const PairStore &other);
+    bool makeRoomFor(QByteArrayView path);
     QByteArrayView folderPath(quint32 folder) const { return folders_[folder]; }
 
     // Appends a row with the state Rename; the proposal is kept as toUtf8 gives it.
@@ -114,10 +132,15 @@ public:
 
 private:
     quint32 folderFor(QByteArrayView folder);
+    // The folder's number, a new one where it is new: there must be room for it.
+    quint32 numberFolder(QByteArrayView folder);
     // A row of path, its name stored, its proposal still to be stored.
     PairRow rowFor(QByteArrayView path);
     void pushRow(const PairRow &row);
     void indexFolders();
+    // New folders among those of other's rows.
+    qsizetype newFolders(const PairStore &other);
+    void dropUnusedFolders();
 
     PodBuffer<PairRow> rows_;
     std::vector<QByteArray> folders_;

@@ -100,12 +100,15 @@ public:
     std::vector<QByteArrayView> names;
     std::vector<QByteArrayView> targets;
     std::vector<RowCheck> results;
+    // After run with listings: the folder's device and inode, where it could be looked at.
+    FolderId id;
 
     // The folder's names come from justRead when given, else from listings.
     void run(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead = nullptr)
     {
         const size_t count = names.size();
         results.assign(count, RowCheck());
+        id = {};
         const int error = lookUp(folder, listings, justRead);
         for (size_t i = 0; i < count; ++i) {
             RowCheck &row = results[i];
@@ -135,7 +138,7 @@ private:
             justRead->lookUp(asked_, found_);
             return 0;
         }
-        return listings->probe(folder, asked_, found_, facts_);
+        return listings->probe(folder, asked_, found_, facts_, &id);
     }
 
     const FolderProbe::Found &source(size_t i) const { return found_[i]; }
@@ -314,9 +317,10 @@ FolderRows groupByFolder(const PairStore &pairs)
 
 namespace {
 
-// The rows of one folder of a store through check, their states back into the store.
-void checkFolder(FolderCheck &check, PairStore &pairs, QByteArrayView folder,
-                 std::span<const int> rows, FolderListings *listings)
+// The rows of one folder of a store through check, their states back into the store; gives the
+// folder's identity.
+FolderId checkFolder(FolderCheck &check, PairStore &pairs, QByteArrayView folder,
+                     std::span<const int> rows, FolderListings *listings)
 {
     check.names.resize(rows.size());
     check.targets.resize(rows.size());
@@ -332,6 +336,44 @@ void checkFolder(FolderCheck &check, PairStore &pairs, QByteArrayView folder,
             result.other = rows[size_t(result.other)];
         pairs.setCheck(rows[i], result);
     }
+    return check.id;
+}
+
+// One folder reached under two spellings (a link and the folder itself) is one folder: its rows
+// are checked again together, in list order, so two files bound for one name there collide.
+void checkSpellingsTogether(PairStore &pairs, const FolderRows &grouped,
+                            const std::vector<FolderId> &ids, FolderListings &listings)
+{
+    std::vector<std::pair<FolderId, size_t>> byId;
+    byId.reserve(ids.size());
+    for (size_t f = 0; f < ids.size(); ++f) {
+        if (ids[f] != FolderId{})
+            byId.push_back({ids[f], f});
+    }
+    const auto before = [](const auto &a, const auto &b) {
+        return a.first.device != b.first.device ? a.first.device < b.first.device
+                                                : a.first.inode < b.first.inode;
+    };
+    std::sort(byId.begin(), byId.end(), before);
+    FolderCheck check;
+    std::vector<int> rows;
+    for (size_t first = 0; first < byId.size();) {
+        size_t end = first + 1;
+        while (end < byId.size() && byId[end].first == byId[first].first)
+            ++end;
+        if (end - first > 1) {
+            rows.clear();
+            size_t earliest = byId[first].second;
+            for (size_t k = first; k < end; ++k) {
+                const std::span<const int> folderRows = grouped.rowsOf(byId[k].second);
+                rows.insert(rows.end(), folderRows.begin(), folderRows.end());
+                earliest = std::min(earliest, byId[k].second);
+            }
+            std::sort(rows.begin(), rows.end());
+            checkFolder(check, pairs, pairs.folderPath(grouped.folders[earliest]), rows, &listings);
+        }
+        first = end;
+    }
 }
 
 } // namespace
@@ -345,11 +387,12 @@ RowChecker::~RowChecker() = default;
 void RowChecker::check(PairStore &pairs)
 {
     const FolderRows grouped = groupByFolder(pairs);
+    std::vector<FolderId> ids(grouped.count());
     const auto checkFolders = [&](size_t from, size_t to, FolderListings &listings) {
         FolderCheck folder;
         for (size_t f = from; f < to; ++f)
-            checkFolder(folder, pairs, pairs.folderPath(grouped.folders[f]), grouped.rowsOf(f),
-                        &listings);
+            ids[f] = checkFolder(folder, pairs, pairs.folderPath(grouped.folders[f]),
+                                 grouped.rowsOf(f), &listings);
     };
     // Folders are checked apart from each other, so a long list is shared out among the cores:
     // each helper gets a run of folders, writes only their rows, and a copy of what was kept.
@@ -360,6 +403,7 @@ void RowChecker::check(PairStore &pairs)
             : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
     if (threads == 1) {
         checkFolders(0, grouped.count(), *listings_);
+        checkSpellingsTogether(pairs, grouped, ids, *listings_);
         return;
     }
     std::vector<size_t> starts{0};
@@ -380,6 +424,7 @@ void RowChecker::check(PairStore &pairs)
     // What the helpers read counts for the next check too.
     for (const auto &copy : copies)
         listings_->takeNewFrom(*copy);
+    checkSpellingsTogether(pairs, grouped, ids, *listings_);
 }
 
 std::vector<RowCheck> RowChecker::checksOf(const PairStore &pairs)

@@ -141,6 +141,7 @@ struct ParallelScan::Shared
     static constexpr size_t notEntered = std::numeric_limits<size_t>::max();
     std::vector<Step> cursor;
     std::vector<UnreadFolder> unreadable; // the folders of the walk not read (completely), in order
+    QByteArray folderLimitAt; // the folder with files that the result had no number left for
     // The result as the walk has passed it: each mask's rows, their folders, and the rows whose
     // other is to be set once every mask's rows are known.
     std::vector<PodBuffer<PairRow>> byMask;
@@ -412,6 +413,14 @@ bool ParallelScan::Shared::advance(bool mayForce)
                     leave();
                     continue;
                 }
+                // Folder numbers do not wrap: the search ends before the first folder with files
+                // that the list could not hold, as if it were cancelled there.
+                if (node->rowCount > 0 &&
+                    qsizetype(folderTable.size()) >= PairStore::folderLimit()) {
+                    folderLimitAt = node->path;
+                    stop = true;
+                    return true;
+                }
                 if (node->error != 0)
                     unreadable.push_back({node->path, node->error});
                 if (node->rowCount > 0)
@@ -621,6 +630,11 @@ std::exception_ptr ParallelScan::failure() const
 ParallelScan::KeptNames ParallelScan::takeFolderNames()
 {
     return std::move(shared_->keptNames);
+}
+
+QByteArray ParallelScan::folderLimitReachedAt() const
+{
+    return shared_->folderLimitAt;
 }
 
 std::vector<ParallelScan::UnreadFolder> ParallelScan::unreadableFolders() const

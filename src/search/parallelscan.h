@@ -95,6 +95,9 @@ public:
         int error = 0;
     };
     std::vector<UnreadFolder> unreadableFolders() const;
+    // After takeResult: the first folder with files that a list could not hold
+    // (PairStore::folderLimit() folders at most), where the search ended; empty when it did not.
+    QByteArray folderLimitReachedAt() const;
 
 private:
     struct Shared;
