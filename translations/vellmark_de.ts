@@ -411,6 +411,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Versuchen Sie %1.</translation>
     </message>
     <message>
+        <source>An internal error stopped the run: %1</source>
+        <translation>Ein interner Fehler hat den Lauf beendet: %1</translation>
+    </message>
+    <message>
         <source>The folder %1 could not be read (%2); its files are not listed.</source>
         <translation>Der Ordner %1 konnte nicht gelesen werden (%2); seine Dateien sind nicht aufgeführt.</translation>
     </message>
@@ -476,6 +480,25 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Hide this message</source>
         <translation>Diese Meldung ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>OwnedPath</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the link %1 belongs to another user</source>
+        <translation>die Verknüpfung %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>der Ordner %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>other users can write to the folder %1</source>
+        <translation>andere Benutzer können in den Ordner %1 schreiben</translation>
     </message>
 </context>
 <context>
@@ -1232,6 +1255,17 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>&amp;Manual</source>
         <translation>&amp;Handbuch</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>internal error: %1</source>
+        <translation>interner Fehler: %1</translation>
+    </message>
+    <message>
+        <source>internal error</source>
+        <translation>interner Fehler</translation>
     </message>
 </context>
 </TS>

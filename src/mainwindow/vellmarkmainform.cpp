@@ -1,5 +1,6 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "base/fanout.h"
 #include "desktop/filemanagermenus.h"
 #include "fs/nativepath.h"
 #include "mainwindow/dropfiletarget.h"
@@ -953,7 +954,10 @@ void Tvellmarkmainform::freeOffGuiThread(std::unique_ptr<ParallelScan> search)
 {
     if (searchFreeing_.joinable())
         searchFreeing_.join();
-    searchFreeing_ = std::thread([doomed = std::move(search)]() mutable { doomed.reset(); });
+    // Where no thread can be started it is freed here.
+    auto doomed = std::make_shared<std::unique_ptr<ParallelScan>>(std::move(search));
+    if (!startThread(searchFreeing_, [doomed] { doomed->reset(); }))
+        doomed->reset();
 }
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
