@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/ownedpath.h"
 #include "rename/journalrecords.h"
 
 #include <QString>
@@ -33,11 +34,12 @@ struct JournalAside
 
 // The record of Rename's batches, so that the last one can be undone, even after a crash in its
 // middle. Records are appended; the plan of a batch is flushed to disk before its first move, and
-// an append that fails or falls short is cut back. A lock file beside the journal lets one Rename
-// or Undo run at a time. The journal and its lock are never followed through a link and must be
-// regular files of the user. The file is trimmed to its last batches once it passes a bound, by a
-// new file renamed into place. A journal whose bytes do not all check is never cut: it is moved
-// aside whole, and a new one carries over what checks.
+// an append that fails or falls short is cut back. A lock on the journal's folder and on a lock
+// file beside the journal lets one Rename or Undo run at a time, also when the lock file is
+// deleted meanwhile. The journal and its lock are never followed through a link and must be
+// regular files of the user, in a folder reached as fs/ownedpath.h says. The file is trimmed to
+// its last batches once it passes a bound, by a new file renamed into place. A journal whose bytes
+// do not all check is never cut: it is moved aside whole, and a new one carries over what checks.
 class RenameJournal final
 {
     Q_DISABLE_COPY_MOVE(RenameJournal)
@@ -75,8 +77,8 @@ public:
         Cancelled, // whileWaiting gave up
         Failed     // error says why
     };
-    // Takes the lock (waiting without end when whileWaiting is empty) and opens the journal, both
-    // kept until close(). The methods below open and close it themselves when it is not open.
+    // Takes the locks (waiting without end when whileWaiting is empty) and opens the journal,
+    // all kept until close(). The methods below open and close it themselves when it is not open.
     // A journal that does not check is moved aside first (see aside()); a record cut short at its
     // end is cut off.
     Opened open(const WaitFunction &whileWaiting = {}, QString *error = nullptr);
@@ -122,10 +124,12 @@ private:
     bool repair(QString *error);
     bool moveAside(QByteArrayView file, const journal::Health &health, QString *error);
     bool trimIfDue(QString *error);
-    int openJournal(int flags, QString *error) const;
+    int openJournal(int folder, int flags, QString *error) const;
+    bool lock(const WaitFunction &whileWaiting);
 
     QString path_;
     Limits limits_;
+    OwnedFolder folder_;
     int lockFd_ = -1;
     int fd_ = -1;
     // Where the records that checked end: anything after it is a write of ours cut short.

@@ -1,5 +1,6 @@
 #include "rules/pathproposal.h"
 
+#include "base/fanout.h"
 #include "fs/nativepath.h"
 #include "rules/namerules.h"
 #include "rules/tagnames.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -61,24 +61,13 @@ void proposeForPaths(size_t count, const std::function<QByteArray(size_t)> &path
     proposals.assign(count, std::nullopt);
     if (notes)
         notes->assign(count, ProposalNote());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        QString buffer;
-        for (;;) {
-            const size_t row = next.fetch_add(1, std::memory_order_relaxed);
-            if (row >= count || stop.load(std::memory_order_relaxed))
-                return;
-            proposals[row] =
-                proposeForPath(pathAt(row), settings, buffer, notes ? &(*notes)[row] : nullptr);
-            done.fetch_add(1, std::memory_order_relaxed);
-        }
-    };
-    const size_t helpers = std::min(size_t(std::max(threads, 1)), count) - (count > 0);
-    std::vector<std::thread> workers;
-    workers.reserve(helpers);
-    for (size_t i = 0; i < helpers; ++i)
-        workers.emplace_back(work);
-    work();
-    for (std::thread &worker : workers)
-        worker.join();
+    // One buffer per thread for the file-name parts.
+    std::vector<QString> buffers(size_t(std::max(threads, 1)));
+    fanOut(count, threads, [&](size_t row, size_t lane) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        proposals[row] =
+            proposeForPath(pathAt(row), settings, buffers[lane], notes ? &(*notes)[row] : nullptr);
+        done.fetch_add(1, std::memory_order_relaxed);
+    });
 }
