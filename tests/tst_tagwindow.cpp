@@ -31,6 +31,7 @@ struct Program
 
     Program()
     {
+        main.setTagHelper(VELLMARK_PROGRAM);
         connectWindows(main, settings);
         Application::guarded([this] { settings.FormCreate(); });
         main.setJournalPath(QFile::decodeName(QFile::encodeName(settingsFilePath())) +

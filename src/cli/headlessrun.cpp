@@ -14,13 +14,16 @@
 #include "settingsfile/inifile.h"
 #include "settingsfile/renamesettingsfile.h"
 #include "startup/locations.h"
+#include "tags/tagreaders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -85,16 +88,38 @@ struct Listed
     PairStore pairs;
     RowChecker checker;
     bool checked = false; // the pairs hold their states
+    // The files whose tags could not be read, with why, from any worker.
+    std::mutex lostMutex;
+    QHash<QByteArray, QString> tagsLost;
+
+    void noteLost(const QByteArray &path, const ProposalNote &note)
+    {
+        const std::lock_guard lock(lostMutex);
+        tagsLost.insert(path, note.reason);
+    }
 };
 
 // Folders are searched as Add Folder searches, on the same workers, which make the proposals and
 // read every name the row checks need; files join as they are; a file named twice is listed once.
 // Each folder is read once.
-void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings, Listed &listed)
+void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings, Listed &listed,
+               TagReaders *tags)
 {
-    const auto describe = [&settings](QByteArrayView path) {
-        thread_local QString name; // one buffer per worker for the file-name parts
-        return proposeForPath(path, settings, name);
+    const auto describe = [&settings, &listed,
+                           tags](QByteArrayView folder, std::span<const std::string_view> names,
+                                 std::vector<QString> &proposals, const std::atomic<bool> &stop) {
+        if (!settings.tagnames) {
+            proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
+            return;
+        }
+        thread_local std::vector<ProposalNote> notes;
+        proposeForFolder(folder, names, settings, proposals, &notes, stop, tags);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (notes[i].tagsLost())
+                listed.noteLost(
+                    folder.toByteArray().append(names[i].data(), qsizetype(names[i].size())),
+                    notes[i]);
+        }
     };
     // One folder alone: the workers' checks are those of the whole list.
     const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;
@@ -102,7 +127,10 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
     for (const NamedPath &path : named) {
         if (path.kind != NamedPath::Folder) {
             PairStore file;
-            file.append(path.path, proposeForPath(path.path, settings, buffer));
+            ProposalNote note;
+            file.append(path.path, proposeForPath(path.path, settings, buffer, &note, tags));
+            if (note.tagsLost())
+                listed.noteLost(path.path, note);
             listed.pairs.append(std::move(file));
             continue;
         }
@@ -134,6 +162,22 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
     }
 }
 
+// Each file whose tags could not be read, in list order, then how many; true when there were.
+bool warnAboutLostTags(const Listed &listed, std::FILE *err)
+{
+    if (listed.tagsLost.isEmpty())
+        return false;
+    for (qsizetype row = 0; row < listed.pairs.size(); ++row) {
+        const QByteArray path = listed.pairs.path(row);
+        if (const auto lost = listed.tagsLost.constFind(path); lost != listed.tagsLost.cend())
+            sayError(err, u"%1: %2"_s.arg(displayText(path), *lost));
+    }
+    sayError(err, Text::tr("The tags of %n file(s) could not be read (the tag reader crashed on "
+                           "them or took too long); they are named from their file names.",
+                           nullptr, int(listed.tagsLost.size())));
+    return true;
+}
+
 // The name rules skip a replacement they cannot read; the user hears why.
 void warnAboutPattern(const RenameSettings &settings, std::FILE *err)
 {
@@ -159,10 +203,12 @@ WaitFunction waitingNotice(std::FILE *err)
     };
 }
 
-int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err)
+// moreProblems: something went wrong that no record shows.
+int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err,
+           bool moreProblems = false)
 {
     const bool problems =
-        writeRecords(result, nullTerminated ? '\0' : '\n', out) || !result.allWell;
+        writeRecords(result, nullTerminated ? '\0' : '\n', out) || !result.allWell || moreProblems;
     std::fflush(out);
     say(err, result.summary);
     if (std::ferror(out)) {
@@ -174,7 +220,8 @@ int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std
 
 } // namespace
 
-int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
+int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
+                const QByteArray &tagHelper)
 {
     switch (command.mode) {
     case CommandLine::Help:
@@ -206,13 +253,20 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
         return 2;
     warnAboutPattern(*settings, err);
     Listed listed;
-    listPairs(*named, *settings, listed);
+    {
+        std::optional<TagReaders> tags;
+        if (settings->tagnames)
+            tags.emplace(tagHelper);
+        listPairs(*named, *settings, listed, tags ? &*tags : nullptr);
+    }
+    const bool tagsLost = warnAboutLostTags(listed, err);
     if (command.mode == CommandLine::Preview) {
         if (!listed.checked)
             listed.checker.check(listed.pairs);
-        return report(previewPairs(std::move(listed.pairs)), command.nullTerminated, out, err);
+        return report(previewPairs(std::move(listed.pairs)), command.nullTerminated, out, err,
+                      tagsLost);
     }
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
-                  command.nullTerminated, out, err);
+                  command.nullTerminated, out, err, tagsLost);
 }
