@@ -23,6 +23,7 @@ ParallelScan::Describe eachFile(std::function<QString(QByteArrayView path)> desc
             path.append(names[i].data(), qsizetype(names[i].size()));
             descriptions[i] = describe(path);
         }
+        return true;
     };
 }
 

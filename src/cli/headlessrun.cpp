@@ -108,18 +108,18 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
     const auto describe = [&settings, &listed,
                            tags](QByteArrayView folder, std::span<const std::string_view> names,
                                  std::vector<QString> &proposals, const std::atomic<bool> &stop) {
-        if (!settings.tagnames) {
-            proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
-            return;
-        }
+        if (!settings.tagnames)
+            return proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
         thread_local std::vector<ProposalNote> notes;
-        proposeForFolder(folder, names, settings, proposals, &notes, stop, tags);
+        const bool complete =
+            proposeForFolder(folder, names, settings, proposals, &notes, stop, tags);
         for (size_t i = 0; i < names.size(); ++i) {
             if (notes[i].tagsLost())
                 listed.noteLost(
                     folder.toByteArray().append(names[i].data(), qsizetype(names[i].size())),
                     notes[i]);
         }
+        return complete;
     };
     // One folder alone: the workers' checks are those of the whole list.
     const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;

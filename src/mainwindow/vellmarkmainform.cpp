@@ -816,18 +816,18 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         [settings, slow, collected,
          tags = tagReaders_](QByteArrayView folder, std::span<const std::string_view> names,
                              std::vector<QString> &proposals, const std::atomic<bool> &stop) {
-            if (!slow) {
-                proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
-                return;
-            }
+            if (!slow)
+                return proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
             thread_local std::vector<ProposalNote> notes;
-            proposeForFolder(folder, names, settings, proposals, &notes, stop, tags.get());
-            for (size_t i = 0; i < names.size(); ++i) {
+            const bool complete =
+                proposeForFolder(folder, names, settings, proposals, &notes, stop, tags.get());
+            for (size_t i = 0; complete && i < names.size(); ++i) {
                 if (!notes[i].isEmpty())
                     collected->add(
                         folder.toByteArray().append(names[i].data(), qsizetype(names[i].size())),
                         std::move(notes[i]));
             }
+            return complete;
         },
         listWasEmpty ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
     {

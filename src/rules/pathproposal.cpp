@@ -121,7 +121,7 @@ void proposeForPaths(size_t count, const std::function<QByteArray(size_t)> &path
         worker.join();
 }
 
-void proposeForFolder(QByteArrayView folder, std::span<const std::string_view> names,
+bool proposeForFolder(QByteArrayView folder, std::span<const std::string_view> names,
                       const RenameSettings &settings, std::vector<QString> &proposals,
                       std::vector<ProposalNote> *notes, const std::atomic<bool> &stop,
                       TagReaders *tags)
@@ -138,13 +138,17 @@ void proposeForFolder(QByteArrayView folder, std::span<const std::string_view> n
         for (size_t i = 0; i < names.size(); ++i)
             proposals[i] =
                 proposeForPath(pathOf(i), settings, buffer, notes ? &(*notes)[i] : nullptr);
-        return;
+        return true;
     }
     std::vector<std::optional<QString>> made;
     std::atomic<qint64> done{0};
     proposeForPaths(names.size(), pathOf, settings, 1, made, notes, stop, done, tags);
+    bool complete = true;
     for (size_t i = 0; i < names.size(); ++i) {
         if (made[i])
             proposals[i] = std::move(*made[i]);
+        else
+            complete = false;
     }
+    return complete;
 }

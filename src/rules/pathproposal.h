@@ -72,9 +72,9 @@ void proposeForPaths(size_t count, const std::function<QByteArray(size_t)> &path
 
 // Proposals for the files names of folder (which ends in "/") on this thread, as a folder search
 // makes them: proposals[i] for names[i], and notes[i] when notes are given. Tags, when the
-// settings ask for them, are read by tags in requests of many files. Returns soon after stop is
-// set, the proposals not reached left empty.
-void proposeForFolder(QByteArrayView folder, std::span<const std::string_view> names,
+// settings ask for them, are read by tags in requests of many files. Returns false soon after
+// stop is set, the proposals not reached left empty.
+bool proposeForFolder(QByteArrayView folder, std::span<const std::string_view> names,
                       const RenameSettings &settings, std::vector<QString> &proposals,
                       std::vector<ProposalNote> *notes, const std::atomic<bool> &stop,
                       TagReaders *tags);

@@ -297,13 +297,12 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         }
         if (describe && rowCount > 0) {
             descriptions.assign(fileNames.size(), QString());
-            describe(path, fileNames, descriptions, stop);
+            // Cut short, the folder is not read completely.
+            if (!describe(path, fileNames, descriptions, stop))
+                outcome = FolderListing::Stopped;
             for (qint32 i = 0; i < rowCount; ++i)
                 PairStore::storeProposal(arenas.bytes, rows[i], descriptions[size_t(i)]);
             descriptions.clear();
-            // Cut short: the folder is not read completely.
-            if (stop.load(std::memory_order_relaxed))
-                outcome = FolderListing::Stopped;
         }
         for (qint32 i = 0; i < rowCount; ++i)
             bytes += PairStore::bytesOf(rows[i]);

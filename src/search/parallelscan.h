@@ -43,10 +43,10 @@ public:
     // Something the workers work out for the files found, a folder at a time, from their paths'
     // bytes: for the files names of folder (which ends in "/"), descriptions at the same places.
     // Called on any worker thread, so it must be safe to call from several at once; stop is set
-    // when the search is cancelled, and it returns soon after (the folder then counts as not
-    // read).
+    // when the search is cancelled, and it may then return false before it is done (the folder
+    // then counts as not read).
     using Describe =
-        std::function<void(QByteArrayView folder, std::span<const std::string_view> names,
+        std::function<bool(QByteArrayView folder, std::span<const std::string_view> names,
                            std::vector<QString> &descriptions, const std::atomic<bool> &stop)>;
 
     // What the search keeps besides the paths it finds and their descriptions.
