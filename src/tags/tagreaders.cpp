@@ -38,6 +38,20 @@ TrackTags lostTags(TrackTags::Lost why)
     return tags;
 }
 
+// Kills a helper and waits a moment for it, which a helper not stuck in the kernel never
+// outlasts; false when it is still to be waited for.
+bool killed(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR))
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
+}
+
 // A descriptor above the three standard ones, so placing it there in the helper cannot clash.
 int aboveStandard(int fd)
 {
@@ -344,10 +358,11 @@ std::unique_ptr<TagReaders::Helper> TagReaders::start(const std::atomic<bool> *s
     // start may be a busy machine.
     if (hello == Helper::Frame || hello == Helper::Ended)
         wrongProgram_ = true;
-    ::kill(pid, SIGKILL);
     ::close(helper->socket);
-    const std::lock_guard lock(mutex_);
-    dying_.push_back(pid);
+    if (!killed(pid)) {
+        const std::lock_guard lock(mutex_);
+        dying_.push_back(pid);
+    }
     return nullptr;
 }
 
@@ -360,10 +375,11 @@ void TagReaders::release(std::unique_ptr<Helper> helper)
 
 void TagReaders::discard(std::unique_ptr<Helper> helper)
 {
-    ::kill(helper->pid, SIGKILL);
     ::close(helper->socket);
+    const bool gone = killed(helper->pid);
     const std::lock_guard lock(mutex_);
-    dying_.push_back(helper->pid);
+    if (!gone)
+        dying_.push_back(helper->pid);
     --running_;
     freed_.notify_one();
 }
