@@ -5,14 +5,18 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What building (the translation tools make the translations; TagLib reads the tags that names are
-# made from), running (Qt's own texts in the user's language), testing (offscreen, on a virtual
-# display, on an exFAT FUSE mount, under a German and an English locale made in the build tree,
-# the Debian package) and benchmarking need.
+# made from; zlib has the journal's checksum), running (Qt's own texts in the user's language, the
+# SVG icon, xdg-open), testing (offscreen, on a virtual display, on an exFAT FUSE mount, under a
+# German and an English locale made in the build tree, the Debian package, with folder reads made
+# to fail by strace, the shell completions, the menu entry in a real Thunar on its own session
+# bus) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools \
-	qt6-translations-l10n locales pkgconf libtag1-dev libbenchmark-dev \
+	qt6-translations-l10n locales pkgconf libtag1-dev libbenchmark-dev zlib1g-dev \
 	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
-	fd-find desktop-file-utils appstream libqt6svg6 exfat-fuse exfatprogs util-linux \
-	dpkg-dev file lintian
+	fd-find desktop-file-utils appstream libqt6svg6 xdg-utils exfat-fuse exfatprogs util-linux \
+	dpkg-dev file lintian strace bash-completion zsh dbus-daemon
+# Installed without what they recommend: Thunar's recommendations bring systemd and a desktop.
+PACKAGES_BARE := thunar
 
 .PHONY: all deps build run test crashtest install deb translations bench fuzz format clean
 
@@ -20,15 +24,19 @@ all: build
 
 # Installs only what is missing, and says nothing when everything is there.
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
+	@missing=""; bare=""; \
+	for p in $(PACKAGES) $(PACKAGES_BARE); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' \
-			|| missing="$$missing $$p"; \
+			&& continue; \
+		case " $(PACKAGES_BARE) " in *" $$p "*) bare="$$bare $$p";; *) missing="$$missing $$p";; esac; \
 	done; \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:$$missing"; \
+	if [ -n "$$missing$$bare" ]; then \
+		echo "Installing:$$missing$$bare"; \
 		$(SUDO) apt-get update -qq && \
-		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+		{ [ -z "$$missing" ] || $(SUDO) env DEBIAN_FRONTEND=noninteractive \
+			apt-get install -y -qq $$missing; } && \
+		{ [ -z "$$bare" ] || $(SUDO) env DEBIAN_FRONTEND=noninteractive \
+			apt-get install -y -qq --no-install-recommends $$bare; }; \
 	fi
 
 build: deps

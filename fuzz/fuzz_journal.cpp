@@ -3,11 +3,29 @@
 
 #include <algorithm>
 
-// Whatever a journal holds, the reader never reads past it, and a batch it hands to Undo names
-// absolute folders and plain file names only, with as many marks as entries.
+namespace {
+
+// The checksum bit by bit, as the first journals computed it, so zlib's must give the same.
+quint32 bitwiseCrc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xffffffffu;
+}
+
+} // namespace
+
+// Whatever a journal holds, its checksum is the common CRC-32, the reader never reads past it, and
+// a batch it hands to Undo names absolute folders and plain file names only, with as many marks as
+// entries.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView file(reinterpret_cast<const char *>(data), qsizetype(size));
+    FUZZ_CHECK(journal::crc32(file) == bitwiseCrc32(file));
     const journal::Contents contents = journal::read(file);
     const JournalBatch &batch = contents.batch;
     if (contents.kind == journal::Contents::Ready) {

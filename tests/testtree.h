@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,55 @@ public:
         closedir(dir);
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Folders of 200 bytes nested below relative until their paths pass PATH_MAX by beyond
+    // bytes, each holding "x.mp3"; made relative to each other, since the kernel takes no longer
+    // path. Gives the path of every x.mp3, outermost first. removeAt takes them away again.
+    QByteArrayList deepFolders(const QByteArray &relative, qsizetype beyond) const
+    {
+        QByteArrayList made;
+        if (!folder(relative))
+            return made;
+        const QByteArray name(200, 'f');
+        int fd = open(path(relative).constData(), O_RDONLY | O_DIRECTORY);
+        QByteArray at = path(relative) + '/';
+        while (fd >= 0 && at.size() < PATH_MAX + beyond) {
+            const int inner = mkdirat(fd, name.constData(), 0755) == 0
+                                  ? openat(fd, name.constData(), O_RDONLY | O_DIRECTORY)
+                                  : -1;
+            close(fd);
+            fd = inner;
+            at += name + '/';
+            if (fd >= 0)
+                close(openat(fd, "x.mp3", O_WRONLY | O_CREAT, 0644));
+            made << at + "x.mp3";
+        }
+        if (fd < 0)
+            return {};
+        close(fd);
+        return made;
+    }
+
+    // Removes the entry name of the folder parent and all below it, however deep.
+    static void removeAt(int parent, const QByteArray &name)
+    {
+        const int fd = openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (fd >= 0) {
+            QByteArrayList entries;
+            DIR *dir = fdopendir(fd);
+            while (const dirent *entry = readdir(dir)) {
+                const QByteArray entryName(entry->d_name);
+                if (entryName != "." && entryName != "..")
+                    entries << entryName;
+            }
+            for (const QByteArray &entry : entries) {
+                if (unlinkat(fd, entry.constData(), 0) != 0)
+                    removeAt(fd, entry);
+            }
+            closedir(dir);
+        }
+        unlinkat(parent, name.constData(), AT_REMOVEDIR);
     }
 
     // Full paths for relative ones, for comparing with what the program collected.

@@ -70,6 +70,12 @@ void TestCommandLine::parse_data()
     bad("undo with a PATH", {"--undo", "d"});
     bad("null without a mode", {"--null", "d"});
     bad("settings without its FILE", {"--preview", "d", "--settings"});
+    bad("json without a mode", {"--json", "d"});
+    bad("json and null", {"--preview", "--json", "--null", "d"});
+    bad("a letter case it does not know", {"--preview", "--case", "loud", "d"});
+    bad("--with without --replace", {"--rename", "--with", "x", "d"});
+    bad("a rule option without a mode", {"--case", "upper", "d"});
+    bad("a rule option with --undo", {"--undo", "--spaces", "_"});
 }
 
 void TestCommandLine::parse()

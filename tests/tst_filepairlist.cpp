@@ -1,6 +1,7 @@
 #include "mainwindow/filepairlist.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void removePair_data();
     void removePair();
     void clearPairs();
+    void refusedPastTheFolderLimit();
 
 private:
     QStringList column(int column) const;
@@ -168,6 +170,22 @@ void TestFilePairList::clearPairs()
     list_->clearPairs();
     QCOMPARE(list_->rowCount(), 0);
     QCOMPARE(list_->count(), 0);
+}
+
+// Rows whose folders a list cannot number are refused before the views hear of them.
+void TestFilePairList::refusedPastTheFolderLimit()
+{
+    PairStore::folderLimit() = 2;
+    const auto restore = qScopeGuard([] { PairStore::folderLimit() = PairStore::kMostFolders; });
+    list_->appendPair("/a/1.mp3"_ba, u"1"_s);
+    list_->appendPair("/b/2.mp3"_ba, u"2"_s);
+    QSignalSpy inserted(list_, &QAbstractItemModel::rowsAboutToBeInserted);
+    QVERIFY_THROWS_EXCEPTION(FolderLimitError, list_->appendPair("/c/3.mp3"_ba, u"3"_s));
+    QVERIFY_THROWS_EXCEPTION(
+        FolderLimitError,
+        list_->appendPair(std::vector<FilePair>{{"/a/4.mp3"_ba, u"4"_s}, {"/d/5.mp3"_ba, u"5"_s}}));
+    QVERIFY(inserted.isEmpty());
+    QCOMPARE(column(FilePairList::PathColumn), (QStringList{u"/a/1.mp3"_s, u"/b/2.mp3"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestFilePairList)

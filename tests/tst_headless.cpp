@@ -7,11 +7,20 @@
 #include "testtree.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +40,9 @@ const QByteArray kCutShort = "[settingsform]\nSektionVorhanden=1\nersetze=b\ndur
 const QByteArray kTags = "[settingsform]\nSektionVorhanden=1\nspaces=_\nersetze=a(b\ndurch=x\n"
                          "tagnames=1\ntagpattern=%track% - %title%\nregex=1\n"
                          "[Check]\nWroteSuccesful=1\n";
+// A regular expression that backtracks without end on a long run of "a".
+const QByteArray kRunaway = "[settingsform]\nSektionVorhanden=1\nersetze=(a+)+$\ndurch=x\nregex=1\n"
+                            "[Check]\nWroteSuccesful=1\n";
 
 } // namespace
 
@@ -63,6 +75,15 @@ private Q_SLOTS:
     void namesFromTags();
     void hostileTagsAreNamed();
     void tagHelperWritesNothing();
+    void notReadOrNotProposedExitsOne_data();
+    void notReadOrNotProposedExitsOne();
+    void folderReadFailsPartWay_data();
+    void folderReadFailsPartWay();
+    void changesNothing_data();
+    void changesNothing();
+    void jsonRecords();
+    void ruleOptions_data();
+    void ruleOptions();
 
     void inTheUsersLanguage_data();
     void inTheUsersLanguage();
@@ -72,6 +93,9 @@ private:
     SpawnResult run(const QByteArrayList &arguments, const QByteArray &program = {},
                     const QByteArray &language = {}) const;
     SpawnResult runLimited(const QByteArray &limit, const QByteArrayList &arguments) const;
+    // The program under strace, each of its threads' second getdents64 failing with EIO: a
+    // folder too big for one buffer fails part-way. Empty when strace cannot trace here.
+    std::optional<SpawnResult> runWithFailingRead(const QByteArrayList &arguments) const;
     QByteArray records(const QByteArrayList &lines, char end = '\n') const;
     QString settingsFile() const { return home_ + u"/.config/Orbenfeld/vellmark.ini"_s; }
     // Where the program keeps its journal, which the window's Undo reads as well.
@@ -98,6 +122,16 @@ void TestHeadless::cleanup()
 SpawnResult TestHeadless::runLimited(const QByteArray &limit, const QByteArrayList &arguments) const
 {
     return run(QByteArrayList{limit, VELLMARK_PROGRAM} + arguments, "/usr/bin/prlimit");
+}
+
+std::optional<SpawnResult> TestHeadless::runWithFailingRead(const QByteArrayList &arguments) const
+{
+    if (run({"-o", "/dev/null", "/bin/true"}, "/usr/bin/strace").exitCode != 0)
+        return std::nullopt;
+    return run(QByteArrayList{"-f", "-o", "/dev/null", "-e", "inject=getdents64:error=EIO:when=2",
+                              VELLMARK_PROGRAM} +
+                   arguments,
+               "/usr/bin/strace");
 }
 
 SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray &program,
@@ -577,6 +611,283 @@ void TestHeadless::tagHelperWritesNothing()
         qputenv(names[i].constData(), before[i]);
     QCOMPARE(QDir(home_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+void TestHeadless::notReadOrNotProposedExitsOne_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("deep"); // folders nested past PATH_MAX
+    QTest::addColumn<QByteArrayList>("said");
+    QTest::newRow("a regular expression gives up")
+        << kRunaway << false
+        << QByteArrayList{"vellmark: The regular expression gave up on 1 name"};
+    QTest::newRow("a folder's path is too long")
+        << QByteArray() << true
+        << QByteArrayList{"vellmark: The folder ROOT/m/deep/",
+                          "could not be read (its path is longer than the system allows)"};
+}
+
+// What the records cannot show is said on standard error, and the exit status is not 0: the
+// records are not the whole truth.
+void TestHeadless::notReadOrNotProposedExitsOne()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, deep);
+    QFETCH(QByteArrayList, said);
+    QVERIFY(tree_->files({"m/c d.mp3", "m/" + QByteArray(40, 'a') + ".mp3"}));
+    QByteArrayList deepFiles;
+    const auto removeDeep = qScopeGuard([&] {
+        const int m = open(tree_->path("m").constData(), O_RDONLY | O_DIRECTORY);
+        TestTree::removeAt(m, "deep");
+        close(m);
+    });
+    if (deep) {
+        deepFiles = tree_->deepFolders("m/deep", 300);
+        QVERIFY(!deepFiles.isEmpty());
+    }
+    QByteArrayList arguments{"--preview", tree_->path("m")};
+    if (!settings.isEmpty()) {
+        QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("s.ini")), settings));
+        arguments = QByteArrayList{"--settings", tree_->path("s.ini")} + arguments;
+    }
+    const SpawnResult result = run(arguments);
+    QCOMPARE(result.exitCode, 1);
+    for (QByteArray words : said)
+        QVERIFY2(result.err.contains(words.replace("ROOT", tree_->root())), result.err.constData());
+    // Every file that can be listed still is.
+    QVERIFY(result.out.contains(records({"unchanged\tROOT/m/c d.mp3\tc d.mp3"})));
+    for (const QByteArray &file : std::as_const(deepFiles)) {
+        if (file.size() < PATH_MAX)
+            QVERIFY(result.out.contains('\t' + file + '\t'));
+    }
+}
+
+void TestHeadless::folderReadFailsPartWay_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("preview") << "--preview"_ba;
+    QTest::newRow("rename") << "--rename"_ba;
+    QTest::newRow("undo") << "--undo"_ba;
+}
+
+// A folder whose read fails after its first buffer is no complete folder: the preview lists
+// none of it and names it, Rename plans nothing against it, and an Undo that cannot read it
+// leaves its files to the next Undo, which brings every name back.
+void TestHeadless::folderReadFailsPartWay()
+{
+    QFETCH(QByteArray, mode);
+    QVERIFY(tree_->folder("big"));
+    for (int i = 0; i < 3000; ++i)
+        QVERIFY(tree_->file("big/song_" + QByteArray::number(i) + ".mp3"));
+    const QByteArrayList original = tree_->list("big");
+    const QByteArray big = tree_->path("big");
+    if (mode == "--undo")
+        QCOMPARE(run({"--rename", big}).exitCode, 0);
+
+    const std::optional<SpawnResult> failed =
+        runWithFailingRead(mode == "--undo" ? QByteArrayList{mode} : QByteArrayList{mode, big});
+    if (!failed)
+        QSKIP("strace cannot trace programs here.");
+    QCOMPARE(failed->exitCode, 1);
+    if (mode != "--undo") {
+        QVERIFY2(failed->err.contains("vellmark: The folder " + big + "/ could not be read"),
+                 failed->err.constData());
+        QCOMPARE(failed->out, QByteArray());
+        QCOMPARE(tree_->list("big"), original);
+        // Nothing was journaled either.
+        const SpawnResult undo = run({"--undo"});
+        QCOMPARE(undo.exitCode, 1);
+        QVERIFY2(undo.err.contains("There is no Rename to undo."), undo.err.constData());
+        return;
+    }
+    QVERIFY2(failed->err.contains("Undo Rename again"), failed->err.constData());
+    QVERIFY(failed->out.contains("failed: Input/output error\t"));
+    QVERIFY(!failed->out.contains("renamed\t"));
+    QVERIFY(tree_->exists("big/song 0.mp3"));
+    const SpawnResult again = run({"--undo"});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(tree_->list("big"), original);
+}
+
+void TestHeadless::changesNothing_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+
+    QTest::newRow("preview") << QByteArrayList{"--preview", "ROOT/m"};
+    QTest::newRow("preview as JSON, with rule options")
+        << QByteArrayList{"--preview", "--json", "--case", "upper", "--masks", "*.ogg", "ROOT/m"};
+    QTest::newRow("help") << QByteArrayList{"--help"};
+    QTest::newRow("version") << QByteArrayList{"--version"};
+    QTest::newRow("bad usage") << QByteArrayList{"--preview", "--case", "loud", "ROOT/m"};
+}
+
+// A dry run, the help and the version write nothing: no settings folder, no registry file in the
+// documents folder, no journal.
+void TestHeadless::changesNothing()
+{
+    QFETCH(QByteArrayList, arguments);
+    QVERIFY(tree_->files({"m/a_b.mp3", "m/c.ogg"}));
+    for (QByteArray &argument : arguments)
+        argument.replace("ROOT", tree_->root());
+
+    const SpawnResult result = run(arguments);
+    QVERIFY2(result.exitCode == 0 || result.exitCode == 2, result.err.constData());
+    QDirIterator left(home_, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    QVERIFY2(!left.hasNext(), qPrintable(left.next()));
+    QVERIFY(tree_->exists("m/a_b.mp3"));
+}
+
+// JSON Lines give back the exact bytes of every name, also of names with a TAB, a line break or
+// bytes that are not UTF-8, for --preview, --rename and --undo alike.
+void TestHeadless::jsonRecords()
+{
+    QVERIFY(tree_->files(
+        {"m/a\tb_1.mp3", "m/n\nl_2.mp3", "m/caf\xe9_3.mp3", "m/ok.mp3", "m/t_x.mp3", "m/t x.mp3"}));
+    struct Record
+    {
+        QByteArray state;
+        QByteArray path;
+        QByteArray proposal;
+        bool hasReason = false;
+        bool operator==(const Record &) const = default;
+    };
+    const auto bytesOf = [](const QJsonObject &object, const QString &key) {
+        if (object.contains(key + u"_b64"_s)) {
+            return QByteArray::fromBase64(object.value(key + u"_b64"_s).toString().toLatin1());
+        }
+        return object.value(key).toString().toUtf8();
+    };
+    const auto parse = [&](const QByteArray &out, QJsonObject &counts) {
+        std::vector<Record> records;
+        QByteArrayList lines = out.split('\n');
+        if (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+        for (const QByteArray &line : std::as_const(lines)) {
+            QJsonParseError error;
+            const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
+            if (error.error != QJsonParseError::NoError)
+                qWarning("not JSON: %s", line.constData());
+            if (object.contains(u"counts"_s)) {
+                counts = object.value(u"counts"_s).toObject();
+                continue;
+            }
+            records.push_back({object.value(u"state"_s).toString().toUtf8(),
+                               bytesOf(object, u"path"_s), bytesOf(object, u"proposal"_s),
+                               !object.value(u"reason"_s).toString().isEmpty()});
+        }
+        return records;
+    };
+    const QByteArray m = tree_->path("m/");
+
+    QJsonObject counts;
+    const SpawnResult preview = run({"--preview", "--json", tree_->path("m")});
+    QCOMPARE(preview.exitCode, 1);
+    const std::vector<Record> expected{{"rename", m + "a\tb_1.mp3", "a\tb 1.mp3"},
+                                       {"rename", m + "caf\xe9_3.mp3", "caf\xc3\xa9 3.mp3"},
+                                       {"rename", m + "n\nl_2.mp3", "n\nl 2.mp3"},
+                                       {"unchanged", m + "ok.mp3", "ok.mp3", true},
+                                       {"unchanged", m + "t x.mp3", "t x.mp3", true},
+                                       {"taken", m + "t_x.mp3", "t x.mp3", true}};
+    QCOMPARE(parse(preview.out, counts), expected);
+    QCOMPARE(preview.out.count('\n'), qsizetype(expected.size() + 1)); // the counts last
+    QCOMPARE(counts.value(u"files"_s).toInt(), 6);
+    QCOMPARE(counts.value(u"rename"_s).toInt(), 3);
+    QCOMPARE(counts.value(u"taken"_s).toInt(), 1);
+    QCOMPARE(counts.value(u"missing"_s).toInt(), 0);
+
+    const SpawnResult renamed = run({"--rename", "--json", tree_->path("m")});
+    QCOMPARE(renamed.exitCode, 1);
+    std::vector<Record> done = expected;
+    for (Record &record : done)
+        record.state = record.state == "rename" ? "renamed" : record.state;
+    done.back().state = "failed";
+    QCOMPARE(parse(renamed.out, counts), done);
+    QCOMPARE(counts.value(u"renamed"_s).toInt(), 3);
+    QCOMPARE(counts.value(u"failed"_s).toInt(), 1);
+    QVERIFY(tree_->exists("m/caf\xc3\xa9 3.mp3"));
+
+    // Undo names the files where they are again, with the names Rename gave them.
+    const SpawnResult undone = run({"--undo", "--json"});
+    QCOMPARE(undone.exitCode, 0);
+    QCOMPARE(parse(undone.out, counts),
+             (std::vector<Record>{{"renamed", m + "a\tb_1.mp3", "a\tb 1.mp3"},
+                                  {"renamed", m + "caf\xe9_3.mp3", "caf\xc3\xa9 3.mp3"},
+                                  {"renamed", m + "n\nl_2.mp3", "n\nl 2.mp3"}}));
+    QCOMPARE(counts.value(u"renamed"_s).toInt(), 3);
+    QVERIFY(tree_->exists("m/caf\xe9_3.mp3"));
+}
+
+void TestHeadless::ruleOptions_data()
+{
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<QByteArray>("withOptions"); // the settings file that the options override
+    QTest::addColumn<QByteArray>("sameRules");   // a settings file that holds the same rules
+
+    QTest::newRow("--case upper") << QByteArrayList{"--case", "upper"} << QByteArray()
+                                  << QByteArray("choice=2");
+    QTest::newRow("--case lower") << QByteArrayList{"--case", "lower"} << QByteArray()
+                                  << QByteArray("choice=1");
+    QTest::newRow("--case first") << QByteArrayList{"--case", "first"} << QByteArray()
+                                  << QByteArray("choice=3");
+    QTest::newRow("--case none over a case of the settings file")
+        << QByteArrayList{"--case", "none"} << QByteArray("choice=2") << QByteArray("choice=0");
+    QTest::newRow("the rest of the settings file holds")
+        << QByteArrayList{"--case", "upper"} << QByteArray("spaces=-")
+        << QByteArray("spaces=-\nchoice=2");
+    QTest::newRow("--replace --with") << QByteArrayList{"--replace", "o", "--with", "0"}
+                                      << QByteArray() << QByteArray("ersetze=o\ndurch=0");
+    QTest::newRow("--replace alone replaces by nothing")
+        << QByteArrayList{"--replace", "Song"} << QByteArray("ersetze=x\ndurch=y")
+        << QByteArray("ersetze=Song\ndurch=");
+    QTest::newRow("--regex") << QByteArrayList{"--regex", "--replace", "^(\\w+)_(\\d+)", "--with",
+                                               "\\2 \\1"}
+                             << QByteArray()
+                             << QByteArray("regex=1\nersetze=^(\\w+)_(\\d+)\ndurch=\\2 \\1");
+    QTest::newRow("--spaces") << QByteArrayList{"--spaces", "-"} << QByteArray()
+                              << QByteArray("spaces=-");
+    QTest::newRow("--spaces none")
+        << QByteArrayList{"--spaces", ""} << QByteArray() << QByteArray("spaces=");
+    QTest::newRow("--delete-digits")
+        << QByteArrayList{"--delete-digits"} << QByteArray() << QByteArray("delnumbers=1");
+    QTest::newRow("--masks") << QByteArrayList{"--masks", "*.ogg;*.FLAC"} << QByteArray()
+                             << QByteArray("extensions=*.ogg;*.FLAC");
+    QTest::newRow("--tags") << QByteArrayList{"--tags", "%track% %title%"} << QByteArray()
+                            << QByteArray("tagnames=1\ntagpattern=%track% %title%");
+}
+
+// Each rule option gives what the same rule in a settings file gives, and changes what the
+// settings file alone gives; the settings file stays as it was.
+void TestHeadless::ruleOptions()
+{
+    QFETCH(QByteArrayList, options);
+    QFETCH(QByteArray, withOptions);
+    QFETCH(QByteArray, sameRules);
+    QVERIFY(tree_->files({"m/Song_12 of-Mine.mp3", "m/two_words.ogg", "m/b-side.flac"}));
+    TagValues values;
+    values.title = "Tagged Title";
+    values.track = "7";
+    QVERIFY(
+        writeTaggedFile(tree_->path("m/track_07.mp3").toStdString(), TaggedFormat::Mp3, values));
+    const auto settings = [](const QByteArray &lines) {
+        return "[settingsform]\nSektionVorhanden=1\n" + lines + "\n[Check]\nWroteSuccesful=1\n";
+    };
+    const QString base = QFile::decodeName(tree_->path("base.ini"));
+    const QString same = QFile::decodeName(tree_->path("same.ini"));
+    QVERIFY(StartupFixture::write(base, settings(withOptions)));
+    QVERIFY(StartupFixture::write(same, settings(sameRules)));
+
+    const QByteArray folder = tree_->path("m");
+    const SpawnResult byOptions =
+        run(QByteArrayList{"--preview", "--settings", QFile::encodeName(base)} + options +
+            QByteArrayList{folder});
+    const SpawnResult byFile = run({"--preview", "--settings", QFile::encodeName(same), folder});
+    const SpawnResult without = run({"--preview", "--settings", QFile::encodeName(base), folder});
+    QVERIFY2(byOptions.exitCode == 0 || byOptions.exitCode == 1, byOptions.err.constData());
+    QCOMPARE(byOptions.out, byFile.out);
+    QCOMPARE(byOptions.exitCode, byFile.exitCode);
+    QVERIFY2(byOptions.out != without.out, byOptions.out.constData());
+    QCOMPARE(StartupFixture::read(base), settings(withOptions));
 }
 
 void TestHeadless::inTheUsersLanguage_data()

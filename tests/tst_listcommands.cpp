@@ -6,6 +6,7 @@
 #include "scan/dirscan.h"
 #include "startup/translations.h"
 
+#include "failingfolderread.h"
 #include "testtree.h"
 
 #include <QAbstractItemModelTester>
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void resultWindowListsWhatWasLeft();
     void renameEmptyList();
     void clearList();
+    void unreadableFolderIsNamed_data();
     void unreadableFolderIsNamed();
 
 private:
@@ -681,18 +684,33 @@ void TestListCommands::clearList()
     QCOMPARE(tree_->list(), QByteArrayList({"a_1.mp3", "b_2.mp3"}));
 }
 
-// A folder that the search cannot list is counted and named, not passed over without a word.
+void TestListCommands::unreadableFolderIsNamed_data()
+{
+    QTest::addColumn<bool>("partWay"); // the read fails after its first buffer, else at the open
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no right to read") << false << u"Permission denied"_s;
+    QTest::newRow("the read fails part-way") << true << u"Input/output error"_s;
+}
+
+// A folder that the search cannot list, or not completely, is counted and named with the
+// reason, not passed over without a word; none of its files is listed.
 void TestListCommands::unreadableFolderIsNamed()
 {
-    QVERIFY(tree_->files({"a_b.mp3", "locked/c_d.mp3", "open/e_f.mp3"}));
-    const bool root = geteuid() == 0;
+    QFETCH(bool, partWay);
+    QFETCH(QString, reason);
+    QVERIFY(tree_->files({"a_b.mp3", "locked/c_d.mp3", "locked/sub/g_h.mp3", "open/e_f.mp3"}));
+    const bool root = geteuid() == 0 && !partWay;
     // Root reads any folder: the search runs as another user.
     if (root) {
         for (const QByteArray &path : {tree_->root(), tree_->path("locked"), tree_->path("open"),
                                        tree_->path("a_b.mp3"), tree_->path("open/e_f.mp3")})
             QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
     }
-    QCOMPARE(::chmod(tree_->path("locked").constData(), 0), 0);
+    std::optional<FailingFolderRead> failing;
+    if (partWay)
+        failing.emplace(tree_->path("locked"));
+    else
+        QCOMPARE(::chmod(tree_->path("locked").constData(), 0), 0);
     const auto restore = qScopeGuard([&] {
         if (root)
             QCOMPARE(seteuid(0), 0);
@@ -703,13 +721,14 @@ void TestListCommands::unreadableFolderIsNamed()
     form_->AddFolder1Click();
     if (root)
         QCOMPARE(seteuid(0), 0);
+    failing.reset();
     QCOMPARE(paths(), tree_->paths({"a_b.mp3", "open/e_f.mp3"}));
     QVERIFY2(form_->outcome().contains(u"could not be read"_s), qPrintable(form_->outcome()));
     QVERIFY(form_->outcome().startsWith(u"1 "_s));
-    // Details names them.
+    // Details names them, with the reason.
     form_->showResult();
     QCOMPARE(form_->resultWindow()->lines(),
-             QStringList{QFile::decodeName(tree_->path("locked/"))});
+             QStringList{QFile::decodeName(tree_->path("locked/")) + u": "_s + reason});
 }
 
 QTEST_MAIN(TestListCommands)

@@ -3,12 +3,15 @@
 #include "mainwindow/vellmarkmainform.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -31,6 +34,7 @@ private Q_SLOTS:
     void keysFromList_data();
     void keysFromList();
     void helpWindows();
+    void addToFileManagerMenus();
 
 private:
     void fill(int rows);
@@ -75,7 +79,8 @@ void TestMainWindow::captionAndMenu()
     QCOMPARE(menus,
              QStringList({
                  u"File1=&File:AddFolder1=&Add Folder,ClearList1=&Clear List,"
-                 "CancelFileSearch1=Cancel File Search,=,Quit1=&Quit"_s,
+                 "CancelFileSearch1=Cancel File Search,=,"
+                 "AddToFileManagerMenus1=Add to File &Manager Menus,=,Quit1=&Quit"_s,
                  u"Edit1=&Edit:Settings1=&Settings,Rename1=&Rename,UndoRename1=&Undo Rename,=,"
                  "EditProposal1=&Edit Proposal,RevertToProposal1=Re&vert to Proposal,"
                  "RemoveFromList1=Remove from &List,CopyPath1=&Copy Path,"
@@ -279,6 +284,29 @@ void TestMainWindow::helpWindows()
     QVERIFY(about->text().contains(u"GPL-3.0-or-later"_s));
     QVERIFY(about->text().contains(u"music files"_s));
     about->close();
+}
+
+// The window adds the entries as the command line does, in the test's own home, and says so.
+void TestMainWindow::addToFileManagerMenus()
+{
+    const QString uca = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        u"/Thunar/uca.xml"_s;
+    QVERIFY(uca.contains(u"/home/tst_mainwindow/"_s));
+    QFile::remove(uca);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         u"/nautilus/scripts"_s)
+        .removeRecursively();
+
+    form_->findChild<QAction *>(u"AddToFileManagerMenus1"_s)->trigger();
+    auto *result = form_->findChild<QMessageBox *>(u"FileManagerMenusResult"_s);
+    QVERIFY(result);
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    QVERIFY2(result->text().contains(u"Thunar: \u201cTidy Names with Vellmark\u201d was added"_s),
+             qPrintable(result->text()));
+    QVERIFY2(result->text().contains(u"Nautilus: \u201cTidy Names with Vellmark\u201d was added"_s),
+             qPrintable(result->text()));
+    QVERIFY(QFile(uca).size() > 0);
+    result->close();
 }
 
 QTEST_MAIN(TestMainWindow)

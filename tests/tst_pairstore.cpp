@@ -2,6 +2,7 @@
 #include "rename/pairstore.h"
 #include "rename/podbuffer.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cstring>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void compactionKeepsEveryRow_data();
     void compactionKeepsEveryRow();
     void appendTakesOverBlocks();
+    void folderNumbersDoNotWrap();
 
 private:
     static void compare(const PairStore &store, const std::vector<Expected> &expected);
@@ -362,6 +364,39 @@ void TestPairStore::appendTakesOverBlocks()
     QCOMPARE(list.folderCount(), 3);
     expected.push_back({"/b/g.mp3", "g", {}, false});
     COMPARE_STORE(list.copy(), expected);
+}
+
+// A row names its folder in 24 bits, so the list refuses a folder past its limit, changing
+// nothing, where a number would wrap and the row name another folder; folders no row names any
+// more make room. The limit is lowered here: 16,777,216 folders would take gigabytes.
+void TestPairStore::folderNumbersDoNotWrap()
+{
+    QCOMPARE(PairStore::folderLimit(), PairStore::kMostFolders);
+    PairStore::folderLimit() = 3;
+    const auto restore = qScopeGuard([] { PairStore::folderLimit() = PairStore::kMostFolders; });
+
+    PairStore list(std::vector<FilePair>{{"/a/1", u"x"_s}, {"/b/2", u"y"_s}, {"/c/3", u"z"_s}});
+    std::vector<Expected> expected{
+        {"/a/1", "x", {}, false}, {"/b/2", "y", {}, false}, {"/c/3", "z", {}, false}};
+    list.append("/b/4", u"w"_s); // a folder it holds
+    expected.push_back({"/b/4", "w", {}, false});
+    QVERIFY(!list.makeRoomFor(QByteArrayView("/d/5")));
+    QVERIFY_THROWS_EXCEPTION(FolderLimitError, list.append("/d/5", u"v"_s));
+    PairStore more(std::vector<FilePair>{{"/a/6", u"u"_s}, {"/e/7", u"t"_s}});
+    QVERIFY(!list.makeRoomFor(more));
+    QVERIFY_THROWS_EXCEPTION(FolderLimitError, list.append(std::move(more)));
+    COMPARE_STORE(list, expected);
+    QCOMPARE(more.size(), 2);
+    QVERIFY(QByteArray(FolderLimitError().what()).contains("at most 3 folders"));
+
+    // Once no row names "/a/" and "/c/", their numbers are given to other folders.
+    list.removeRuns({{0, 1}, {2, 1}});
+    expected = {expected[1], expected[3]};
+    list.append(std::move(more));
+    expected.push_back({"/a/6", "u", {}, false});
+    expected.push_back({"/e/7", "t", {}, false});
+    COMPARE_STORE(list, expected);
+    QCOMPARE(list.folderCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestPairStore)

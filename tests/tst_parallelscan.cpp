@@ -2,10 +2,16 @@
 #include "scan/dirscan.h"
 #include "search/parallelscan.h"
 
+#include "failingfolderread.h"
 #include "testtree.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +73,9 @@ private Q_SLOTS:
     void cancelKeepsTheStartOfTheResult();
     void nothingToSearch();
     void failureOnAWorker();
+    void foldersNotReadAreNamed_data();
+    void foldersNotReadAreNamed();
+    void folderLimitEndsTheSearch();
 };
 
 void TestParallelScan::sameAsOneThread_data()
@@ -253,6 +262,73 @@ void TestParallelScan::failureOnAWorker()
     fine.takeResult(found);
     QCOMPARE(found, full);
     QVERIFY(!fine.failure());
+}
+
+void TestParallelScan::foldersNotReadAreNamed_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("1") << 1;
+    QTest::newRow("8") << 8;
+}
+
+// A folder whose read fails after its first buffer is named with the error and lists nothing,
+// not a part of its names; a folder whose path, or whose files' paths, pass PATH_MAX is named
+// too, and every file that fits is found.
+void TestParallelScan::foldersNotReadAreNamed()
+{
+    QFETCH(int, threads);
+    TestTree tree;
+    QVERIFY(tree.files({"a/1.mp3", "b/2.mp3", "b/sub/3.mp3", "c/4.mp3"}));
+    const QByteArrayList deep = tree.deepFolders("deep", 400);
+    QVERIFY(!deep.isEmpty());
+    const auto removeDeep = qScopeGuard([&] {
+        const int root = open(tree.root().constData(), O_RDONLY | O_DIRECTORY);
+        TestTree::removeAt(root, "deep");
+        close(root);
+    });
+
+    const FailingFolderRead failing(tree.path("b"));
+    ParallelScan scan(tree.root(), u"*.mp3"_s, threads);
+    QByteArrayList found;
+    scan.takeResult(found);
+    const std::vector<ParallelScan::UnreadFolder> unread = scan.unreadableFolders();
+    QVERIFY(!unread.empty());
+    QCOMPARE(unread.front().path, tree.path("b/"));
+    QCOMPARE(unread.front().error, EIO);
+    QCOMPARE(found.mid(0, 2), tree.paths({"a/1.mp3", "c/4.mp3"}));
+    // Each deep file is found where its path fits, else its folder is named as too long.
+    for (const QByteArray &file : deep) {
+        const QByteArray folder = file.first(file.size() - 5);
+        const bool named = std::any_of(unread.begin() + 1, unread.end(), [&](const auto &u) {
+            return u.error == ENAMETOOLONG && folder.startsWith(u.path);
+        });
+        QVERIFY2(found.contains(file) != named, file.right(40).constData());
+        QCOMPARE(found.contains(file), file.size() < PATH_MAX);
+    }
+    QVERIFY(!found.contains(tree.path("b/2.mp3")));
+    QVERIFY(!found.contains(tree.path("b/sub/3.mp3")));
+}
+
+// A result holds no more folders than a row can name: the search ends before the first folder
+// with files past the limit (lowered here), keeping the start of the full result, and says where.
+void TestParallelScan::folderLimitEndsTheSearch()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"top.mp3", "a/1.mp3", "a/cover.jpg", "b/none.txt", "c/3.mp3", "d/4.mp3"}));
+    PairStore::folderLimit() = 2;
+    const auto restore = qScopeGuard([] { PairStore::folderLimit() = PairStore::kMostFolders; });
+    for (const int threads : {1, 8}) {
+        ParallelScan scan(tree.root(), u"*.mp3"_s, threads);
+        QByteArrayList found;
+        scan.takeResult(found);
+        QCOMPARE(found, tree.paths({"top.mp3", "a/1.mp3"}));
+        QCOMPARE(scan.folderLimitReachedAt(), tree.path("c/"));
+        QVERIFY(scan.isFinished());
+    }
+    PairStore::folderLimit() = PairStore::kMostFolders;
+    ParallelScan whole(tree.root(), u"*.mp3"_s, 2);
+    QCOMPARE(whole.takeResult().size(), 4);
+    QVERIFY(whole.folderLimitReachedAt().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestParallelScan)

@@ -1,12 +1,14 @@
 #include "fs/filemove.h"
 #include "rename/batchrenamer.h"
 #include "rename/batchreport.h"
+#include "rename/journalrecords.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
 #include "rename/rowchecker.h"
 #include "rename/rowstate.h"
 #include "startup/translations.h"
 
+#include "failingfolderread.h"
 #include "pairsin.h"
 #include "testtree.h"
 
@@ -90,6 +92,10 @@ private Q_SLOTS:
     void checkerSeesChanges();
     void longListOnSeveralCores();
     void undoCutShortInItsRing();
+    void folderReadInPart_data();
+    void folderReadInPart();
+    void oneFolderUnderTwoSpellings_data();
+    void oneFolderUnderTwoSpellings();
 
 private:
     QString journalPath() const { return journal_.path() + u"/vellmark.journal"_s; }
@@ -464,6 +470,18 @@ void TestSafeRename::journalChecksumIsCrc32()
     crc ^= 0xffffffffu;
     QCOMPARE(qFromLittleEndian<quint32>(record.constData() + record.size() - 4), crc);
     QCOMPARE(journal.lastBatch().batch.entries.size(), size_t(2));
+
+    // A journal of the first release (a batch renamed and undone, then another): every record's
+    // checksum still holds, and the batch to undo is the second one.
+    QFile before(QFINDTESTDATA("data/journal-0.1.journal"));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    QCOMPARE(journal::soundEnd(old), old.size());
+    const journal::Contents contents = journal::read(old);
+    QCOMPARE(contents.kind, journal::Contents::Ready);
+    QCOMPARE(contents.batch.entries.size(), size_t(1));
+    QCOMPARE(contents.batch.entries[0].from, "x_y.mp3"_ba);
+    QCOMPARE(contents.batch.entries[0].to, "x y.mp3"_ba);
 }
 
 // Batches are appended until the journal passes a bound; then it keeps only its last batches.
@@ -640,3 +658,99 @@ void TestSafeRename::undoCutShortInItsRing()
 
 QTEST_GUILESS_MAIN(TestSafeRename)
 #include "tst_saferename.moc"
+
+void TestSafeRename::folderReadInPart_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("others"); // files beside the listed ones, to fill the first buffer
+    QTest::newRow("fails at its first read") << int(FailingFolderRead::FirstRead) << 0;
+    QTest::newRow("fails after its first buffer") << int(FailingFolderRead::SecondRead) << 3000;
+}
+
+// A folder that cannot be read completely may hold any name: its rows are unusable, and Rename
+// moves none of its files while the other folders' files are renamed.
+void TestSafeRename::folderReadInPart()
+{
+    QFETCH(int, from);
+    QFETCH(int, others);
+    TestTree tree;
+    QVERIFY(tree.files({"ok/a", "bad/c", "bad/d", "bad/e"}));
+    for (int i = 0; i < others; ++i)
+        QVERIFY(tree.file("bad/other " + QByteArray::number(i)));
+    PairStore pairs(pairsIn(tree, {u"ok/a>x"_s, u"bad/c>y"_s, u"bad/d>d"_s, u"bad/e>c"_s}));
+    RowChecker checker;
+    {
+        const FailingFolderRead failing(tree.path("bad"), FailingFolderRead::From(from));
+        checker.check(pairs);
+        QCOMPARE(pairs.state(0), RowState::Rename);
+        for (const int row : {1, 2, 3}) {
+            QCOMPARE(pairs.state(row), RowState::Unusable);
+            QCOMPARE(pairs.check(row).reason, UnusableReason::FolderUnreadable);
+        }
+        QVERIFY2(describeRow(pairs, 1).contains(u"could not be read"_s),
+                 qPrintable(describeRow(pairs, 1)));
+
+        RenameJournal journal(journalPath());
+        BatchOptions options;
+        options.journal = &journal;
+        options.listings = &checker.listings();
+        const BatchResult result = renameBatch(pairs, options);
+        QCOMPARE(result.outcomes[0].kind, PairOutcome::Renamed);
+        for (const int row : {1, 3})
+            QCOMPARE(result.outcomes[size_t(row)].error, EIO);
+        QCOMPARE(result.renamed, 1);
+        QCOMPARE(tree.list("ok"), QByteArrayList{"x"});
+        QVERIFY(tree.exists("bad/c") && tree.exists("bad/d") && tree.exists("bad/e"));
+        QVERIFY(!tree.exists("bad/y"));
+    }
+    // Read again once the disk answers.
+    checker.check(pairs);
+    QCOMPARE(pairs.state(1), RowState::Rename);
+}
+
+void TestSafeRename::oneFolderUnderTwoSpellings_data()
+{
+    QTest::addColumn<QStringList>("moves"); // "link" is a link to the folder "real"
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<int>("padding"); // rows of other folders, so that several helpers check
+
+    const auto row = [](const char *name, const QStringList &moves, const QStringList &states) {
+        for (const int padding : {0, 9000}) {
+            QTest::addRow("%s%s", name, padding ? " in a long list" : "")
+                << moves << states << padding;
+        }
+    };
+    row("two files bound for one name", {u"real/a>x"_s, u"link/b>x"_s},
+        {u"duplicate"_s, u"rename"_s});
+    row("a chain through both spellings", {u"real/a>b"_s, u"link/b>c"_s},
+        {u"rename"_s, u"rename"_s});
+    row("one file listed under both", {u"real/a>x"_s, u"link/a>y"_s},
+        {u"duplicate"_s, u"rename"_s});
+    row("a name held by a file listed under the other", {u"link/a>b"_s, u"real/b>b"_s},
+        {u"taken"_s, u"unchanged"_s});
+}
+
+// A folder reached under two spellings, a link to it and its own path, is one folder for the
+// check: its rows meet as the rows of one folder do.
+void TestSafeRename::oneFolderUnderTwoSpellings()
+{
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, states);
+    QFETCH(int, padding);
+    TestTree tree;
+    QVERIFY(tree.files({"real/a", "real/b"}));
+    QVERIFY(tree.link("real", "link"));
+    // The padding between the first row and the others puts them in different helpers' runs.
+    const std::vector<FilePair> listed = pairsIn(tree, moves);
+    std::vector<FilePair> pairs{listed.front()};
+    QStringList expected{states.front()};
+    for (int i = 0; i < padding; ++i) {
+        const QByteArray pad = "pad/" + QByteArray::number(i % 300) + "/p" + QByteArray::number(i);
+        QVERIFY(tree.file(pad));
+        pairs.push_back({tree.path(pad), u"q"_s + QString::number(i)});
+        expected << u"rename"_s;
+    }
+    pairs.insert(pairs.end(), listed.begin() + 1, listed.end());
+    expected << states.mid(1);
+    QCOMPARE(statesOf(checkRows(pairs)), expected);
+}

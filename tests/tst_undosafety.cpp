@@ -6,6 +6,7 @@
 #include "rename/rowchecker.h"
 #include "rename/rowstate.h"
 
+#include "failingfolderread.h"
 #include "fusemount.h"
 #include "pairsin.h"
 #include "testtree.h"
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void journalNeverFollowed_data();
     void journalNeverFollowed();
     void journalIsTrimmed();
+    void folderGoneForAMoment_data();
     void folderGoneForAMoment();
     void fewFileHandles();
     void searchableButUnreadableFolder();
@@ -508,25 +511,41 @@ void TestUndoSafety::journalIsTrimmed()
     QCOMPARE(readFile(target), "precious"_ba);
 }
 
-// A folder that cannot be reached for a moment keeps its files to be undone: the batch is not
-// called back, and the next Undo moves them.
+void TestUndoSafety::folderGoneForAMoment_data()
+{
+    QTest::addColumn<bool>("readFails"); // else the folder is moved away
+    QTest::newRow("moved away") << false;
+    QTest::newRow("its read fails after the first buffer") << true;
+}
+
+// A folder that cannot be reached for a moment, or not read completely (the names not seen are
+// not gone), keeps its files to be undone: the batch is not called back, and the next Undo
+// moves them.
 void TestUndoSafety::folderGoneForAMoment()
 {
+    QFETCH(bool, readFails);
     TestTree tree;
     QVERIFY(tree.files({"m/a", "m/b", "n/c"}));
     RenameJournal journal(journalPath());
     BatchOptions options;
     options.journal = &journal;
     QCOMPARE(renameBatch(pairsIn(tree, {u"m/a>x"_s, u"m/b>y"_s, u"n/c>z"_s}), options).renamed, 3);
-    QCOMPARE(::rename(tree.path("m").constData(), tree.path("away").constData()), 0);
+    std::optional<FailingFolderRead> failing;
+    if (readFails)
+        failing.emplace(tree.path("m"));
+    else
+        QCOMPARE(::rename(tree.path("m").constData(), tree.path("away").constData()), 0);
     const UndoResult first = undoLastBatch(journal);
+    failing.reset();
     QCOMPARE(first.kind, UndoResult::Undone);
     QCOMPARE(first.restored.size(), size_t(1));
     QCOMPARE(first.failed.size(), size_t(2));
     QCOMPARE(first.unsettled, 2);
     QVERIFY(undoSummary(first, journal.path()).contains(u"Undo Rename again"_s));
+    QCOMPARE(tree.list(readFails ? "m" : "away"), (QByteArrayList{"x", "y"}));
 
-    QCOMPARE(::rename(tree.path("away").constData(), tree.path("m").constData()), 0);
+    if (!readFails)
+        QCOMPARE(::rename(tree.path("away").constData(), tree.path("m").constData()), 0);
     const UndoResult second = undoLastBatch(journal);
     QCOMPARE(second.kind, UndoResult::Undone);
     QCOMPARE(second.restored.size(), size_t(2));

@@ -98,6 +98,18 @@
         <source>The journal could not note the Undo (%1).</source>
         <translation>Das Journal konnte das Rückgängigmachen nicht festhalten (%1).</translation>
     </message>
+    <message>
+        <source>its path is longer than the system allows</source>
+        <translation>sein Pfad ist länger, als das System erlaubt</translation>
+    </message>
+    <message>
+        <source>the file has this name already</source>
+        <translation>die Datei hat diesen Namen schon</translation>
+    </message>
+    <message>
+        <source>A list holds at most %1 folders: the search stopped at %2, whose files and those of the folders after it are not listed.</source>
+        <translation>Eine Liste fasst höchstens %1 Ordner: Die Suche hat bei %2 aufgehört; dessen Dateien und die der Ordner danach sind nicht aufgeführt.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -134,16 +146,6 @@
         <translation>Die Version anzeigen.</translation>
     </message>
     <message>
-        <source>Tidies the names of music files. Without a mode the window opens: files join its list, folders are searched for the file masks.
-
-Output of --preview: one record per file, STATE&lt;TAB&gt;PATH&lt;TAB&gt;PROPOSAL, STATE being rename, unchanged, duplicate, taken, unusable or missing. --rename and --undo write renamed, unchanged or failed: REASON. A summary goes to standard error.
-Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.</source>
-        <translation>Räumt die Namen von Musikdateien auf. Ohne Modus öffnet sich das Fenster: Dateien kommen in seine Liste, Ordner werden nach den Dateimasken durchsucht.
-
-Ausgabe von --preview: ein Datensatz je Datei, ZUSTAND&lt;TAB&gt;PFAD&lt;TAB&gt;VORSCHLAG, wobei ZUSTAND rename, unchanged, duplicate, taken, unusable oder missing ist. --rename und --undo schreiben renamed, unchanged oder failed: GRUND. Eine Zusammenfassung geht an die Standardfehlerausgabe.
-Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht umbenannt, 2 falscher Aufruf.</translation>
-    </message>
-    <message>
         <source>PATH</source>
         <translation>PFAD</translation>
     </message>
@@ -160,16 +162,163 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
         <translation>Wählen Sie eine der Optionen %1.</translation>
     </message>
     <message>
-        <source>--null and --settings go with --preview or --rename.</source>
-        <translation>--null und --settings gehören zu --preview oder --rename.</translation>
-    </message>
-    <message>
         <source>%1 needs at least one PATH.</source>
         <translation>%1 braucht mindestens einen PFAD.</translation>
     </message>
     <message>
         <source>--undo takes no PATH and no --settings.</source>
         <translation>--undo nimmt keinen PFAD und kein --settings.</translation>
+    </message>
+    <message>
+        <source>MASKS</source>
+        <translation>MASKEN</translation>
+    </message>
+    <message>
+        <source>Search folders for these file masks, separated by &quot;;&quot; (&quot;*.mp3;*.flac&quot;).</source>
+        <translation>Ordner nach diesen Dateimasken durchsuchen, getrennt durch „;“ („*.mp3;*.flac“).</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>Replace TEXT by the text of --with, or by nothing.</source>
+        <translation>TEXT durch den Text von --with ersetzen, oder durch nichts.</translation>
+    </message>
+    <message>
+        <source>The replacement of --replace.</source>
+        <translation>Der Ersatz für --replace.</translation>
+    </message>
+    <message>
+        <source>The search text is a regular expression; \0 to \9 in the replacement stand for the match and its groups.</source>
+        <translation>Der Suchtext ist ein regulärer Ausdruck; \0 bis \9 im Ersatz stehen für den Treffer und seine Gruppen.</translation>
+    </message>
+    <message>
+        <source>CHARS</source>
+        <translation>ZEICHEN</translation>
+    </message>
+    <message>
+        <source>Turn each of CHARS into a space.</source>
+        <translation>Jedes der ZEICHEN in ein Leerzeichen verwandeln.</translation>
+    </message>
+    <message>
+        <source>CASE</source>
+        <translation>SCHREIBUNG</translation>
+    </message>
+    <message>
+        <source>Change the letter case: none, lower, upper, or first (a capital at the start of every run of letters).</source>
+        <translation>Die Groß- und Kleinschreibung ändern: none (nicht), lower (klein), upper (groß) oder first (ein Großbuchstabe am Anfang jeder Buchstabenfolge).</translation>
+    </message>
+    <message>
+        <source>Delete the digits 0 to 9.</source>
+        <translation>Die Ziffern 0 bis 9 löschen.</translation>
+    </message>
+    <message>
+        <source>PATTERN</source>
+        <translation>MUSTER</translation>
+    </message>
+    <message>
+        <source>Make each name from the file&apos;s tags by PATTERN (&quot;%artist% - %title%&quot;).</source>
+        <translation>Jeden Namen nach MUSTER aus den Tags der Datei bilden („%artist% - %title%“).</translation>
+    </message>
+    <message>
+        <source>Write each record as a JSON object on a line of its own, then the counts.</source>
+        <translation>Jeden Datensatz als JSON-Objekt auf eine eigene Zeile schreiben, danach die Anzahlen.</translation>
+    </message>
+    <message>
+        <source>Tidies the names of music files. Without a mode the window opens: files join its list, folders are searched for the file masks.
+
+Output of --preview: one record per file, STATE&lt;TAB&gt;PATH&lt;TAB&gt;PROPOSAL, STATE being rename, unchanged, duplicate, taken, unusable or missing. --rename and --undo write renamed, unchanged or failed: REASON. A summary goes to standard error. With --json each record is an object with state, path, proposal and reason (path_b64 and proposal_b64, in base64, for bytes that are not UTF-8), and a last object holds the counts.
+The rule options override the settings file for this run; nothing is saved.
+Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.</source>
+        <translation>Räumt die Namen von Musikdateien auf. Ohne Modus öffnet sich das Fenster: Dateien kommen in seine Liste, Ordner werden nach den Dateimasken durchsucht.
+
+Ausgabe von --preview: ein Datensatz je Datei, ZUSTAND&lt;TAB&gt;PFAD&lt;TAB&gt;VORSCHLAG, wobei ZUSTAND rename, unchanged, duplicate, taken, unusable oder missing ist. --rename und --undo schreiben renamed, unchanged oder failed: GRUND. Eine Zusammenfassung geht an die Standardfehlerausgabe. Mit --json ist jeder Datensatz ein Objekt mit state, path, proposal und reason (path_b64 und proposal_b64, in Base64, für Bytes, die kein UTF-8 sind), und ein letztes Objekt enthält die Anzahlen.
+Die Regeloptionen gehen für diesen Lauf den Einstellungen vor; nichts wird gespeichert.
+Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht umbenannt, 2 falscher Aufruf.</translation>
+    </message>
+    <message>
+        <source>--%1 takes one of: %2.</source>
+        <translation>--%1 nimmt einen dieser Werte: %2.</translation>
+    </message>
+    <message>
+        <source>--with goes with --replace.</source>
+        <translation>--with gehört zu --replace.</translation>
+    </message>
+    <message>
+        <source>--null, --json and --settings go with --preview or --rename.</source>
+        <translation>--null, --json und --settings gehören zu --preview oder --rename.</translation>
+    </message>
+    <message>
+        <source>%1 goes with --preview or --rename.</source>
+        <translation>%1 gehört zu --preview oder --rename.</translation>
+    </message>
+    <message>
+        <source>Add “Tidy Names with Vellmark” to the menus of Thunar and Nautilus, in your own folders.</source>
+        <translation>„Namen mit Vellmark aufräumen“ in die Menüs von Thunar und Nautilus aufnehmen, in Ihren eigenen Ordnern.</translation>
+    </message>
+    <message>
+        <source>%1 takes no PATH and no other option.</source>
+        <translation>%1 nimmt keinen PFAD und keine andere Option.</translation>
+    </message>
+</context>
+<context>
+    <name>FileManagerMenus</name>
+    <message>
+        <source>Tidy Names with Vellmark</source>
+        <translation>Namen mit Vellmark aufräumen</translation>
+    </message>
+    <message>
+        <source>Show the names that Vellmark proposes for the selected folders and music files, and rename them</source>
+        <translation>Die Namen zeigen, die Vellmark für die gewählten Ordner und Musikdateien vorschlägt, und sie umbenennen</translation>
+    </message>
+    <message>
+        <source>%1 is no file of custom actions.</source>
+        <translation>%1 ist keine Datei mit eigenen Aktionen.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 lässt sich nicht anlegen.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 lässt sich nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <source>%1 is there already and is not Vellmark&apos;s.</source>
+        <translation>%1 gibt es schon, und es ist nicht von Vellmark.</translation>
+    </message>
+    <message>
+        <source>it holds no list of Thunar&apos;s custom actions.</source>
+        <translation>Sie enthält keine Liste der eigenen Aktionen von Thunar.</translation>
+    </message>
+    <message>
+        <source>it is no XML file that can be read (%1, line %2).</source>
+        <translation>Sie ist keine lesbare XML-Datei (%1, Zeile %2).</translation>
+    </message>
+    <message>
+        <source>%1: %2 was not added: %3</source>
+        <translation>%1: %2 wurde nicht aufgenommen: %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 was added to the custom actions in %3; a Thunar that runs shows it once it is started again.</source>
+        <translation>%1: %2 wurde in die eigenen Aktionen in %3 aufgenommen; ein laufender Thunar zeigt es, sobald er neu gestartet ist.</translation>
+    </message>
+    <message>
+        <source>%1: %2 is there already, in %3.</source>
+        <translation>%1: %2 gibt es schon, in %3.</translation>
+    </message>
+    <message>
+        <source>%1: %2 was added as the script %3.</source>
+        <translation>%1: %2 wurde als Skript %3 aufgenommen.</translation>
+    </message>
+    <message>
+        <source>%1: %2 is there already, as the script %3.</source>
+        <translation>%1: %2 gibt es schon, als Skript %3.</translation>
     </message>
 </context>
 <context>
@@ -254,11 +403,22 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>Try %1.</source>
         <translation>Versuchen Sie %1.</translation>
     </message>
+    <message>
+        <source>The folder %1 could not be read (%2); its files are not listed.</source>
+        <translation>Der Ordner %1 konnte nicht gelesen werden (%2); seine Dateien sind nicht aufgeführt.</translation>
+    </message>
     <message numerus="yes">
-        <source>The tags of %n file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <source>The regular expression gave up on %Ln name(s) (it backtracks too much); nothing was replaced in them.</source>
         <translation>
-            <numerusform>Die Tags von %n Datei konnten nicht gelesen werden (der Tag-Leser ist an ihr abgestürzt oder hat zu lange gebraucht); sie ist nach ihrem Dateinamen benannt.</numerusform>
-            <numerusform>Die Tags von %n Dateien konnten nicht gelesen werden (der Tag-Leser ist an ihnen abgestürzt oder hat zu lange gebraucht); sie sind nach ihren Dateinamen benannt.</numerusform>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read; they are named from their file names.</source>
+        <translation>
+            <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden; sie wird nach ihrem Dateinamen benannt.</numerusform>
+            <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden; sie werden nach ihren Dateinamen benannt.</numerusform>
         </translation>
     </message>
 </context>
@@ -302,6 +462,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Hide this message</source>
         <translation>Diese Meldung ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>PairStore</name>
+    <message>
+        <source>A list holds at most %1 folders; the files of further folders were not added.</source>
+        <translation>Eine Liste fasst höchstens %1 Ordner; die Dateien weiterer Ordner wurden nicht aufgenommen.</translation>
     </message>
 </context>
 <context>
@@ -474,6 +641,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>%1: %2 to rename, %3 unchanged, %4</source>
         <translation>%1: %2 umzubenennen, %3 unverändert, %4</translation>
+    </message>
+    <message>
+        <source>Unusable: the folder could not be read; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Ordner konnte nicht gelesen werden; Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
 </context>
 <context>
@@ -1042,6 +1213,22 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
             <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden (der Tag-Leser ist an ihr abgestürzt oder hat zu lange gebraucht); sie ist nach ihrem Dateinamen benannt.</numerusform>
             <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden (der Tag-Leser ist an ihnen abgestürzt oder hat zu lange gebraucht); sie sind nach ihren Dateinamen benannt.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Add to File &amp;Manager Menus</source>
+        <translation>In Menüs der &amp;Dateimanager aufnehmen</translation>
+    </message>
+    <message>
+        <source>Add to File Manager Menus</source>
+        <translation>In Menüs der Dateimanager aufnehmen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
+        <translation>%1 ist nicht zu finden: Ein Ordner auf dem Weg dorthin konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 </TS>

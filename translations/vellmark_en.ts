@@ -42,10 +42,17 @@
 <context>
     <name>HeadlessRun</name>
     <message numerus="yes">
-        <source>The tags of %n file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <source>The regular expression gave up on %Ln name(s) (it backtracks too much); nothing was replaced in them.</source>
         <translation>
-            <numerusform>The tags of %n file could not be read (the tag reader crashed on it or took too long); it is named from its file name.</numerusform>
-            <numerusform>The tags of %n files could not be read (the tag reader crashed on them or took too long); they are named from their file names.</numerusform>
+            <numerusform>The regular expression gave up on %Ln name (it backtracks too much); nothing was replaced in it.</numerusform>
+            <numerusform>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read; they are named from their file names.</source>
+        <translation>
+            <numerusform>The tags of %Ln file could not be read; it is named from its file name.</numerusform>
+            <numerusform>The tags of %Ln files could not be read; they are named from their file names.</numerusform>
         </translation>
     </message>
 </context>

@@ -23,12 +23,13 @@ int main(int argc, char *argv[])
         return runTagHelper();
     setUpProcessLimits();
     reuseFreedMemory();
-    // Settles the settings file and writes the registry entry while the title is still the
-    // one formed from the program file's name.
-    initLocations();
+    const CommandLine command = CommandLine::parse(argc, argv);
+    // Settles the settings file and, for the window, writes the registry entry while the title
+    // is still the one formed from the program file's name. The command line changes nothing it
+    // does not name: no settings folder, no registry entry.
+    initLocations(command.headless() ? StartupWrites::Nothing : StartupWrites::Window);
 
     // The modes run over ssh too: no display, no platform plugin.
-    const CommandLine command = CommandLine::parse(argc, argv);
     if (command.headless()) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(VELLMARK_VERSION));

@@ -18,14 +18,22 @@ class FolderListings;
 // One output record: STATE<TAB>PATH<TAB>PROPOSAL.
 struct CommandRow
 {
-    QByteArray state; // "renamed", "failed: REASON"
+    QByteArray state; // "renamed", "failed"
     QByteArray path;
     QByteArray proposal;
+    QString reason;       // why it failed; the record's STATE is then "failed: REASON"
     bool problem = false; // counts against exit code 0
 };
 
 struct CommandResult
 {
+    enum Kind
+    {
+        Preview,
+        Rename,
+        Undo
+    };
+    Kind kind = Preview;
     // --preview and --rename: a record per listed pair, in list order, its STATE the pair's
     // state or, where outcomes are given, what Rename did with it.
     PairStore pairs;
@@ -54,3 +62,7 @@ CommandResult undoLastRename(const QString &journalPath, const WaitFunction &whi
 // Writes the records of result to out, each ending in end; true when one of them counts as a
 // problem.
 bool writeRecords(const CommandResult &result, char end, std::FILE *out);
+// The same records as JSON Lines: an object per record with its state, path, proposal and, where
+// the file is not renamed, the reason; path_b64 and proposal_b64 (base64) stand for bytes that
+// are not UTF-8. A last object holds the counts of the states.
+bool writeJsonRecords(const CommandResult &result, std::FILE *out);

@@ -2,6 +2,7 @@
 
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
+#include "desktop/filemanagermenus.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "rename/batchreport.h"
@@ -21,7 +22,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -82,22 +86,60 @@ std::optional<std::vector<NamedPath>> lookAtPaths(const QByteArrayList &argument
     return named;
 }
 
+// What the records alone do not show: folders whose files are not listed, and files whose
+// proposals are not what the settings ask for.
+struct ReadProblems
+{
+    std::vector<ParallelScan::UnreadFolder> unreadFolders;
+    std::atomic<qint64> regexGaveUp{0}; // names the regular expression gave up on
+    QByteArray folderLimitAt;           // where a search ended, as a list holds no more folders
+    bool listFull = false; // files or searches that a list of that many folders left out
+    // The files whose tags could not be read, with why, from any worker.
+    std::mutex tagsMutex;
+    QHash<QByteArray, QString> tagsUnread;
+
+    void note(QByteArrayView path, const ProposalNote &proposal)
+    {
+        if (proposal.regexGaveUp)
+            regexGaveUp.fetch_add(1, std::memory_order_relaxed);
+        if (proposal.tagsLost()) {
+            const std::lock_guard lock(tagsMutex);
+            tagsUnread.insert(path.toByteArray(), proposal.reason);
+        }
+    }
+    bool any() const
+    {
+        return !unreadFolders.empty() || regexGaveUp.load() > 0 || !tagsUnread.isEmpty() ||
+               !folderLimitAt.isEmpty() || listFull;
+    }
+};
+
 // The listed pairs and what was read of their folders on the way.
 struct Listed
 {
     PairStore pairs;
     RowChecker checker;
     bool checked = false; // the pairs hold their states
-    // The files whose tags could not be read, with why, from any worker.
-    std::mutex lostMutex;
-    QHash<QByteArray, QString> tagsLost;
-
-    void noteLost(const QByteArray &path, const ProposalNote &note)
-    {
-        const std::lock_guard lock(lostMutex);
-        tagsLost.insert(path, note.reason);
-    }
+    ReadProblems problems;
 };
+
+// Where the rules can fail on a file: with names from tags or a regular expression.
+bool rulesCanFail(const RenameSettings &settings)
+{
+    return settings.tagnames || (settings.regex && !settings.ersetze.isEmpty());
+}
+
+// A proposal with its note where the rules can fail on a file.
+QString proposeNoting(QByteArrayView path, const RenameSettings &settings, QString &buffer,
+                      TagReaders *tags, ReadProblems &problems)
+{
+    if (!rulesCanFail(settings))
+        return proposeForPath(path, settings, buffer);
+    ProposalNote note;
+    QString proposal = proposeForPath(path, settings, buffer, &note, tags);
+    problems.note(path, note);
+    return proposal;
+}
 
 // Folders are searched as Add Folder searches, on the same workers, which make the proposals and
 // read every name the row checks need; files join as they are; a file named twice is listed once.
@@ -105,41 +147,50 @@ struct Listed
 void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings, Listed &listed,
                TagReaders *tags)
 {
-    const auto describe = [&settings, &listed,
+    ReadProblems &problems = listed.problems;
+    const auto describe = [&settings, &problems,
                            tags](QByteArrayView folder, std::span<const std::string_view> names,
                                  std::vector<QString> &proposals, const std::atomic<bool> &stop) {
-        if (!settings.tagnames)
+        if (!rulesCanFail(settings))
             return proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
         thread_local std::vector<ProposalNote> notes;
         const bool complete =
             proposeForFolder(folder, names, settings, proposals, &notes, stop, tags);
+        thread_local QByteArray path;
         for (size_t i = 0; i < names.size(); ++i) {
-            if (notes[i].tagsLost())
-                listed.noteLost(
-                    folder.toByteArray().append(names[i].data(), qsizetype(names[i].size())),
-                    notes[i]);
+            if (!notes[i].regexGaveUp && !notes[i].tagsLost())
+                continue;
+            path.truncate(0);
+            problems.note(path.append(folder).append(names[i].data(), qsizetype(names[i].size())),
+                          notes[i]);
         }
         return complete;
     };
     // One folder alone: the workers' checks are those of the whole list.
     const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;
     QString buffer;
+    const auto join = [&](PairStore found) {
+        problems.listFull = problems.listFull || !listed.pairs.makeRoomFor(found);
+        if (!problems.listFull)
+            listed.pairs.append(std::move(found));
+    };
     for (const NamedPath &path : named) {
         if (path.kind != NamedPath::Folder) {
             PairStore file;
-            ProposalNote note;
-            file.append(path.path, proposeForPath(path.path, settings, buffer, &note, tags));
-            if (note.tagsLost())
-                listed.noteLost(path.path, note);
-            listed.pairs.append(std::move(file));
+            file.append(path.path, proposeNoting(path.path, settings, buffer, tags, problems));
+            join(std::move(file));
             continue;
         }
         ParallelScan search(
             path.path, settings.extensions, ParallelScan::defaultThreads(), {}, describe,
             oneFolder ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
-        listed.pairs.append(search.takeResult());
+        join(search.takeResult());
         if (const std::exception_ptr failure = search.failure())
             std::rethrow_exception(failure);
+        for (ParallelScan::UnreadFolder &folder : search.unreadableFolders())
+            problems.unreadFolders.push_back(std::move(folder));
+        if (problems.folderLimitAt.isEmpty())
+            problems.folderLimitAt = search.folderLimitReachedAt();
         ParallelScan::KeptNames kept = search.takeFolderNames();
         listed.checker.reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
@@ -160,22 +211,6 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
         if (!again.empty())
             listed.pairs.removeRuns(again);
     }
-}
-
-// Each file whose tags could not be read, in list order, then how many; true when there were.
-bool warnAboutLostTags(const Listed &listed, std::FILE *err)
-{
-    if (listed.tagsLost.isEmpty())
-        return false;
-    for (qsizetype row = 0; row < listed.pairs.size(); ++row) {
-        const QByteArray path = listed.pairs.path(row);
-        if (const auto lost = listed.tagsLost.constFind(path); lost != listed.tagsLost.cend())
-            sayError(err, u"%1: %2"_s.arg(displayText(path), *lost));
-    }
-    sayError(err, Text::tr("The tags of %n file(s) could not be read (the tag reader crashed on "
-                           "them or took too long); they are named from their file names.",
-                           nullptr, int(listed.tagsLost.size())));
-    return true;
 }
 
 // The name rules skip a replacement they cannot read; the user hears why.
@@ -203,13 +238,44 @@ WaitFunction waitingNotice(std::FILE *err)
     };
 }
 
-// moreProblems: something went wrong that no record shows.
-int report(const CommandResult &result, bool nullTerminated, std::FILE *out, std::FILE *err,
-           bool moreProblems = false)
+// Each folder not read on a line of its own, then the names whose proposals fell short.
+void sayReadProblems(const ReadProblems &problems, std::FILE *err)
+{
+    for (const ParallelScan::UnreadFolder &folder : problems.unreadFolders) {
+        sayError(err, Text::tr("The folder %1 could not be read (%2); its files are not listed.")
+                          .arg(displayText(folder.path), folderReadError(folder.error)));
+    }
+    if (const qint64 gaveUp = problems.regexGaveUp.load(); gaveUp > 0) {
+        sayError(err, Text::tr("The regular expression gave up on %Ln name(s) (it backtracks too "
+                               "much); nothing was replaced in them.",
+                               nullptr, int(qMin<qint64>(gaveUp, INT_MAX))));
+    }
+    if (!problems.folderLimitAt.isEmpty())
+        sayError(err, folderLimitText(problems.folderLimitAt));
+    if (problems.listFull)
+        sayError(err, QString::fromUtf8(FolderLimitError().what()));
+    if (!problems.tagsUnread.isEmpty()) {
+        // By path: the workers noted them in any order.
+        QByteArrayList paths = problems.tagsUnread.keys();
+        std::sort(paths.begin(), paths.end());
+        for (const QByteArray &path : std::as_const(paths))
+            sayError(err, u"%1: %2"_s.arg(displayText(path), problems.tagsUnread.value(path)));
+        sayError(err, Text::tr("The tags of %Ln file(s) could not be read; they are named from "
+                               "their file names.",
+                               nullptr, int(paths.size())));
+    }
+}
+
+int report(const CommandResult &result, const CommandLine &command, std::FILE *out, std::FILE *err,
+           const ReadProblems *read = nullptr)
 {
     const bool problems =
-        writeRecords(result, nullTerminated ? '\0' : '\n', out) || !result.allWell || moreProblems;
+        (command.json ? writeJsonRecords(result, out)
+                      : writeRecords(result, command.nullTerminated ? '\0' : '\n', out)) ||
+        !result.allWell || (read && read->any());
     std::fflush(out);
+    if (read)
+        sayReadProblems(*read, err);
     say(err, result.summary);
     if (std::ferror(out)) {
         sayError(err, Text::tr("The records could not be written."));
@@ -238,16 +304,23 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
             Text::tr("Try %1.").arg(quoted(QCoreApplication::applicationName() + u" --help"_s)));
         return 2;
     case CommandLine::Undo:
-        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)),
-                      command.nullTerminated, out, err);
+        return report(undoLastRename(RenameJournal::defaultPath(), waitingNotice(err)), command,
+                      out, err);
+    case CommandLine::AddFileManagerActions: {
+        const FileManagerMenus menus =
+            addFileManagerMenus(FileManagerPlaces::system(QCoreApplication::applicationFilePath()));
+        say(out, menus.report());
+        return menus.allWell() ? 0 : 1;
+    }
     case CommandLine::Preview:
     case CommandLine::Rename:
         break;
     }
 
-    const std::optional<RenameSettings> settings = settingsFor(command, err);
+    std::optional<RenameSettings> settings = settingsFor(command, err);
     if (!settings)
         return 2;
+    command.applyRules(*settings);
     const std::optional<std::vector<NamedPath>> named = lookAtPaths(command.paths, err);
     if (!named)
         return 2;
@@ -259,14 +332,12 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
             tags.emplace(tagHelper);
         listPairs(*named, *settings, listed, tags ? &*tags : nullptr);
     }
-    const bool tagsLost = warnAboutLostTags(listed, err);
     if (command.mode == CommandLine::Preview) {
         if (!listed.checked)
             listed.checker.check(listed.pairs);
-        return report(previewPairs(std::move(listed.pairs)), command.nullTerminated, out, err,
-                      tagsLost);
+        return report(previewPairs(std::move(listed.pairs)), command, out, err, &listed.problems);
     }
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
-                  command.nullTerminated, out, err, tagsLost);
+                  command, out, err, &listed.problems);
 }

@@ -1,11 +1,11 @@
 #include "fs/filemove.h"
 
 #include "fs/filemovecalls.h"
+#include "fs/folderentries.h"
 #include "fs/nativepath.h"
 
 #include <cerrno>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -31,22 +31,14 @@ bool listed(int dir, const QByteArray &path)
     const qsizetype nameStart = fileNameOffset(QByteArrayView(path));
     const QByteArray folder = nameStart > 0 ? path.first(nameStart) : QByteArray(".");
     const QByteArrayView name = QByteArrayView(path).sliced(nameStart);
-    const int fd = openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *entries = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!entries) {
-        if (fd >= 0)
-            close(fd);
-        return true; // unknown: taken as a file of its own, which is never replaced
-    }
     bool found = false;
-    while (const dirent *entry = readdir(entries)) {
-        if (name == QByteArrayView(entry->d_name)) {
-            found = true;
-            break;
-        }
-    }
-    closedir(entries);
-    return found;
+    const FolderRead read =
+        readFolderEntriesAt(dir, folder.constData(), [&](QByteArrayView entry, quint64, quint8) {
+            found = entry == name;
+            return !found;
+        });
+    // Unknown: taken as a file of its own, which is never replaced.
+    return found || read.error != 0;
 }
 
 // Whether to is only another spelling of from on a file system that ignores letter case. Where

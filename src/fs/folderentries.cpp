@@ -1,5 +1,7 @@
 #include "fs/folderentries.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
@@ -27,15 +29,33 @@ struct LinuxDirent64
 
 } // namespace
 
+long systemFolderRead(int fd, void *buffer, unsigned long size)
+{
+    return syscall(SYS_getdents64, fd, buffer, size);
+}
+
+FolderReadCall &folderReadCall()
+{
+    static FolderReadCall call = systemFolderRead;
+    return call;
+}
+
 // One buffer per thread, kept from folder to folder: fdopendir and readdir would cost three more
 // system calls and a fresh buffer for every folder.
-bool readFolderEntries(int fd, bool shortReadEnds, const FolderEntryVisit &visit)
+FolderRead readFolderEntries(int fd, bool shortReadEnds, const FolderEntryVisit &visit)
 {
     alignas(8) static thread_local char buffer[64 * 1024];
+    const FolderReadCall read = folderReadCall();
     for (long got = sizeof buffer; got > 0;) {
         if (shortReadEnds && got < long(sizeof buffer) - 1024)
             break;
-        got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            got = sizeof buffer;
+            continue;
+        }
+        if (got < 0)
+            return {errno, false};
         for (long offset = 0; offset < got;) {
             const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
             offset += entry->d_reclen;
@@ -44,10 +64,20 @@ bool readFolderEntries(int fd, bool shortReadEnds, const FolderEntryVisit &visit
             // d_name is declared as an array of one; its length is up to the NUL.
             const QByteArrayView name(static_cast<const char *>(entry->d_name));
             if (name != "." && name != ".." && !visit(name, quint64(entry->d_ino), entry->d_type))
-                return false;
+                return {0, true};
         }
     }
-    return true;
+    return {};
+}
+
+FolderRead readFolderEntriesAt(int dir, const char *path, const FolderEntryVisit &visit)
+{
+    const int fd = openat(dir, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {errno, false};
+    const FolderRead read = readFolderEntries(fd, false, visit);
+    close(fd);
+    return read;
 }
 
 bool kernelFoldsCase(long type)

@@ -25,7 +25,8 @@ bool answersToOtherCase(int dir)
 {
     QSet<QByteArray> names;
     QByteArray probe;
-    readFolderEntries(dir, false, [&](QByteArrayView name, quint64, quint8) {
+    // Any name it lists will do, so a read that fails part-way still gives some to ask with.
+    (void)readFolderEntries(dir, false, [&](QByteArrayView name, quint64, quint8) {
         names.insert(name.toByteArray());
         return names.size() < 4096;
     });
@@ -114,28 +115,29 @@ QByteArray FolderProbe::key(const QByteArray &name) const
     return caseInsensitive_ ? foldedName(name) : name;
 }
 
-void FolderProbe::probe(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const
+int FolderProbe::probe(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const
 {
     found.assign(names.size(), Found{});
-    if (fd_ < 0 || names.empty())
-        return;
+    if (fd_ < 0)
+        return EBADF;
+    if (names.empty())
+        return 0;
     // A folder entry takes some 20 to 40 bytes of st_size on the common file systems; a read of
     // the folder pays for every entry, a lookup only for the names asked for.
     const qint64 entries = folderSize_ / 32;
-    if (qint64(names.size()) * 8 >= entries) {
-        readFolder(names, found);
-        return;
-    }
+    if (qint64(names.size()) * 8 >= entries)
+        return readFolder(names, found);
     for (size_t i = 0; i < names.size(); ++i) {
         const QByteArray name = names[i].toByteArray(); // fstatat needs the NUL
         struct stat info;
         if (fstatat(fd_, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             found[i] = {true, quint64(info.st_ino)};
     }
+    return 0;
 }
 
-void FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
-                             std::vector<Found> &found) const
+int FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
+                            std::vector<Found> &found) const
 {
     // Keys are hashed once each; folded keys are kept in folded, which the table views.
     std::vector<QByteArray> folded(caseInsensitive_ ? names.size() : 0);
@@ -163,18 +165,25 @@ void FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
             if (fstatat(fd_, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
                 found[i] = {true, quint64(info.st_ino)};
         }
-        return;
+        return 0;
     }
-    readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
-        const QByteArray key = caseInsensitive_ ? foldedName(name) : QByteArray();
-        const auto it = wanted.constFind(HashedName(caseInsensitive_ ? QByteArrayView(key) : name));
-        if (it != wanted.constEnd())
-            found[size_t(it.value())] = {true, inode};
-        return true;
-    });
+    const FolderRead read =
+        readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
+            const QByteArray key = caseInsensitive_ ? foldedName(name) : QByteArray();
+            const auto it =
+                wanted.constFind(HashedName(caseInsensitive_ ? QByteArrayView(key) : name));
+            if (it != wanted.constEnd())
+                found[size_t(it.value())] = {true, inode};
+            return true;
+        });
     close(dir);
+    if (read.error != 0) {
+        found.assign(names.size(), Found{});
+        return read.error;
+    }
     for (size_t i = 0; i < names.size(); ++i) {
         if (sameAs[i] >= 0)
             found[i] = found[size_t(sameAs[i])];
     }
+    return 0;
 }

@@ -47,10 +47,13 @@ public:
     QByteArray key(const QByteArray &name) const;
 
     // found[i] tells whether names[i] is in the folder (in any spelling where case is ignored).
-    void probe(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const;
+    // Returns 0, or the errno value when the folder could not be read completely: then nothing
+    // is found, since a name not seen may still be there.
+    [[nodiscard]] int probe(const std::vector<QByteArrayView> &names,
+                            std::vector<Found> &found) const;
 
 private:
-    void readFolder(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const;
+    int readFolder(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const;
 
     int fd_ = -1;
     quint64 device_ = 0;

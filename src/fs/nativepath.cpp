@@ -1,11 +1,12 @@
 #include "fs/nativepath.h"
 
+#include "fs/folderentries.h"
 #include "fs/windows1252.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <string.h>
 
 QString displayText(QByteArrayView nativePath)
@@ -52,8 +53,10 @@ qsizetype fileNameOffset(QStringView path)
     return path.lastIndexOf(u'/') + 1;
 }
 
-QByteArrayList nativePathsFor(const QString &path, qsizetype limit)
+QByteArrayList nativePathsFor(const QString &path, qsizetype limit, int *error)
 {
+    if (error)
+        *error = 0;
     QByteArrayList paths{path.startsWith(u'/') ? QByteArray("/") : QByteArray()};
     const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < components.size() && !paths.isEmpty(); ++i) {
@@ -67,16 +70,18 @@ QByteArrayList nativePathsFor(const QString &path, qsizetype limit)
         }
         QByteArrayList next;
         for (const QByteArray &parent : std::as_const(paths)) {
-            DIR *entries = opendir(parent.isEmpty() ? "." : parent.constData());
-            if (!entries)
-                continue;
-            while (const dirent *entry = readdir(entries)) {
-                const QByteArrayView name(entry->d_name);
-                if (name != "." && name != ".." &&
-                    QFile::decodeName(name.toByteArray()) == component && next.size() < limit)
-                    next << parent + name.toByteArray() + separator;
-            }
-            closedir(entries);
+            const FolderRead read =
+                readFolderEntriesAt(AT_FDCWD, parent.isEmpty() ? "." : parent.constData(),
+                                    [&](QByteArrayView name, quint64, quint8) {
+                                        if (next.size() >= limit)
+                                            return false;
+                                        if (QFile::decodeName(name.toByteArray()) == component)
+                                            next << parent + name.toByteArray() + separator;
+                                        return true;
+                                    });
+            // A folder read in part may hide the match, or a second one.
+            if (read.error != 0 && error && *error == 0)
+                *error = read.error;
         }
         paths = next;
     }

@@ -233,6 +233,8 @@ void FilePairList::appendChecked(PairStore whole, std::unique_ptr<RowChecker> ch
 
 void FilePairList::appendPair(QByteArray path, QString proposal)
 {
+    if (!pairs_.makeRoomFor(path))
+        throw FolderLimitError();
     if (!notes_.isEmpty())
         notes_.remove(path);
     const int row = count();
@@ -251,6 +253,9 @@ void FilePairList::appendPairs(PairStore pairs)
 {
     if (pairs.isEmpty())
         return;
+    // Refused before the views hear of rows.
+    if (!pairs_.makeRoomFor(pairs))
+        throw FolderLimitError();
     const int first = count();
     beginInsertRows({}, first, first + int(pairs.size()) - 1);
     ++revision_;

@@ -1,5 +1,6 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "desktop/filemanagermenus.h"
 #include "fs/nativepath.h"
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/elidedlabel.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/scrolllink.h"
 #include "mainwindow/shortcutswindow.h"
+#include "rename/batchreport.h"
 #include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "rules/pathproposal.h"
@@ -304,6 +306,9 @@ void Tvellmarkmainform::createMenu()
     QAction *cancel = addMenuItem(file, u"CancelFileSearch1"_s, tr("Cancel File Search"),
                                   &Tvellmarkmainform::CancelFileSearch1Click);
     cancel->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_Escape)});
+    file->addSeparator();
+    addMenuItem(file, u"AddToFileManagerMenus1"_s, tr("Add to File &Manager Menus"),
+                &Tvellmarkmainform::AddToFileManagerMenus1Click);
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"));
     quit->setObjectName(u"Quit1"_s);
@@ -757,7 +762,14 @@ void Tvellmarkmainform::AddFolder1Click()
         return;
     clearOutcome();
     // The dialog gives text; a folder whose path is not UTF-8 is found again by its bytes.
-    const QByteArrayList native = nativePathsFor(folder);
+    int readError = 0;
+    const QByteArrayList native = nativePathsFor(folder, 2, &readError);
+    // A folder on the way read in part may hide the folder, or another one of the same text.
+    if (readError != 0) {
+        showOutcome(tr("%1 cannot be found: a folder on its way could not be read (%2).")
+                        .arg(quoted(folder), folderReadError(readError)));
+        return;
+    }
     if (native.size() > 1) {
         showOutcome(tr("Several folders match %1: their names differ only in characters that "
                        "cannot be shown. Rename one of them, or drop its files onto the list.")
@@ -867,11 +879,13 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     FilePairList::Notes notes;
     const int threads = searchThreads_;
     const std::shared_ptr<TagReaders> tags = tagReaders_;
-    QByteArrayList unread;
+    std::vector<ParallelScan::UnreadFolder> unread;
+    QByteArray limitAt;
     runOffGuiThread([&] {
         batch = search->takeResult();
         failure = search->failure();
         unread = search->unreadableFolders();
+        limitAt = search->folderLimitReachedAt();
         ParallelScan::KeptNames kept = search->takeFolderNames();
         checker->reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
@@ -888,10 +902,14 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     });
     if (closed_)
         return;
-    if (!unread.isEmpty()) {
+    if (!unread.empty()) {
         unreadNote = tr("%Ln folder(s) could not be read.", nullptr, int(unread.size()));
-        for (const QByteArray &path : std::as_const(unread))
-            unreadList << displayText(path);
+        for (const ParallelScan::UnreadFolder &folder : unread)
+            unreadList << tr("%1: %2").arg(displayText(folder.path), folderReadError(folder.error));
+    }
+    if (!limitAt.isEmpty()) {
+        const QString limit = folderLimitText(limitAt);
+        unreadNote = unreadNote.isEmpty() ? limit : limit + u' ' + unreadNote;
     }
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
         noted = countNotes(notes);
@@ -1108,6 +1126,18 @@ void Tvellmarkmainform::OpenContainingFolder1Click()
             tr("No file manager could open the folder %1.").arg(displayText(folder)),
             noteTimeoutMs);
     }
+}
+
+void Tvellmarkmainform::AddToFileManagerMenus1Click()
+{
+    const FileManagerMenus menus =
+        addFileManagerMenus(FileManagerPlaces::system(QCoreApplication::applicationFilePath()));
+    auto *box =
+        new QMessageBox(menus.allWell() ? QMessageBox::Information : QMessageBox::Warning,
+                        tr("Add to File Manager Menus"), menus.report(), QMessageBox::Ok, this);
+    box->setObjectName(u"FileManagerMenusResult"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void Tvellmarkmainform::listMenuRequested(PairListView *list, const QPoint &at)

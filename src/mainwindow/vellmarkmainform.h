@@ -106,6 +106,8 @@ public Q_SLOTS:
     void AddFolder1Click();
     void ClearList1Click();
     void CancelFileSearch1Click();
+    // Adds "Tidy Names with Vellmark" to the menus of Thunar and Nautilus and says what it did.
+    void AddToFileManagerMenus1Click();
     void Settings1Click();
     void Rename1Click();
     void UndoRename1Click();

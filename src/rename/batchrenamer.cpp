@@ -43,19 +43,17 @@ QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
     return caseInsensitive ? foldedName(name) : name;
 }
 
-// The exact names a folder lists.
-QSet<QByteArray> listedNames(int folder)
+// The exact names a folder lists; the errno value when it cannot be read completely.
+int listedNames(int folder, QSet<QByteArray> &names)
 {
-    QSet<QByteArray> names;
-    const int dir = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return names;
-    readFolderEntries(dir, false, [&names](QByteArrayView name, quint64, quint8) {
-        names.insert(name.toByteArray());
-        return true;
-    });
-    close(dir);
-    return names;
+    const FolderRead read =
+        readFolderEntriesAt(folder, ".", [&names](QByteArrayView name, quint64, quint8) {
+            names.insert(name.toByteArray());
+            return true;
+        });
+    if (read.error != 0)
+        names.clear();
+    return read.error;
 }
 
 } // namespace
@@ -136,9 +134,11 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         // The targets too: a name free at the plan is one the batch may find its own file at.
         for (const int row : movers)
             names.push_back(rowMoves[size_t(row)].target);
+        // What the row check read counts, and so does its failure: a folder that it could not
+        // read (completely) is not asked again by other means.
         FolderListings::Facts facts;
-        if (!options.listings || options.listings->probe(folderPath, names, found, facts) != 0)
-            probe.probe(names, found);
+        int readError = options.listings ? options.listings->probe(folderPath, names, found, facts)
+                                         : probe.probe(names, found);
         // Where a folder read's inode numbers are not stat's, or not to be trusted alone, each
         // file is asked.
         const bool witnessed = inodesNeedWitness(probe.type());
@@ -149,7 +149,7 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         QSet<QByteArray> moving;
         QSet<QByteArray> movingFolded;
         QSet<QByteArray> listed;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count && readError == 0; ++i) {
             RowMove &move = rowMoves[size_t(movers[i])];
             if (found[i].exists && statEach) {
                 const QByteArray name = names[i].toByteArray();
@@ -182,9 +182,17 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
             move.targetFree = moving.contains(keyOf(probe.caseInsensitive(), move.target));
             if (!move.targetFree && movingFolded.contains(foldedName(move.target))) {
                 if (listed.isEmpty())
-                    listed = listedNames(probe.fd());
+                    readError = listedNames(probe.fd(), listed);
                 move.targetFree = !listed.contains(move.target);
             }
+        }
+        // A folder read in part may hold any name: nothing is planned against it.
+        if (readError != 0) {
+            for (const int row : movers) {
+                result.outcomes[size_t(row)] = {PairOutcome::Failed, readError};
+                rowMoves[size_t(row)].folder = -1;
+            }
+            continue;
         }
         handles.add(int(f), folderPath.toByteArray(), probe.device(), probe.inode(),
                     probe.release());

@@ -2,11 +2,13 @@
 
 #include "fs/nativepath.h"
 #include "rename/batchrenamer.h"
+#include "rename/pairstore.h"
 #include "rename/rowstate.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cerrno>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -35,8 +37,14 @@ QString fileCount(qint64 count)
 
 QString outcomeReason(const PairOutcome &outcome)
 {
-    return outcome.kind == PairOutcome::Unusable ? Text::tr("no usable file name")
-                                                 : qt_error_string(outcome.error);
+    switch (outcome.kind) {
+    case PairOutcome::Unusable:
+        return Text::tr("no usable file name");
+    case PairOutcome::Unchanged:
+        return Text::tr("the file has this name already");
+    default:
+        return qt_error_string(outcome.error);
+    }
 }
 
 QString failedPairText(const FilePair &pair, const PairOutcome &outcome)
@@ -45,6 +53,19 @@ QString failedPairText(const FilePair &pair, const PairOutcome &outcome)
     return Text::tr("%1 to %2: %3")
         .arg(quoted(displayText(path.sliced(fileNameOffset(path)))), quoted(pair.proposal),
              outcomeReason(outcome));
+}
+
+QString folderReadError(int error)
+{
+    return error == ENAMETOOLONG ? Text::tr("its path is longer than the system allows")
+                                 : qt_error_string(error);
+}
+
+QString folderLimitText(QByteArrayView stoppedAt)
+{
+    return Text::tr("A list holds at most %1 folders: the search stopped at %2, whose files and "
+                    "those of the folders after it are not listed.")
+        .arg(groupedNumber(PairStore::folderLimit()), quoted(displayText(stoppedAt)));
 }
 
 QString waitingText()

@@ -26,3 +26,7 @@ QString undoSummary(const UndoResult &result, const QString &journalPath);
 QString undoFailureReason(const UndoResult &result, size_t failure);
 // What Rename and Undo say while another Rename or Undo holds the journal.
 QString waitingText();
+// Why a folder could not be read, from the errno value of the failure, for the search's report.
+QString folderReadError(int error);
+// Where a search ended because a list holds no more folders (PairStore::folderLimit()).
+QString folderLimitText(QByteArrayView stoppedAt);

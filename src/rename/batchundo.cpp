@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <numeric>
 
-
 UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
 {
     UndoResult result;
@@ -103,6 +102,12 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
             continue;
         }
         const UndoFolder found(batch, entries, probe);
+        // A folder read in part tells nothing of the names not seen: its files stay to be undone.
+        if (found.readError() != 0) {
+            for (const size_t e : entries)
+                failure(e, batch.entries[e].to, found.readError(), false);
+            continue;
+        }
         for (const QByteArray &name : found.strays())
             strays.push_back({int(f), name});
         for (size_t i = 0; i < entries.size(); ++i) {

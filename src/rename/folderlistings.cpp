@@ -54,7 +54,7 @@ void FolderListings::takeNewFrom(const FolderListings &copy)
 }
 
 int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
-                          std::vector<FolderProbe::Found> &found, Facts &facts)
+                          std::vector<FolderProbe::Found> &found, Facts &facts, FolderId *id)
 {
     found.assign(names.size(), FolderProbe::Found{});
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
@@ -63,6 +63,8 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
         return errno;
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
+    if (id)
+        *id = {info.st_dev, info.st_ino};
 
     // Looked up without writing, so a table shared with copies on other threads is not
     // copied while nothing in it changes.
@@ -85,17 +87,22 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
         if (error != 0)
             return error;
         facts = {probe.caseInsensitive(), probe.nameMax()};
-        probe.probe(names, found);
-        return 0;
+        return probe.probe(names, found);
     }
     const quint64 device = quint64(info.st_dev);
     auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
-    readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
-                      [&listing](QByteArrayView name, quint64 inode, quint8) {
-                          listing->add(name, inode);
-                          return true;
-                      });
+    const FolderRead read =
+        readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
+                          [&listing](QByteArrayView name, quint64 inode, quint8) {
+                              listing->add(name, inode);
+                              return true;
+                          });
     close(fd);
+    // A part is no listing: none is kept, and the names asked for count as not known.
+    if (read.error != 0) {
+        slot.reset();
+        return read.error;
+    }
     listing->finish();
     slot = std::move(listing);
 

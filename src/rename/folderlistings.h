@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/devicefacts.h"
+#include "fs/folderid.h"
 #include "fs/foldernames.h"
 #include "fs/folderprobe.h"
 
@@ -26,9 +27,12 @@ public:
     ~FolderListings();
 
     // Like FolderProbe::probe for the folder part folder ("" for the working folder). Returns 0,
-    // or the errno value when the folder cannot be read; facts tells how it compares names.
+    // or the errno value when the folder cannot be read completely (nothing is found then);
+    // facts tells how it compares names.
+    // id, when given, learns the folder's device and inode (left as it is when the folder
+    // cannot be looked at).
     int probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
-              std::vector<FolderProbe::Found> &found, Facts &facts);
+              std::vector<FolderProbe::Found> &found, Facts &facts, FolderId *id = nullptr);
 
     // Takes the names of a folder that someone else has just read (the search), keyed by the
     // same folder part; they count as long as the folder stays unchanged.

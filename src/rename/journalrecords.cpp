@@ -4,10 +4,11 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <deque>
 #include <optional>
+
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,26 +42,6 @@ enum EntryFlag : quint32
 constexpr qsizetype kMinimalEntry = 4 + (4 + 1) + (4 + 1) + 8 + 8 + 8 + 4;
 constexpr qsizetype kMinimalOldEntry = 4 + (4 + 1) + (4 + 1) + 8 + 4;
 constexpr qsizetype kMinimalFolder = 4 + 1 + 8 + 8;
-
-// Eight tables, so that the checksum takes eight bytes a step: a batch of many files writes and
-// reads a record of megabytes.
-using CrcTables = std::array<std::array<quint32, 256>, 8>;
-
-constexpr CrcTables makeCrcTables()
-{
-    CrcTables tables{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-        tables[0][i] = c;
-    }
-    for (quint32 i = 0; i < 256; ++i) {
-        for (size_t t = 1; t < 8; ++t)
-            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xff];
-    }
-    return tables;
-}
 
 // Writes little-endian fields into a buffer sized beforehand: the record of a batch of many
 // files is one allocation, not one per field.
@@ -393,19 +374,8 @@ bool whollySettled(QByteArrayView file, const Slot &slot)
 
 quint32 crc32(QByteArrayView bytes)
 {
-    static constexpr CrcTables t = makeCrcTables();
-    quint32 c = 0xffffffffu;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    qsizetype left = bytes.size();
-    for (; left >= 8; left -= 8, p += 8) {
-        const quint32 low =
-            c ^ (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
-        c = t[7][low & 0xff] ^ t[6][(low >> 8) & 0xff] ^ t[5][(low >> 16) & 0xff] ^
-            t[4][low >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
-    }
-    for (; left > 0; --left, ++p)
-        c = t[0][(c ^ *p) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
+    return quint32(::crc32_z(::crc32_z(0, nullptr, 0),
+                             reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())));
 }
 
 QByteArray planRecord(const JournalBatch &batch)

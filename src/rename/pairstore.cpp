@@ -1,14 +1,15 @@
 #include "rename/pairstore.h"
 
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
+
+#include <QCoreApplication>
 
 #include <cstring>
 #include <stdexcept>
 
 namespace {
 
-// Folder numbers have 24 bits.
-constexpr qsizetype kMostFolders = qsizetype(1) << 24;
 // Below this a list is not worth copying to save room.
 constexpr qsizetype kWasteWorthCompacting = 1 << 20;
 
@@ -27,6 +28,28 @@ quint32 proposalSizeAt(const char *proposal)
 }
 
 } // namespace
+
+static_assert(
+    [] {
+        PairRow row{};
+        --row.folder; // the field's greatest number
+        return qsizetype(row.folder) + 1;
+    }() == PairStore::kMostFolders,
+    "the limit is what PairRow::folder holds");
+
+FolderLimitError::FolderLimitError()
+    : std::length_error(QCoreApplication::translate(
+                            "PairStore", "A list holds at most %1 folders; the files of further "
+                                         "folders were not added.")
+                            .arg(groupedNumber(PairStore::folderLimit()))
+                            .toStdString())
+{}
+
+qsizetype &PairStore::folderLimit()
+{
+    static qsizetype limit = kMostFolders;
+    return limit;
+}
 
 QByteArrayView PairRow::nameBytes() const
 {
@@ -249,8 +272,19 @@ quint32 PairStore::folderFor(QByteArrayView folder)
     indexFolders();
     if (const auto found = folderIndex_.constFind(folder); found != folderIndex_.constEnd())
         return *found;
-    if (qsizetype(folders_.size()) >= kMostFolders)
-        throw std::length_error("more folders than a list can hold");
+    if (qsizetype(folders_.size()) >= folderLimit()) {
+        dropUnusedFolders();
+        if (qsizetype(folders_.size()) >= folderLimit())
+            throw FolderLimitError();
+    }
+    return numberFolder(folder);
+}
+
+quint32 PairStore::numberFolder(QByteArrayView folder)
+{
+    indexFolders();
+    if (const auto found = folderIndex_.constFind(folder); found != folderIndex_.constEnd())
+        return *found;
     folders_.push_back(folder.toByteArray());
     const auto index = quint32(folders_.size() - 1);
     folderIndex_.insert(folders_.back(), index);
@@ -289,17 +323,76 @@ void PairStore::appendUtf8(QByteArrayView path, QByteArrayView proposal)
     pushRow(row);
 }
 
+qsizetype PairStore::newFolders(const PairStore &other)
+{
+    indexFolders();
+    std::vector<char> used(other.folders_.size(), false);
+    for (const PairRow &row : other.rows_)
+        used[row.folder] = true;
+    qsizetype added = 0;
+    for (size_t f = 0; f < other.folders_.size(); ++f)
+        added += used[f] && !folderIndex_.contains(other.folders_[f]);
+    return added;
+}
+
+bool PairStore::makeRoomFor(const PairStore &other)
+{
+    if (other.isEmpty())
+        return true;
+    if (isEmpty())
+        return other.folderCount() <= folderLimit();
+    if (qsizetype(folders_.size()) + newFolders(other) <= folderLimit())
+        return true;
+    dropUnusedFolders();
+    return qsizetype(folders_.size()) + newFolders(other) <= folderLimit();
+}
+
+bool PairStore::makeRoomFor(QByteArrayView path)
+{
+    indexFolders();
+    if (qsizetype(folders_.size()) < folderLimit() ||
+        folderIndex_.contains(path.first(fileNameOffset(path))))
+        return true;
+    dropUnusedFolders();
+    return qsizetype(folders_.size()) < folderLimit();
+}
+
+// Renumbers the folders that rows name, in the order of their first rows.
+void PairStore::dropUnusedFolders()
+{
+    std::vector<qint64> folderOf(folders_.size(), -1);
+    std::vector<QByteArray> folders;
+    for (PairRow &row : rows_) {
+        qint64 &folder = folderOf[row.folder];
+        if (folder < 0) {
+            folder = qint64(folders.size());
+            folders.push_back(std::move(folders_[row.folder]));
+        }
+        row.folder = quint32(folder);
+    }
+    folders_ = std::move(folders);
+    folderIndex_.clear();
+    indexed_ = false;
+}
+
 void PairStore::append(PairStore &&other)
 {
     if (other.isEmpty())
         return;
+    if (!makeRoomFor(other))
+        throw FolderLimitError();
     if (isEmpty()) {
         *this = std::move(other);
         return;
     }
-    std::vector<quint32> folderOf(other.folders_.size());
-    for (size_t f = 0; f < other.folders_.size(); ++f)
-        folderOf[f] = folderFor(other.folders_[f]);
+    // Room was made above: the folders that other's rows name are numbered here as they come.
+    constexpr quint32 unnumbered = ~0u;
+    std::vector<quint32> folderOf(other.folders_.size(), unnumbered);
+    for (const PairRow &row : other.rows_) {
+        quint32 &folder = folderOf[row.folder];
+        if (folder == unnumbered)
+            folder = numberFolder(other.folders_[row.folder]);
+    }
     const qsizetype offset = size();
     rows_.reserve(offset + other.size());
     for (PairRow row : other.rows_) {

@@ -11,7 +11,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <stdexcept>
 #include <vector>
+
+// Thrown where a list would need more folders than its rows can name (PairStore::folderLimit());
+// what() says so in the user's language, as UTF-8.
+class FolderLimitError final : public std::length_error
+{
+public:
+    FolderLimitError();
+};
 
 // Rows first to first + count - 1.
 struct RowRun
@@ -42,6 +51,7 @@ struct PairRow
     void setCheck(const RowCheck &check);
 };
 static_assert(sizeof(PairRow) == 24);
+static_assert(quint8(UnusableReason::FolderUnreadable) < (1 << 3), "PairRow::reason has 3 bits");
 
 // The listed files with their proposals and states, in list order: what the lists show, what the
 // row checks, Rename and the command line work on. Each path is kept as a folder (one table of
@@ -85,6 +95,15 @@ public:
 
     // The folders by number, as rows name them; each folder part is there once.
     qsizetype folderCount() const { return qsizetype(folders_.size()); }
+    // A row names its folder in 24 bits, so a list holds at most this many folders.
+    static constexpr qsizetype kMostFolders = qsizetype(1) << 24;
+    // The limit in force: kMostFolders; tests lower it, and put it back.
+    static qsizetype &folderLimit();
+    // Whether the rows of other, or a row of the file at path, can join this list; folders that
+    // no row names any more are given up where that makes room. The appends throw
+    // FolderLimitError, changing nothing, where they cannot.
+    bool makeRoomFor(const PairStore &other);
+    bool makeRoomFor(QByteArrayView path);
     QByteArrayView folderPath(quint32 folder) const { return folders_[folder]; }
 
     // Appends a row with the state Rename; the proposal is kept as toUtf8 gives it.
@@ -113,10 +132,15 @@ public:
 
 private:
     quint32 folderFor(QByteArrayView folder);
+    // The folder's number, a new one where it is new: there must be room for it.
+    quint32 numberFolder(QByteArrayView folder);
     // A row of path, its name stored, its proposal still to be stored.
     PairRow rowFor(QByteArrayView path);
     void pushRow(const PairRow &row);
     void indexFolders();
+    // New folders among those of other's rows.
+    qsizetype newFolders(const PairStore &other);
+    void dropUnusedFolders();
 
     PodBuffer<PairRow> rows_;
     std::vector<QByteArray> folders_;

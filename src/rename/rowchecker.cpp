@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <numeric>
 #include <thread>
@@ -98,16 +99,20 @@ public:
     std::vector<QByteArrayView> names;
     std::vector<QByteArrayView> targets;
     std::vector<RowCheck> results;
+    // After run with listings: the folder's device and inode, where it could be looked at.
+    FolderId id;
 
     // The folder's names come from justRead when given, else from listings.
     void run(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead = nullptr)
     {
         const size_t count = names.size();
         results.assign(count, RowCheck());
-        const bool opened = lookUp(folder, listings, justRead);
+        id = {};
+        const int error = lookUp(folder, listings, justRead);
         for (size_t i = 0; i < count; ++i) {
             RowCheck &row = results[i];
-            if (checkUnusable(i, row) || checkMissing(i, row, opened) || checkUnchanged(i, row))
+            if (checkUnusable(i, row) || checkUnread(row, error) || checkMissing(i, row) ||
+                checkUnchanged(i, row))
                 continue;
         }
         indexNames();
@@ -120,7 +125,8 @@ private:
     size_t count() const { return names.size(); }
     RowCheck &check(size_t i) { return results[i]; }
 
-    bool lookUp(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead)
+    // 0, or the errno value of a folder that could not be read completely.
+    int lookUp(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead)
     {
         const size_t count = this->count();
         asked_.clear();
@@ -129,9 +135,9 @@ private:
         if (justRead) {
             facts_ = justRead->facts();
             justRead->lookUp(asked_, found_);
-            return true;
+            return 0;
         }
-        return listings->probe(folder, asked_, found_, facts_) == 0;
+        return listings->probe(folder, asked_, found_, facts_, &id);
     }
 
     const FolderProbe::Found &source(size_t i) const { return found_[i]; }
@@ -146,9 +152,20 @@ private:
         return true;
     }
 
-    bool checkMissing(size_t i, RowCheck &check, bool opened)
+    // A folder that is gone takes its files with it; one that could not be read (completely) may
+    // hold any name, so nothing is planned against it.
+    static bool checkUnread(RowCheck &check, int error)
     {
-        if (opened && source(i).exists)
+        if (error == 0 || error == ENOENT || error == ENOTDIR)
+            return false;
+        check.state = RowState::Unusable;
+        check.reason = UnusableReason::FolderUnreadable;
+        return true;
+    }
+
+    bool checkMissing(size_t i, RowCheck &check)
+    {
+        if (source(i).exists)
             return false;
         check.state = RowState::Missing;
         return true;
@@ -299,9 +316,10 @@ FolderRows groupByFolder(const PairStore &pairs)
 
 namespace {
 
-// The rows of one folder of a store through check, their states back into the store.
-void checkFolder(FolderCheck &check, PairStore &pairs, QByteArrayView folder,
-                 std::span<const int> rows, FolderListings *listings)
+// The rows of one folder of a store through check, their states back into the store; gives the
+// folder's identity.
+FolderId checkFolder(FolderCheck &check, PairStore &pairs, QByteArrayView folder,
+                     std::span<const int> rows, FolderListings *listings)
 {
     check.names.resize(rows.size());
     check.targets.resize(rows.size());
@@ -317,6 +335,44 @@ void checkFolder(FolderCheck &check, PairStore &pairs, QByteArrayView folder,
             result.other = rows[size_t(result.other)];
         pairs.setCheck(rows[i], result);
     }
+    return check.id;
+}
+
+// One folder reached under two spellings (a link and the folder itself) is one folder: its rows
+// are checked again together, in list order, so two files bound for one name there collide.
+void checkSpellingsTogether(PairStore &pairs, const FolderRows &grouped,
+                            const std::vector<FolderId> &ids, FolderListings &listings)
+{
+    std::vector<std::pair<FolderId, size_t>> byId;
+    byId.reserve(ids.size());
+    for (size_t f = 0; f < ids.size(); ++f) {
+        if (ids[f] != FolderId{})
+            byId.push_back({ids[f], f});
+    }
+    const auto before = [](const auto &a, const auto &b) {
+        return a.first.device != b.first.device ? a.first.device < b.first.device
+                                                : a.first.inode < b.first.inode;
+    };
+    std::sort(byId.begin(), byId.end(), before);
+    FolderCheck check;
+    std::vector<int> rows;
+    for (size_t first = 0; first < byId.size();) {
+        size_t end = first + 1;
+        while (end < byId.size() && byId[end].first == byId[first].first)
+            ++end;
+        if (end - first > 1) {
+            rows.clear();
+            size_t earliest = byId[first].second;
+            for (size_t k = first; k < end; ++k) {
+                const std::span<const int> folderRows = grouped.rowsOf(byId[k].second);
+                rows.insert(rows.end(), folderRows.begin(), folderRows.end());
+                earliest = std::min(earliest, byId[k].second);
+            }
+            std::sort(rows.begin(), rows.end());
+            checkFolder(check, pairs, pairs.folderPath(grouped.folders[earliest]), rows, &listings);
+        }
+        first = end;
+    }
 }
 
 } // namespace
@@ -330,11 +386,12 @@ RowChecker::~RowChecker() = default;
 void RowChecker::check(PairStore &pairs)
 {
     const FolderRows grouped = groupByFolder(pairs);
+    std::vector<FolderId> ids(grouped.count());
     const auto checkFolders = [&](size_t from, size_t to, FolderListings &listings) {
         FolderCheck folder;
         for (size_t f = from; f < to; ++f)
-            checkFolder(folder, pairs, pairs.folderPath(grouped.folders[f]), grouped.rowsOf(f),
-                        &listings);
+            ids[f] = checkFolder(folder, pairs, pairs.folderPath(grouped.folders[f]),
+                                 grouped.rowsOf(f), &listings);
     };
     // Folders are checked apart from each other, so a long list is shared out among the cores:
     // each helper gets a run of folders, writes only their rows, and a copy of what was kept.
@@ -345,6 +402,7 @@ void RowChecker::check(PairStore &pairs)
             : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
     if (threads == 1) {
         checkFolders(0, grouped.count(), *listings_);
+        checkSpellingsTogether(pairs, grouped, ids, *listings_);
         return;
     }
     std::vector<size_t> starts{0};
@@ -366,6 +424,7 @@ void RowChecker::check(PairStore &pairs)
     // What the helpers read counts for the next check too.
     for (const auto &copy : copies)
         listings_->takeNewFrom(*copy);
+    checkSpellingsTogether(pairs, grouped, ids, *listings_);
 }
 
 std::vector<RowCheck> RowChecker::checksOf(const PairStore &pairs)

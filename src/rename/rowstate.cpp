@@ -41,6 +41,9 @@ QString unusableText(UnusableReason reason)
                    "Unusable: a name starting with %1 would hide the file; Rename leaves this file "
                    "as it is.")
             .arg(quoted(u"."_s));
+    case UnusableReason::FolderUnreadable:
+        return Text::tr(
+            "Unusable: the folder could not be read; Rename leaves this file as it is.");
     }
     return Text::tr("Unusable: Rename leaves this file as it is.");
 }

@@ -25,11 +25,12 @@ enum class UnusableReason : quint8
 {
     None,
     Empty,
-    DotName,  // "." or ".."
-    Slash,    // would leave the folder
-    Nul,      // the kernel cannot take it
-    TooLong,  // longer than the folder allows
-    HidesFile // starts with "." where the name did not, which hides the file
+    DotName,         // "." or ".."
+    Slash,           // would leave the folder
+    Nul,             // the kernel cannot take it
+    TooLong,         // longer than the folder allows
+    HidesFile,       // starts with "." where the name did not, which hides the file
+    FolderUnreadable // the folder could not be read (completely), so no name in it is known
 };
 
 struct RowCheck

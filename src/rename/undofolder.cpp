@@ -42,20 +42,25 @@ public:
         readable_ = true;
         names_ = std::make_unique<FolderNames>(
             folder, FolderNames::Facts{probe.caseInsensitive(), probe.nameMax()});
-        readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
-            names_->add(name, inode);
-            if (name.startsWith(ours))
-                ours_ = true;
-            if (!spellingsWanted.isEmpty()) {
-                QByteArray key = foldedName(name);
-                if (spellingsWanted.contains(key))
-                    spellings_[key].append(name.toByteArray());
-            }
-            return true;
-        });
+        const FolderRead read =
+            readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
+                names_->add(name, inode);
+                if (name.startsWith(ours))
+                    ours_ = true;
+                if (!spellingsWanted.isEmpty()) {
+                    QByteArray key = foldedName(name);
+                    if (spellingsWanted.contains(key))
+                        spellings_[key].append(name.toByteArray());
+                }
+                return true;
+            });
         close(dir);
         names_->finish();
+        error_ = read.error;
     }
+
+    // The errno value of a read that failed part-way: what was seen is no picture of the folder.
+    int error() const { return error_; }
 
     // Whether the folder may hold names this batch gave its files for a moment.
     bool mayHoldOurs() const { return ours_ || !readable_; }
@@ -80,6 +85,7 @@ private:
     bool statEach_;
     bool readable_ = false;
     bool ours_ = false;
+    int error_ = 0;
     std::unique_ptr<FolderNames> names_;
     QHash<QByteArray, QByteArrayList> spellings_;
 };
@@ -153,6 +159,9 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
             caseChanges.insert(foldedName(entry.from));
     }
     const FolderView view(probe, ours, statEach, caseChanges);
+    readError_ = view.error();
+    if (readError_ != 0)
+        return;
     const quint64 device = probe.device();
     // Sizes and times that several files of the batch share tell none of them apart.
     QHash<QPair<qint64, qint64>, quint64> witnesses;

@@ -29,6 +29,9 @@ public:
                const FolderProbe &probe);
     ~UndoFolder();
 
+    // The errno value when the folder could not be read completely: nothing is known of its
+    // entries then (where() is not to be asked), and they wait for the next Undo.
+    int readError() const { return readError_; }
     // Per entry, in the order given.
     Where where(size_t i) const { return where_[i]; }
     // Away: the name the file is under.
@@ -46,4 +49,5 @@ private:
     std::vector<char> byAnother_;
     std::vector<char> newNameTaken_;
     std::vector<QByteArray> strays_;
+    int readError_ = 0;
 };

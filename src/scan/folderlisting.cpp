@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
@@ -117,16 +118,31 @@ FolderListing::Outcome FolderListing::read(const char *path, const FileMaskList 
     folded_.truncate(0);
     everyName_.clear();
     allNames_.reset();
+    error_ = 0;
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return Unreadable;
+    }
     const auto closeFolder = qScopeGuard([fd] { close(fd); });
     struct stat folder;
-    if (fstat(fd, &folder) != 0)
+    if (fstat(fd, &folder) != 0) {
+        error_ = errno;
         return Unreadable;
+    }
     if (accept && !accept(FolderId{folder.st_dev, folder.st_ino}))
         return Refused;
-    const bool complete = readEntries(fd, masks, stop);
+    const FolderRead read = readEntries(fd, masks, stop);
+    // What was read before the failure is no start of the folder either.
+    if (read.error != 0) {
+        error_ = read.error;
+        names_.clear();
+        entries_.clear();
+        folded_.truncate(0);
+        everyName_.clear();
+        return Unreadable;
+    }
+    const bool complete = read.complete();
     std::sort(entries_.begin(), entries_.end(), NameOrder(*this));
     // Most folders of a music library hold no music of their own; their names are not needed.
     if (complete && devices_ &&
@@ -159,8 +175,8 @@ QByteArray FolderListing::path(QByteArrayView folder, const Entry &entry) const
 
 // d_type spares a stat for nearly every entry; links and file systems that give no type are
 // asked where they lead.
-bool FolderListing::readEntries(int fd, const FileMaskList &masks,
-                                const std::function<bool()> &stop)
+FolderRead FolderListing::readEntries(int fd, const FileMaskList &masks,
+                                      const std::function<bool()> &stop)
 {
     int sinceStopCheck = 0;
     return readFolderEntries(fd, false, [&](QByteArrayView name, quint64 inode, quint8 type) {

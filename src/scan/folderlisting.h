@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/folderentries.h"
 #include "fs/folderid.h"
 
 #include <QByteArray>
@@ -40,7 +41,7 @@ public:
 
     enum Outcome
     {
-        Unreadable, // cannot be opened; nothing listed
+        Unreadable, // cannot be opened or read completely (see error()); nothing listed
         Refused,    // accept said no; nothing listed
         Stopped,    // stop said yes; the entries read so far are listed
         Complete,
@@ -59,6 +60,9 @@ public:
     // file; empty otherwise.
     std::shared_ptr<const FolderNames> takeNames() { return std::move(allNames_); }
 
+    // After Unreadable: the errno value of the open or read that failed.
+    int error() const { return error_; }
+
     const std::vector<Entry> &entries() const { return entries_; }
     std::string_view name(const Entry &entry) const
     {
@@ -72,7 +76,7 @@ public:
     }
 
 private:
-    bool readEntries(int fd, const FileMaskList &masks, const std::function<bool()> &stop);
+    FolderRead readEntries(int fd, const FileMaskList &masks, const std::function<bool()> &stop);
     void keep(int fd, QByteArrayView name, unsigned char type, quint64 inode,
               const FileMaskList &masks);
 
@@ -89,4 +93,5 @@ private:
     QString folded_;              // sort keys of the names that are not ASCII, one after the other
     std::unique_ptr<DeviceFacts> devices_; // set while names are kept
     std::shared_ptr<FolderNames> allNames_;
+    int error_ = 0;
 };

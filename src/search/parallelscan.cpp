@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -35,7 +36,7 @@ struct Node
         Pending,    // waiting for a worker
         Reading,    // a worker has it
         Read,       // its files and subfolders are known
-        Unreadable, // cannot be opened
+        Unreadable, // cannot be opened or read completely, or its path is too long
         Duplicate,  // a folder that a worker had already claimed; not read
         Stopped,    // the search was cancelled while it was read
     };
@@ -55,6 +56,7 @@ struct Node
     qint32 rowCount = 0;
     qint32 masksAt = 0; // in rows
     State state = Pending;
+    int error = 0;               // Unreadable: why; Read: ENAMETOOLONG for names passed over
     bool forced = false;         // to be read even though another node claimed its folder
     bool abandoned = false;      // the walk passed it over, so its subfolders need not be read
     bool holdsAbandoned = false; // a node under it was passed over: workers may still hold some
@@ -137,7 +139,8 @@ struct ParallelScan::Shared
     };
     static constexpr size_t notEntered = std::numeric_limits<size_t>::max();
     std::vector<Step> cursor;
-    QByteArrayList unreadable; // the folders of the walk that could not be read, in order
+    std::vector<UnreadFolder> unreadable; // the folders of the walk not read (completely), in order
+    QByteArray folderLimitAt; // the folder with files that the result had no number left for
     // The result as the walk has passed it: each mask's rows, their folders, and the rows whose
     // other is to be set once every mask's rows are known.
     std::vector<PodBuffer<PairRow>> byMask;
@@ -252,6 +255,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
     qint32 masksAt = 0;
     qsizetype bytes = 0;
     std::shared_ptr<const FolderNames> names;
+    bool longNames = false;
     if (outcome == FolderListing::Complete) {
         const QByteArray &path = node->path;
         const auto &entries = listing.entries();
@@ -274,7 +278,10 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         bool maskOrder = true;
         for (const FolderListing::Entry &entry : entries) {
             if (entry.mask >= 0) {
-                if (path.size() + entry.length < PATH_MAX) {
+                // A path the kernel does not take is said, not passed over.
+                if (path.size() + entry.length >= PATH_MAX) {
+                    longNames = true;
+                } else {
                     const std::string_view name = listing.name(entry);
                     PairRow &row = rows[rowCount];
                     row = PairRow{};
@@ -288,10 +295,14 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                         maskOrder && (rowCount == 0 || rowMasks[rowCount - 1] <= entry.mask);
                     rowMasks[rowCount++] = entry.mask;
                 }
-            } else if (path.size() + entry.length + 1 < PATH_MAX) {
+            } else {
                 auto child = std::make_unique<Node>();
                 child->path = listing.path(path, entry).append('/');
                 child->parent = node;
+                if (child->path.size() >= PATH_MAX) {
+                    child->state = Node::Unreadable;
+                    child->error = ENAMETOOLONG;
+                }
                 children.push_back(std::move(child));
             }
         }
@@ -336,6 +347,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
     switch (outcome) {
     case FolderListing::Unreadable:
         node->state = Node::Unreadable;
+        node->error = listing.error();
         break;
     case FolderListing::Refused:
         node->state = Node::Duplicate;
@@ -352,8 +364,11 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         node->rowCount = rowCount;
         node->bytes = bytes;
         node->names = std::move(names);
+        node->error = longNames ? ENAMETOOLONG : 0;
         node->children = std::move(children);
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+            if ((*child)->state != Node::Pending)
+                continue;
             speculative.push_back(child->get());
             workReady.notify_one();
         }
@@ -382,7 +397,7 @@ bool ParallelScan::Shared::advance(bool mayForce)
             case Node::Stopped:
                 return false;
             case Node::Unreadable:
-                unreadable.append(node->path);
+                unreadable.push_back({node->path, node->error});
                 leave();
                 continue;
             case Node::Duplicate:
@@ -406,6 +421,16 @@ bool ParallelScan::Shared::advance(bool mayForce)
                     leave();
                     continue;
                 }
+                // Folder numbers do not wrap: the search ends before the first folder with files
+                // that the list could not hold, as if it were cancelled there.
+                if (node->rowCount > 0 &&
+                    qsizetype(folderTable.size()) >= PairStore::folderLimit()) {
+                    folderLimitAt = node->path;
+                    stop = true;
+                    return true;
+                }
+                if (node->error != 0)
+                    unreadable.push_back({node->path, node->error});
                 if (node->rowCount > 0)
                     place(node);
                 step.next = 0;
@@ -490,6 +515,8 @@ ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int thre
     QByteArray path(folder.data(), folder.size());
     if (!path.isEmpty() && !path.endsWith('/'))
         path.append('/');
+    if (path.size() >= PATH_MAX && shared.masks.canMatch())
+        shared.unreadable.push_back({path, ENAMETOOLONG});
     if (path.isEmpty() || path.size() >= PATH_MAX || !shared.masks.canMatch()) {
         shared.walkComplete = true;
         shared.reportEnded();
@@ -605,7 +632,12 @@ ParallelScan::KeptNames ParallelScan::takeFolderNames()
     return std::move(shared_->keptNames);
 }
 
-QByteArrayList ParallelScan::unreadableFolders() const
+QByteArray ParallelScan::folderLimitReachedAt() const
+{
+    return shared_->folderLimitAt;
+}
+
+std::vector<ParallelScan::UnreadFolder> ParallelScan::unreadableFolders() const
 {
     return shared_->unreadable;
 }

@@ -91,8 +91,19 @@ public:
     using KeptNames = std::vector<std::pair<QByteArray, std::shared_ptr<const FolderNames>>>;
     KeptNames takeFolderNames();
     // After takeResult: the folders of the walk that could not be read (each ending in "/"), in
-    // the walk's order; their files are not in the result.
-    QByteArrayList unreadableFolders() const;
+    // the walk's order, with the errno value of the failure. Their files are not in the result:
+    // a read that failed part-way lists nothing of the folder. ENAMETOOLONG: the folder's path,
+    // or those of some of its files, are longer than the kernel takes (PATH_MAX); the files
+    // whose paths fit are listed.
+    struct UnreadFolder
+    {
+        QByteArray path;
+        int error = 0;
+    };
+    std::vector<UnreadFolder> unreadableFolders() const;
+    // After takeResult: the first folder with files that a list could not hold
+    // (PairStore::folderLimit() folders at most), where the search ended; empty when it did not.
+    QByteArray folderLimitReachedAt() const;
 
 private:
     struct Shared;

@@ -104,12 +104,13 @@ QString specialFolder(SpecialFolder id, const StartupEnvironment &environment)
     return folder.isEmpty() ? QString() : withSlash(folder);
 }
 
-QString locateSettingsFolder(const StartupEnvironment &environment)
+QString locateSettingsFolder(const StartupEnvironment &environment, StartupWrites writes)
 {
     QString folder = specialFolder(SpecialFolder::AppData, environment) + u"Orbenfeld"_s;
     // Without a config home the name is relative; no folder is made in the current directory
     // then. Any other failure to create it shows later, when the settings file is written.
-    if (QDir::isAbsolutePath(folder) && !QFileInfo(folder).isDir())
+    if (writes == StartupWrites::Window && QDir::isAbsolutePath(folder) &&
+        !QFileInfo(folder).isDir())
         QDir().mkpath(folder);
     folder = withSlash(folder);
 
@@ -131,14 +132,14 @@ QString settingsFileName(const QString &programFile)
     return programFile.sliced(programFile.lastIndexOf(u'/') + 1) + u".ini"_s;
 }
 
-void initLocations()
+void initLocations(StartupWrites writes)
 {
-    initLocations(StartupEnvironment::system());
+    initLocations(StartupEnvironment::system(), writes);
 }
 
-void initLocations(const StartupEnvironment &environment)
+void initLocations(const StartupEnvironment &environment, StartupWrites writes)
 {
-    g_settingsFolder = locateSettingsFolder(environment);
+    g_settingsFolder = locateSettingsFolder(environment, writes);
 
     const QString domain = variable(environment.variables, u"userdomain");
     if (asciiUpper(domain) == developerDomain && QFileInfo(environment.developerFolder).isDir())
@@ -147,7 +148,8 @@ void initLocations(const StartupEnvironment &environment)
     g_documentsFolder = specialFolder(SpecialFolder::Personal, environment);
     g_settingsFilePath = g_settingsFolder + settingsFileName(environment.programFile);
 
-    registerProgram(environment.programFile, g_documentsFolder);
+    if (writes == StartupWrites::Window)
+        registerProgram(environment.programFile, g_documentsFolder);
 }
 
 const QString &settingsFolder()

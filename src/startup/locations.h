@@ -32,17 +32,27 @@ enum class SpecialFolder
 // The folder's path with a trailing "/", or empty when there is none.
 QString specialFolder(SpecialFolder id, const StartupEnvironment &environment);
 
+// What the start-up step may change on disk: the window makes the settings folder and writes the
+// registry entry; the command line changes nothing it does not name.
+enum class StartupWrites
+{
+    Window,
+    Nothing
+};
+
 // The settings folder before the developer override: the maker folder under the config home,
-// unless a file "usethis.ini" beside the program file names another one.
-QString locateSettingsFolder(const StartupEnvironment &environment);
+// unless a file "usethis.ini" beside the program file names another one. Made for the window.
+QString locateSettingsFolder(const StartupEnvironment &environment,
+                             StartupWrites writes = StartupWrites::Window);
 
 // The settings file's name: the program file's name with ".ini" appended.
 QString settingsFileName(const QString &programFile);
 
-// The start-up step: sets the three locations below and then writes the registry entry. Runs
-// before the application object exists and never ends the program.
-void initLocations();
-void initLocations(const StartupEnvironment &environment);
+// The start-up step: sets the three locations below and then, for the window, writes the
+// registry entry. Runs before the application object exists and never ends the program.
+void initLocations(StartupWrites writes = StartupWrites::Window);
+void initLocations(const StartupEnvironment &environment,
+                   StartupWrites writes = StartupWrites::Window);
 
 // Set by initLocations, read-only afterwards. Folders end in "/" or are empty.
 const QString &settingsFolder();
