@@ -1,6 +1,7 @@
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
+#include "scan/urilist.h"
 
 #include "testtree.h"
 
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void dropEffect();
     void refusedOnRechts();
     void refusedWithoutLocalFiles();
+    void dragsRowsOut();
 
 private:
     // Sends a drag's enter and, when it was accepted, its move and drop; returns the effect, or
@@ -153,6 +155,34 @@ void TestDropFiles::refusedWithoutLocalFiles()
                   *uriList("https://example.com/a.mp3\r\nfile://nas/m/a.mp3\r\n"), Qt::CopyAction),
              Qt::IgnoreAction);
     QCOMPARE(form_->filePairs()->count(), 0);
+}
+
+// Selected rows of the left list go to other programs as their files, to be copied; let go over
+// the list again, they are not listed twice.
+void TestDropFiles::dragsRowsOut()
+{
+    const QByteArrayList paths{"/m/a b.mp3", "/m/caf\xe9#1.mp3", "/m/c.mp3"};
+    for (const QByteArray &path : paths)
+        form_->filePairs()->appendPair(path, u"x.mp3"_s);
+    QVERIFY(form_->links()->dragEnabled());
+    QVERIFY(!form_->rechts()->dragEnabled());
+    QAbstractItemModel *model = form_->links()->model();
+    QCOMPARE(model->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
+    QItemSelectionModel *selection = form_->links()->selectionModel();
+    selection->select(model->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(model->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    const std::unique_ptr<QMimeData> dragged(model->mimeData(selection->selectedIndexes()));
+    QVERIFY(dragged);
+    QCOMPARE(localPathsFromUriList(dragged->data(u"text/uri-list"_s)), paths.sliced(1));
+    QCOMPARE(drag(form_->links()->viewport(), *dragged, Qt::CopyAction), Qt::IgnoreAction);
+    QCOMPARE(form_->filePairs()->count(), 3);
+
+    // The same files from another program do join the list.
+    QCOMPARE(drag(form_->links()->viewport(), *uriList(dragged->data(u"text/uri-list"_s)),
+                  Qt::CopyAction),
+             Qt::CopyAction);
+    QCOMPARE(form_->filePairs()->count(), 5);
 }
 
 QTEST_MAIN(TestDropFiles)

@@ -1,4 +1,5 @@
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/manualwindow.h"
 #include "mainwindow/shortcutswindow.h"
 #include "mainwindow/vellmarkmainform.h"
 
@@ -13,6 +14,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <algorithm>
 
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void keysFromList();
     void helpWindows();
     void addToFileManagerMenus();
+    void manualLanguage_data();
+    void manualLanguage();
 
 private:
     void fill(int rows);
@@ -84,11 +88,12 @@ void TestMainWindow::captionAndMenu()
                  u"Edit1=&Edit:Settings1=&Settings,Rename1=&Rename,UndoRename1=&Undo Rename,=,"
                  "EditProposal1=&Edit Proposal,RevertToProposal1=Re&vert to Proposal,"
                  "RemoveFromList1=Remove from &List,CopyPath1=&Copy Path,"
-                 "OpenContainingFolder1=&Open Containing Folder,=,"
+                 "OpenContainingFolder1=&Open Containing Folder,"
+                 "ShowInFileManager1=Show in &File Manager,=,"
                  "NextProblem1=&Next Problem,PreviousProblem1=&Previous Problem"_s,
                  u"View1=&View:AllFiles1=&All Files,ProblemsOnly1=&Problems Only,"
                  "ToRenameOnly1=&To Rename Only,UnchangedOnly1=&Unchanged Only"_s,
-                 u"Help1=&Help:KeyboardShortcuts1=&Keyboard Shortcuts,"
+                 u"Help1=&Help:Manual1=&Manual,KeyboardShortcuts1=&Keyboard Shortcuts,"
                  "AboutVellmark1=&About Vellmark"_s,
              }));
     const auto keys = [this](const char *name) {
@@ -269,11 +274,27 @@ void TestMainWindow::helpWindows()
         keys << key;
     for (const QString &key :
          {u"F2"_s, u"Del"_s, u"Ctrl+C or Esc"_s, u"Ctrl+Q"_s, u"Ctrl+Z"_s, u"F8"_s, u"Shift+F8"_s,
-          u"Ctrl+1"_s, u"Ctrl+4"_s, u"Ctrl+A"_s, u"Ctrl+Shift+C"_s}) {
+          u"Ctrl+1"_s, u"Ctrl+4"_s, u"Ctrl+A"_s, u"Ctrl+Shift+C"_s, u"F1"_s}) {
         QVERIFY2(keys.contains(key), qPrintable(key));
     }
     QTest::keyClick(shortcuts, Qt::Key_Escape);
     QVERIFY(!shortcuts->isVisible());
+
+    // F1 opens the manual, with the rule chain and the keys.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QTest::keyClick(form_, Qt::Key_F1);
+    auto *manual = form_->findChild<ManualWindow *>();
+    QVERIFY(manual);
+    QVERIFY(QTest::qWaitForWindowExposed(manual));
+    const QString text = manual->browser()->toPlainText();
+    QVERIFY2(text.contains(u"replace the search text (\u201cErsetze\u201d)"_s) ||
+                 text.contains(u"replace the search text (\"Ersetze\")"_s),
+             qPrintable(text.left(2000)));
+    QVERIFY(text.contains(u"Menus and keys"_s));
+    QVERIFY(text.contains(u"Undo Rename"_s));
+    QTest::keyClick(manual, Qt::Key_Escape);
+    QVERIFY(!manual->isVisible());
 
     form_->findChild<QAction *>(u"AboutVellmark1"_s)->trigger();
     auto *about = form_->findChild<QMessageBox *>(u"AboutBox"_s);
@@ -284,6 +305,26 @@ void TestMainWindow::helpWindows()
     QVERIFY(about->text().contains(u"GPL-3.0-or-later"_s));
     QVERIFY(about->text().contains(u"music files"_s));
     about->close();
+}
+
+void TestMainWindow::manualLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("German") << u"de_DE"_s << u"## Men\u00fcs und Tasten"_s;
+    QTest::newRow("Austrian German") << u"de_AT"_s << u"## Men\u00fcs und Tasten"_s;
+    QTest::newRow("English") << u"en_GB"_s << u"## Menus and keys"_s;
+    QTest::newRow("another language: English") << u"fr_FR"_s << u"## Menus and keys"_s;
+    QTest::newRow("the C locale: English") << u"C"_s << u"## Menus and keys"_s;
+}
+
+void TestMainWindow::manualLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, heading);
+    QFile manual(ManualWindow::resourceFor(QLocale(locale)));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(manual.readAll()).contains(heading));
 }
 
 // The window adds the entries as the command line does, in the test's own home, and says so.

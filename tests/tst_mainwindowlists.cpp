@@ -362,7 +362,8 @@ void TestMainWindowLists::listMenu()
     for (QAction *action : form_->listMenu()->actions())
         names << action->objectName();
     QCOMPARE(names, QStringList({u"EditProposal1"_s, u"RevertToProposal1"_s, u"RemoveFromList1"_s,
-                                 QString(), u"CopyPath1"_s, u"OpenContainingFolder1"_s}));
+                                 QString(), u"CopyPath1"_s, u"OpenContainingFolder1"_s,
+                                 u"ShowInFileManager1"_s}));
 
     fill(3, "/music/café");
     QItemSelectionModel *selection = form_->links()->selectionModel();

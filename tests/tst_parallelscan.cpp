@@ -4,6 +4,7 @@
 
 #include "failingfolderread.h"
 #include "testtree.h"
+#include "threadstarts.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -81,10 +82,15 @@ private Q_SLOTS:
 void TestParallelScan::sameAsOneThread_data()
 {
     QTest::addColumn<int>("threads");
-    QTest::newRow("1") << 1;
-    QTest::newRow("2") << 2;
-    QTest::newRow("8") << 8;
-    QTest::newRow("32") << 32;
+    QTest::addColumn<int>("starts"); // how many threads the system lets start; -1: all
+    QTest::newRow("1") << 1 << -1;
+    QTest::newRow("2") << 2 << -1;
+    QTest::newRow("8") << 8 << -1;
+    QTest::newRow("32") << 32 << -1;
+    // A thread or address-space limit: the workers that started do the whole search, and where
+    // none did, the caller's thread does it.
+    QTest::newRow("8, of which 3 start") << 8 << 3;
+    QTest::newRow("8, of which none starts") << 8 << 0;
 }
 
 // Links to folders in both directions of the walk, a loop, folders that cannot be read, names
@@ -92,6 +98,7 @@ void TestParallelScan::sameAsOneThread_data()
 void TestParallelScan::sameAsOneThread()
 {
     QFETCH(int, threads);
+    QFETCH(int, starts);
     TestTree tree;
     QVERIFY(chmod(tree.root().constData(), 0755) == 0);
     for (int i = 0; i < 40; ++i) {
@@ -121,6 +128,7 @@ void TestParallelScan::sameAsOneThread()
                            !expected.contains(root + "/closed/secret.mp3") &&
                            expected.contains(root + "/dangling.mp3");
         for (int run = 0; run < 5; ++run) {
+            const ThreadStartLimit limit(starts);
             const QByteArrayList found = parallelScan(root, masks, threads);
             if (found != expected) {
                 qWarning() << "parallel:" << found << "\none thread:" << expected;

@@ -174,6 +174,10 @@ void TestTagNames::fromTags_data()
     QTest::newRow("Ogg Vorbis named .aac")
         << TaggedFormat::OggVorbis << "a.aac"_ba << song("A", "B") << tagSettings(plain)
         << u"A - B.aac"_s;
+    // Built no further than one unit past the bound of a proposal, so it is too long anywhere.
+    QTest::newRow("a pattern past the bound")
+        << TaggedFormat::Mp3 << "a.mp3"_ba << song("A", "ab")
+        << tagSettings(u"%title%"_s.repeated(3000)) << u"ab"_s.repeated(3000).first(4097);
 }
 
 void TestTagNames::fromTags()

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void init();
     void undoMovesOnlyTheJournaledFile_data();
     void undoMovesOnlyTheJournaledFile();
+    void oneRunAtATime_data();
     void oneRunAtATime();
     void twoRunsAtOnce();
     void strictReader_data();
@@ -183,17 +184,32 @@ void TestUndoSafety::undoMovesOnlyTheJournaledFile()
     QVERIFY(tree.exists("m/x"));
 }
 
+void TestUndoSafety::oneRunAtATime_data()
+{
+    QTest::addColumn<bool>("lockFileDeleted");
+    QTest::newRow("an older version holding the lock file") << false;
+    QTest::newRow("a run whose lock file was deleted") << true;
+}
+
 // While another run holds the journal, Rename waits, saying so, and can give up.
 void TestUndoSafety::oneRunAtATime()
 {
+    QFETCH(bool, lockFileDeleted);
     TestTree tree;
     QVERIFY(tree.files({"a", "b"}));
     RenameJournal journal(journalPath());
     QVERIFY(QDir().mkpath(dir_.path()));
-    const int other = ::open(QFile::encodeName(journal.lockPath()).constData(),
-                             O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    QVERIFY(other >= 0);
-    QCOMPARE(flock(other, LOCK_EX), 0);
+    int other = -1;
+    RenameJournal first(journalPath());
+    if (lockFileDeleted) {
+        QCOMPARE(first.open(), RenameJournal::Opened::Ready);
+        QCOMPARE(::unlink(QFile::encodeName(journal.lockPath()).constData()), 0);
+    } else {
+        other = ::open(QFile::encodeName(journal.lockPath()).constData(),
+                       O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(other >= 0);
+        QCOMPARE(flock(other, LOCK_EX), 0);
+    }
 
     BatchOptions options;
     options.journal = &journal;
@@ -209,8 +225,11 @@ void TestUndoSafety::oneRunAtATime()
     // Once the other run is done, the waiting one goes on.
     waits = 0;
     options.whileWaiting = [&] {
-        if (++waits == 2)
-            ::close(other);
+        if (++waits == 2) {
+            first.close();
+            if (other >= 0)
+                ::close(other);
+        }
         return true;
     };
     const BatchResult done = renameBatch(pairsIn(tree, {u"a>x"_s}), options);

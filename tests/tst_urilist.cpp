@@ -11,6 +11,7 @@ class TestUriList final : public QObject
 private Q_SLOTS:
     void localPaths_data();
     void localPaths();
+    void fromLocalPaths();
 };
 
 void TestUriList::localPaths_data()
@@ -54,6 +55,15 @@ void TestUriList::localPaths()
 {
     QFETCH(QByteArray, uriList);
     QTEST(localPathsFromUriList(uriList), "paths");
+}
+
+// Paths dragged out of the list arrive in another program, or in a list, byte for byte.
+void TestUriList::fromLocalPaths()
+{
+    const QByteArrayList paths{"/m/a b.mp3", "/m/caf\xe9#1?.mp3", "/m/100%/x\ty\nz.mp3", "/"};
+    const QByteArray list = uriListFromLocalPaths(paths);
+    QVERIFY(list.startsWith("file:///m/a%20b.mp3\r\nfile:///m/caf%E9%231%3F.mp3\r\n"));
+    QCOMPARE(localPathsFromUriList(list), paths);
 }
 
 QTEST_APPLESS_MAIN(TestUriList)

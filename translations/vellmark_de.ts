@@ -263,6 +263,13 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     </message>
 </context>
 <context>
+    <name>FileManagerLink</name>
+    <message>
+        <source>No file manager could show %1, and xdg-open could not be started.</source>
+        <translation>Kein Dateimanager konnte %1 zeigen, und xdg-open ließ sich nicht starten.</translation>
+    </message>
+</context>
+<context>
     <name>FileManagerMenus</name>
     <message>
         <source>Tidy Names with Vellmark</source>
@@ -404,6 +411,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Versuchen Sie %1.</translation>
     </message>
     <message>
+        <source>An internal error stopped the run: %1</source>
+        <translation>Ein interner Fehler hat den Lauf beendet: %1</translation>
+    </message>
+    <message>
         <source>The folder %1 could not be read (%2); its files are not listed.</source>
         <translation>Der Ordner %1 konnte nicht gelesen werden (%2); seine Dateien sind nicht aufgeführt.</translation>
     </message>
@@ -450,6 +461,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
 </context>
 <context>
+    <name>ManualWindow</name>
+    <message>
+        <source>Vellmark Manual</source>
+        <translation>Vellmark-Handbuch</translation>
+    </message>
+</context>
+<context>
     <name>OutcomeBar</name>
     <message>
         <source>&amp;Details…</source>
@@ -462,6 +480,25 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Hide this message</source>
         <translation>Diese Meldung ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>OwnedPath</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the link %1 belongs to another user</source>
+        <translation>die Verknüpfung %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>der Ordner %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>other users can write to the folder %1</source>
+        <translation>andere Benutzer können in den Ordner %1 schreiben</translation>
     </message>
 </context>
 <context>
@@ -1229,6 +1266,25 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Show in &amp;File Manager</source>
+        <translation>Im &amp;Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>&amp;Handbuch</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>internal error: %1</source>
+        <translation>interner Fehler: %1</translation>
+    </message>
+    <message>
+        <source>internal error</source>
+        <translation>interner Fehler</translation>
     </message>
 </context>
 </TS>

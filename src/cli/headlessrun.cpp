@@ -284,10 +284,8 @@ int report(const CommandResult &result, const CommandLine &command, std::FILE *o
     return problems ? 1 : 0;
 }
 
-} // namespace
-
-int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
-                const QByteArray &tagHelper)
+int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err,
+               const QByteArray &tagHelper)
 {
     switch (command.mode) {
     case CommandLine::Help:
@@ -340,4 +338,21 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
                   command, out, err, &listed.problems);
+}
+
+} // namespace
+
+// An internal error (an allocation that failed, say) ends the run with a message and exit status
+// 3; what was renamed before it is in the journal, so Undo still takes it back.
+int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
+                const QByteArray &tagHelper)
+{
+    try {
+        return runCommand(command, out, err, tagHelper);
+    } catch (const std::exception &error) {
+        std::fflush(out);
+        sayError(err, Text::tr("An internal error stopped the run: %1")
+                          .arg(QString::fromLocal8Bit(error.what())));
+    }
+    return 3;
 }

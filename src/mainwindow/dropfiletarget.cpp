@@ -1,5 +1,6 @@
 #include "mainwindow/dropfiletarget.h"
 
+#include "mainwindow/filepairlist.h"
 #include "scan/urilist.h"
 
 #include <QAbstractScrollArea>
@@ -10,10 +11,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The raw list, not QMimeData::urls(): QUrl::toLocalFile loses bytes that are not UTF-8.
+// The raw list, not QMimeData::urls(): QUrl::toLocalFile loses bytes that are not UTF-8. Rows
+// dragged out of the list and let go over it again are listed already.
 QByteArrayList droppedPaths(const QMimeData *data)
 {
-    return data ? localPathsFromUriList(data->data(u"text/uri-list"_s)) : QByteArrayList();
+    if (!data || FilePairList::isOwnDrag(data))
+        return {};
+    return localPathsFromUriList(data->data(u"text/uri-list"_s));
 }
 
 } // namespace

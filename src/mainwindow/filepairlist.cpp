@@ -4,11 +4,16 @@
 #include "mainwindow/stateicons.h"
 #include "rename/rowchecker.h"
 #include "rules/tagnames.h"
+#include "scan/urilist.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -135,9 +140,53 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+constexpr QStringView kOwnRows = u"application/x-vellmark-rows";
+
+QByteArray ownMark()
+{
+    return QByteArray::number(QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+QStringList FilePairList::mimeTypes() const
+{
+    return {u"text/uri-list"_s};
+}
+
+QMimeData *FilePairList::mimeData(const QModelIndexList &indexes) const
+{
+    // A row may come once per column; the rows go in list order.
+    std::vector<int> rows;
+    rows.reserve(size_t(indexes.size()));
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.row() < count())
+            rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QByteArrayList paths;
+    paths.reserve(qsizetype(rows.size()));
+    for (const int row : rows)
+        paths << pairs_.path(row);
+    auto *data = new QMimeData;
+    data->setData(u"text/uri-list"_s, uriListFromLocalPaths(paths));
+    data->setData(kOwnRows.toString(), ownMark());
+    return data;
+}
+
+bool FilePairList::isOwnDrag(const QMimeData *data)
+{
+    return data && data->data(kOwnRows.toString()) == ownMark();
+}
+
 Qt::ItemFlags FilePairList::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid())
+        flags |= Qt::ItemIsDragEnabled;
     if (editable_ && index.isValid() && index.column() == ProposalColumn)
         flags |= Qt::ItemIsEditable;
     return flags;

@@ -52,6 +52,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // An edit of a proposal; checked at once through proposalEdited.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Rows dragged out are their files, as a text/uri-list, to be copied: never moved, so that no
+    // program deletes a listed file. A mark of this program's own tells that they come from here.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    // Whether data is rows dragged out of a list of this very program.
+    static bool isOwnDrag(const QMimeData *data);
 
     int count() const { return int(pairs_.size()); }
     // The rows with their states, for reading; copy() gives another thread its own.

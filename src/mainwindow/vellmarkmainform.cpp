@@ -1,12 +1,15 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "base/fanout.h"
 #include "desktop/filemanagermenus.h"
 #include "fs/nativepath.h"
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/elidedlabel.h"
+#include "mainwindow/filemanagerlink.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
 #include "mainwindow/journalwatch.h"
+#include "mainwindow/manualwindow.h"
 #include "mainwindow/offguithread.h"
 #include "mainwindow/outcomebar.h"
 #include "mainwindow/proposaldelegate.h"
@@ -171,6 +174,9 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     connect(dropFileTarget_, &DropFileTarget::drop, this, &Tvellmarkmainform::DropFileTarget1Drop);
     connect(pairs_, &FilePairList::proposalEdited, this, &Tvellmarkmainform::updateStates);
 
+    fileManager_ = new FileManagerLink(this);
+    connect(fileManager_, &FileManagerLink::failed, this,
+            [this](const QString &message) { statusBar()->showMessage(message, noteTimeoutMs); });
     renameCommands_ = new RenameCommands(pairs_, statusBar(), this);
     connect(renameCommands_, &RenameCommands::finished, this,
             [this](const QString &summary, const QStringList &notDone) {
@@ -206,6 +212,8 @@ void Tvellmarkmainform::createLists()
     setUpList(links_, u"links"_s, filter_, FilePairList::PathColumn);
     // A long path loses its middle, not the file name at its end.
     links_->setTextElideMode(Qt::ElideMiddle);
+    // Selected rows drag out as their files, to be copied by another program.
+    links_->setDragEnabled(true);
     rechts_ = new PairListView(splitter_);
     setUpList(rechts_, u"rechts"_s, filter_, FilePairList::ProposalColumn);
     links_->setAccessibleName(tr("Files"));
@@ -337,6 +345,8 @@ void Tvellmarkmainform::createMenu()
     copyPath_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     openFolder_ = addMenuItem(edit, u"OpenContainingFolder1"_s, tr("&Open Containing Folder"),
                               &Tvellmarkmainform::OpenContainingFolder1Click);
+    showInFileManager_ = addMenuItem(edit, u"ShowInFileManager1"_s, tr("Show in &File Manager"),
+                                     &Tvellmarkmainform::ShowInFileManager1Click);
     edit->addSeparator();
     QAction *next = addMenuItem(edit, u"NextProblem1"_s, tr("&Next Problem"),
                                 &Tvellmarkmainform::NextProblem1Click);
@@ -374,6 +384,9 @@ void Tvellmarkmainform::createMenu()
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(u"Help1"_s);
+    QAction *manual =
+        addMenuItem(help, u"Manual1"_s, tr("&Manual"), &Tvellmarkmainform::Manual1Click);
+    manual->setShortcut(QKeySequence::HelpContents);
     addMenuItem(help, u"KeyboardShortcuts1"_s, tr("&Keyboard Shortcuts"),
                 &Tvellmarkmainform::KeyboardShortcuts1Click);
     QAction *about = addMenuItem(help, u"AboutVellmark1"_s, tr("&About Vellmark"),
@@ -384,7 +397,7 @@ void Tvellmarkmainform::createMenu()
     listMenu_->setObjectName(u"ListMenu"_s);
     listMenu_->addActions({editProposal_, revertProposal_, removeFromList_});
     listMenu_->addSeparator();
-    listMenu_->addActions({copyPath_, openFolder_});
+    listMenu_->addActions({copyPath_, openFolder_, showInFileManager_});
     updateUndo();
     updateListActions();
 }
@@ -667,6 +680,7 @@ void Tvellmarkmainform::updateListActions(bool forMenu)
     removeFromList_->setEnabled(selected);
     copyPath_->setEnabled(selected);
     openFolder_->setEnabled(current);
+    showInFileManager_->setEnabled(current);
 }
 
 void Tvellmarkmainform::showOutcome(const QString &summary, const QStringList &notDone)
@@ -955,7 +969,10 @@ void Tvellmarkmainform::freeOffGuiThread(std::unique_ptr<ParallelScan> search)
 {
     if (searchFreeing_.joinable())
         searchFreeing_.join();
-    searchFreeing_ = std::thread([doomed = std::move(search)]() mutable { doomed.reset(); });
+    // Where no thread can be started it is freed here.
+    auto doomed = std::make_shared<std::unique_ptr<ParallelScan>>(std::move(search));
+    if (!startThread(searchFreeing_, [doomed] { doomed->reset(); }))
+        doomed->reset();
 }
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
@@ -1126,6 +1143,27 @@ void Tvellmarkmainform::OpenContainingFolder1Click()
             tr("No file manager could open the folder %1.").arg(displayText(folder)),
             noteTimeoutMs);
     }
+}
+
+void Tvellmarkmainform::ShowInFileManager1Click()
+{
+    std::vector<int> rows = selectedSourceRows();
+    const QModelIndex current = selection_->currentIndex();
+    if (rows.empty() && current.isValid())
+        rows.push_back(filter_->sourceRow(current.row()));
+    QByteArrayList paths;
+    for (const int row : rows)
+        paths << pairs_->path(row);
+    fileManager_->showItems(paths);
+}
+
+void Tvellmarkmainform::Manual1Click()
+{
+    if (!manualWindow_)
+        manualWindow_ = new ManualWindow(this);
+    manualWindow_->show();
+    manualWindow_->raise();
+    manualWindow_->activateWindow();
 }
 
 void Tvellmarkmainform::AddToFileManagerMenus1Click()

@@ -19,9 +19,11 @@
 
 class DropFileTarget;
 class ElidedLabel;
+class FileManagerLink;
 class FilePairList;
 class HintListView;
 class JournalWatch;
+class ManualWindow;
 class OutcomeBar;
 class PairListView;
 class PairStore;
@@ -128,9 +130,13 @@ public Q_SLOTS:
     void CopyPath1Click();
     // Opens the current row's folder in the desktop's file manager.
     void OpenContainingFolder1Click();
+    // Shows the selected rows' files (else the current row's) in the desktop's file manager.
+    void ShowInFileManager1Click();
     void setShow(FilePairFilter::Show show);
     // The result window of the last Rename or Undo.
     void showResult();
+    // The manual, in its window beside this one.
+    void Manual1Click();
     void KeyboardShortcuts1Click();
     void AboutVellmark1Click();
 
@@ -193,6 +199,8 @@ private:
     OutcomeBar *outcomeBar_ = nullptr;
     QPointer<ResultWindow> resultWindow_;
     QPointer<ShortcutsWindow> shortcutsWindow_;
+    QPointer<ManualWindow> manualWindow_;
+    FileManagerLink *fileManager_;
     QString resultSummary_;
     QStringList resultLines_;
     QString resultTitle_;
@@ -207,6 +215,7 @@ private:
     QAction *removeFromList_ = nullptr;
     QAction *copyPath_ = nullptr;
     QAction *openFolder_ = nullptr;
+    QAction *showInFileManager_ = nullptr;
     QActionGroup *showGroup_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;

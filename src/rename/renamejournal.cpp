@@ -48,9 +48,10 @@ bool fail(QString *error, const QString &text)
 }
 
 // Never follows a link and never waits on a FIFO; takes only a regular file of the user's own.
-int openOwnFile(const QByteArray &path, int flags, int *error)
+int openOwnFile(int folder, const QByteArray &name, int flags, int *error)
 {
-    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd =
+        ::openat(folder, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = errno;
         return -1;
@@ -124,14 +125,24 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-void syncFolder(const QString &folder)
+QByteArray folderOf(const QString &path)
 {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fileMoveCalls().fsync(fd);
-    ::close(fd);
+    return QFile::encodeName(QFileInfo(path).absolutePath());
+}
+
+QByteArray nameOf(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName());
+}
+
+// The journal's folder when nothing holds it open: false where it is not there at all.
+bool openFolder(const QString &path, OwnedFolder &folder, QString *problem)
+{
+    PathRefusal why;
+    folder = OwnedFolder::open(folderOf(path), false, &why);
+    if (!folder.isOpen() && problem)
+        *problem = why.text();
+    return folder.isOpen() || (!why.missing() && why.error != ENOTDIR);
 }
 
 // Opens the journal for one call when it is not open already, and closes it afterwards.
@@ -198,10 +209,10 @@ QByteArray RenameJournal::temporaryName(quint64 batch, size_t entry, bool undo)
            (undo ? "-undo.tmp" : ".tmp");
 }
 
-int RenameJournal::openJournal(int flags, QString *error) const
+int RenameJournal::openJournal(int folder, int flags, QString *error) const
 {
     int why = 0;
-    const int fd = openOwnFile(QFile::encodeName(path_), flags, &why);
+    const int fd = openOwnFile(folder, nameOf(path_), flags, &why);
     if (fd < 0 && error)
         *error = reason(why);
     if (fd < 0)
@@ -214,36 +225,31 @@ RenameJournal::Opened RenameJournal::open(const WaitFunction &whileWaiting, QStr
     if (isOpen())
         return Opened::Ready;
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        fail(error, QCoreApplication::translate("RenameJournal", "the folder %1 cannot be created")
-                        .arg(folder));
+    PathRefusal refused;
+    folder_ = OwnedFolder::open(QFile::encodeName(folder), true, &refused);
+    if (!folder_.isOpen()) {
+        fail(error,
+             refused.kind == PathRefusal::Failed
+                 ? QCoreApplication::translate("RenameJournal", "the folder %1 cannot be created")
+                       .arg(folder)
+                 : refused.text());
         return Opened::Failed;
     }
     int why = 0;
-    lockFd_ = openOwnFile(QFile::encodeName(lockPath()), O_RDWR | O_CREAT, &why);
+    lockFd_ = openOwnFile(folder_.fd(), nameOf(lockPath()), O_RDWR | O_CREAT, &why);
     if (lockFd_ < 0) {
         fail(error, QCoreApplication::translate("RenameJournal", "its lock file %1: %2")
                         .arg(lockPath(), reason(why)));
+        close();
         return Opened::Failed;
     }
-    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        for (;;) {
-            if (!whileWaiting) {
-                while (flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
-                }
-                break;
-            }
-            if (!whileWaiting()) {
-                close();
-                return Opened::Cancelled;
-            }
-            if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
-                break;
-        }
+    if (!lock(whileWaiting)) {
+        close();
+        return Opened::Cancelled;
     }
     // Opened only under the lock, before any folder of a batch: no number of folders can leave
     // the journal without a file handle.
-    fd_ = openJournal(O_RDWR | O_APPEND | O_CREAT, error);
+    fd_ = openJournal(folder_.fd(), O_RDWR | O_APPEND | O_CREAT, error);
     if (fd_ < 0) {
         close();
         return Opened::Failed;
@@ -251,13 +257,40 @@ RenameJournal::Opened RenameJournal::open(const WaitFunction &whileWaiting, QStr
     return Opened::Ready;
 }
 
+// The folder first, then the lock file: a run that deleted or replaced the lock file still
+// shuts the next one out through the folder, and older versions, which lock the file alone,
+// still shut each other out. A folder that cannot be locked (NFS emulates flock with locks that
+// want a handle open for writing) leaves the lock file alone.
+bool RenameJournal::lock(const WaitFunction &whileWaiting)
+{
+    for (const int fd : {folder_.fd(), lockFd_}) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            continue;
+        if (fd == folder_.fd() && errno != EWOULDBLOCK && errno != EINTR)
+            continue;
+        for (;;) {
+            if (!whileWaiting) {
+                while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+                }
+                break;
+            }
+            if (!whileWaiting())
+                return false;
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+                break;
+        }
+    }
+    return true;
+}
+
 void RenameJournal::close()
 {
     if (fd_ >= 0)
         ::close(fd_);
     if (lockFd_ >= 0)
-        ::close(lockFd_); // and with it the lock
+        ::close(lockFd_); // and with it its lock
     fd_ = lockFd_ = -1;
+    folder_ = OwnedFolder(); // and the folder's
 }
 
 // A record that cannot be written whole is cut off again, so nothing half written stays. With
@@ -289,7 +322,7 @@ bool RenameJournal::append(QByteArrayView record, bool sync, bool cutTail, QStri
         return fail(error, reason(saved));
     }
     if (fresh && sync)
-        syncFolder(QFileInfo(path_).absolutePath());
+        calls.fsync(folder_.fd());
     return true;
 }
 
@@ -307,25 +340,26 @@ bool RenameJournal::trimIfDue(QString *error)
         journal::compacted(file, qMax(limits_.keptBatches - 1, 1), limits_.keptBytes);
 
     const FileMoveCalls &calls = fileMoveCalls();
-    const QByteArray target = QFile::encodeName(path_);
+    const int folder = folder_.fd();
+    const QByteArray target = nameOf(path_);
     const QByteArray temporary = target + ".new-" + QByteArray::number(getpid()) + '-' +
                                  QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    const int fd = ::open(temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd =
+        ::openat(folder, temporary.constData(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(error, reason(errno));
     bool written = writeAll(fd, kept) && calls.fsync(fd) == 0;
     int saved = errno;
     written = ::close(fd) == 0 && written;
-    if (written &&
-        calls.renameat(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData()) == 0) {
-        syncFolder(QFileInfo(path_).absolutePath());
+    if (written && calls.renameat(folder, temporary.constData(), folder, target.constData()) == 0) {
+        calls.fsync(folder);
         ::close(fd_);
-        fd_ = openJournal(O_RDWR | O_APPEND, error);
+        fd_ = openJournal(folder, O_RDWR | O_APPEND, error);
         return fd_ >= 0;
     }
     saved = written ? errno : saved;
-    calls.unlinkat(AT_FDCWD, temporary.constData(), 0);
+    calls.unlinkat(folder, temporary.constData(), 0);
     return fail(error, reason(saved));
 }
 
@@ -368,7 +402,16 @@ RenameJournal::Latest RenameJournal::lastBatch()
     int fd = fd_;
     int own = -1;
     if (fd < 0) {
-        own = fd = openJournal(O_RDONLY, &error);
+        OwnedFolder folder;
+        if (!openFolder(path_, folder, &latest.problem)) {
+            latest.problem.clear();
+            return latest;
+        }
+        if (!folder.isOpen()) {
+            latest.kind = Latest::Unreadable;
+            return latest;
+        }
+        own = fd = openJournal(folder.fd(), O_RDONLY, &error);
         if (fd < 0) {
             if (errno != ENOENT && errno != ENOTDIR) {
                 latest.kind = Latest::Unreadable;
@@ -398,14 +441,22 @@ RenameJournal::Latest RenameJournal::lastBatch()
 
 bool RenameJournal::hasBatchToUndo() const
 {
-    // While another run holds the lock, it may be about to leave a batch; Undo waits for it.
+    OwnedFolder folder;
+    if (!openFolder(path_, folder, nullptr))
+        return false;
+    if (!folder.isOpen())
+        return true; // Undo says why the journal cannot be read
+    // While another run holds a lock, it may be about to leave a batch; Undo waits for it.
+    if (flock(folder.fd(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return true;
+    flock(folder.fd(), LOCK_UN);
     int why = 0;
-    const int lock = openOwnFile(QFile::encodeName(lockPath()), O_RDONLY, &why);
+    const int lock = openOwnFile(folder.fd(), nameOf(lockPath()), O_RDONLY, &why);
     if (lock >= 0 && flock(lock, LOCK_SH | LOCK_NB) != 0) {
         ::close(lock);
         return true;
     }
-    const int fd = openJournal(O_RDONLY, nullptr);
+    const int fd = openJournal(folder.fd(), O_RDONLY, nullptr);
     const int error = errno;
     bool has = fd < 0 ? error != ENOENT && error != ENOTDIR : false;
     if (fd >= 0) {

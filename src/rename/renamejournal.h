@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/ownedpath.h"
 #include "rename/journalrecords.h"
 
 #include <QString>
@@ -21,10 +22,11 @@ struct JournalLimits
 
 // The record of Rename's batches, so that the last one can be undone, even after a crash in its
 // middle. Records are appended; the plan of a batch is flushed to disk before its first move, and
-// an append that fails or falls short is cut back. A lock file beside the journal lets one Rename
-// or Undo run at a time. The journal and its lock are never followed through a link and must be
-// regular files of the user. The file is trimmed to its last batches once it passes a bound, by a
-// new file renamed into place.
+// an append that fails or falls short is cut back. A lock on the journal's folder and on a lock
+// file beside the journal lets one Rename or Undo run at a time, also when the lock file is
+// deleted meanwhile. The journal and its lock are never followed through a link and must be
+// regular files of the user, in a folder reached as fs/ownedpath.h says. The file is trimmed to
+// its last batches once it passes a bound, by a new file renamed into place.
 class RenameJournal final
 {
     Q_DISABLE_COPY_MOVE(RenameJournal)
@@ -59,8 +61,8 @@ public:
         Cancelled, // whileWaiting gave up
         Failed     // error says why
     };
-    // Takes the lock (waiting without end when whileWaiting is empty) and opens the journal, both
-    // kept until close(). The methods below open and close it themselves when it is not open.
+    // Takes the locks (waiting without end when whileWaiting is empty) and opens the journal,
+    // all kept until close(). The methods below open and close it themselves when it is not open.
     Opened open(const WaitFunction &whileWaiting = {}, QString *error = nullptr);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -100,10 +102,12 @@ public:
 private:
     bool append(QByteArrayView record, bool sync, bool cutTail, QString *error);
     bool trimIfDue(QString *error);
-    int openJournal(int flags, QString *error) const;
+    int openJournal(int folder, int flags, QString *error) const;
+    bool lock(const WaitFunction &whileWaiting);
 
     QString path_;
     Limits limits_;
+    OwnedFolder folder_;
     int lockFd_ = -1;
     int fd_ = -1;
 };

@@ -1,5 +1,6 @@
 #include "rename/rowchecker.h"
 
+#include "base/fanout.h"
 #include "fs/foldernames.h"
 #include "fs/folderprobe.h"
 #include "fs/hashedname.h"
@@ -412,15 +413,14 @@ void RowChecker::check(PairStore &pairs)
             starts.push_back(f + 1);
     }
     starts.push_back(grouped.count());
+    // Runs are taken one at a time by whichever thread is free, so a helper that could not be
+    // started leaves its run to the others.
     std::vector<std::unique_ptr<FolderListings>> copies;
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t + 1 < starts.size(); ++t) {
+    for (size_t t = 2; t < starts.size(); ++t)
         copies.push_back(listings_->copy());
-        helpers.emplace_back(checkFolders, starts[t], starts[t + 1], std::ref(*copies.back()));
-    }
-    checkFolders(starts[0], starts[1], *listings_);
-    for (std::thread &helper : helpers)
-        helper.join();
+    fanOut(starts.size() - 1, int(starts.size() - 1), [&](size_t run, size_t lane) {
+        checkFolders(starts[run], starts[run + 1], lane == 0 ? *listings_ : *copies[lane - 1]);
+    });
     // What the helpers read counts for the next check too.
     for (const auto &copy : copies)
         listings_->takeNewFrom(*copy);

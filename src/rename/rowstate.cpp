@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <limits.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -60,7 +62,8 @@ UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposal, qsiz
         return UnusableReason::Slash;
     if (proposal.contains('\0'))
         return UnusableReason::Nul;
-    if (proposal.size() > nameMax)
+    // No path the kernel takes holds a name of PATH_MAX bytes, whatever a file system reports.
+    if (proposal.size() > nameMax || proposal.size() >= PATH_MAX)
         return UnusableReason::TooLong;
     if (proposal.startsWith('.') && !name.startsWith('.'))
         return UnusableReason::HidesFile;

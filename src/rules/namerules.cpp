@@ -148,31 +148,62 @@ void trimControls(QString &name)
         name.remove(0, begin);
 }
 
+// The literal replacement where it may pass the bound: it stops there.
+ReplaceOutcome replaceBounded(QString &work, const QString &text, const QString &replacement)
+{
+    QString out;
+    const auto append = [&out](QStringView part) {
+        out += part.first(qMin(part.size(), maxProposalLength + 1 - out.size()));
+        return out.size() <= maxProposalLength;
+    };
+    qsizetype done = 0;
+    for (qsizetype at; (at = work.indexOf(text, done)) >= 0; done = at + text.size()) {
+        if (!append(QStringView(work).sliced(done, at - done)) || !append(replacement)) {
+            work = std::move(out);
+            return ReplaceOutcome::TooLong;
+        }
+    }
+    const bool fits = append(QStringView(work).sliced(done));
+    work = std::move(out);
+    return fits ? ReplaceOutcome::Done : ReplaceOutcome::TooLong;
+}
+
 ReplaceOutcome replaceStep(QString &work, const RenameSettings &settings)
 {
     if (settings.ersetze.isEmpty())
         return ReplaceOutcome::Done;
     if (settings.regex) {
-        switch (replaceMatches(work, settings.ersetze, settings.durch)) {
+        switch (replaceMatches(work, settings.ersetze, settings.durch, maxProposalLength)) {
         case RegexReplace::Done:
             return ReplaceOutcome::Done;
         case RegexReplace::Invalid:
             return ReplaceOutcome::InvalidPattern;
         case RegexReplace::GaveUp:
             return ReplaceOutcome::GaveUp;
+        case RegexReplace::TooLong:
+            return ReplaceOutcome::TooLong;
         }
     }
     // Left-to-right replacement that never searches inside an inserted replacement.
     // Most names hold no search text; looking first spares them the replacement's set-up.
-    if (work.contains(settings.ersetze))
+    if (!work.contains(settings.ersetze))
+        return ReplaceOutcome::Done;
+    const qsizetype growth = settings.durch.size() - settings.ersetze.size();
+    if (growth <= 0 ||
+        work.size() + work.size() / settings.ersetze.size() * growth <= maxProposalLength) {
         work.replace(settings.ersetze, settings.durch, Qt::CaseSensitive);
-    return ReplaceOutcome::Done;
+        return ReplaceOutcome::Done;
+    }
+    return replaceBounded(work, settings.ersetze, settings.durch);
 }
 
-// Steps 1 to 7 on the working text.
+// Steps 1 to 7 on the working text. A text cut short by the first step goes no further: what
+// the others would make of it is not known.
 ReplaceOutcome tidy(QString &work, const RenameSettings &settings)
 {
     const ReplaceOutcome outcome = replaceStep(work, settings);
+    if (outcome == ReplaceOutcome::TooLong)
+        return outcome;
     characterSteps(work, settings);
     trimControls(work);
     return outcome;
@@ -189,8 +220,14 @@ QString proposeName(const QString &name, const RenameSettings &settings, Replace
 {
     QString work = name;
     outcome = tidy(work, settings);
+    if (outcome == ReplaceOutcome::TooLong)
+        return work;
     work.truncate(extensionStart(work));
     work += nameExtension(name);
+    if (work.size() > maxProposalLength) {
+        work.truncate(maxProposalLength + 1);
+        outcome = ReplaceOutcome::TooLong;
+    }
     return work;
 }
 

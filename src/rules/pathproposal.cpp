@@ -1,5 +1,6 @@
 #include "rules/pathproposal.h"
 
+#include "base/fanout.h"
 #include "fs/nativepath.h"
 #include "rules/namerules.h"
 #include "rules/tagnames.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -77,48 +77,38 @@ void proposeForPaths(size_t count, const std::function<QByteArray(size_t)> &path
     const bool extras = patternNeedsExtras(settings.tagpattern);
     // Rows are taken a run at a time, one request to a helper each when tags are read.
     const size_t run = readTags ? 64 : 1;
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        QString buffer;
-        std::vector<QByteArray> paths;
-        for (;;) {
-            const size_t first = next.fetch_add(run, std::memory_order_relaxed);
-            if (first >= count || stop.load(std::memory_order_relaxed))
-                return;
-            const size_t end = std::min(first + run, count);
-            if (!readTags) {
-                for (size_t row = first; row < end; ++row) {
-                    proposals[row] = proposeForPath(pathAt(row), settings, buffer,
-                                                    notes ? &(*notes)[row] : nullptr, tags);
-                    done.fetch_add(1, std::memory_order_relaxed);
-                }
-                continue;
-            }
-            paths.clear();
-            for (size_t row = first; row < end; ++row)
-                paths.push_back(pathAt(row));
-            tags->read(
-                paths.size(), [&](size_t i) { return paths[i]; }, extras,
-                [&](size_t i, TrackTags &&read) {
-                    const size_t row = first + i;
-                    proposals[row] = proposeForPath(paths[i], settings, buffer, read,
-                                                    notes ? &(*notes)[row] : nullptr);
-                    done.fetch_add(1, std::memory_order_relaxed);
-                },
-                &stop);
-        }
-    };
     if (readTags)
         threads = std::min(threads, tags->helpers());
-    const size_t runs = (count + run - 1) / run;
-    const size_t helpers = std::min(size_t(std::max(threads, 1)), runs) - (runs > 0);
-    std::vector<std::thread> workers;
-    workers.reserve(helpers);
-    for (size_t i = 0; i < helpers; ++i)
-        workers.emplace_back(work);
-    work();
-    for (std::thread &worker : workers)
-        worker.join();
+    // One buffer per thread for the file-name parts.
+    std::vector<QString> buffers(size_t(std::max(threads, 1)));
+    fanOut((count + run - 1) / run, threads, [&](size_t taken, size_t lane) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        QString &buffer = buffers[lane];
+        const size_t first = taken * run;
+        const size_t end = std::min(first + run, count);
+        if (!readTags) {
+            for (size_t row = first; row < end; ++row) {
+                proposals[row] = proposeForPath(pathAt(row), settings, buffer,
+                                                notes ? &(*notes)[row] : nullptr, tags);
+                done.fetch_add(1, std::memory_order_relaxed);
+            }
+            return;
+        }
+        std::vector<QByteArray> paths;
+        paths.reserve(end - first);
+        for (size_t row = first; row < end; ++row)
+            paths.push_back(pathAt(row));
+        tags->read(
+            paths.size(), [&](size_t i) { return paths[i]; }, extras,
+            [&](size_t i, TrackTags &&read) {
+                const size_t row = first + i;
+                proposals[row] = proposeForPath(paths[i], settings, buffer, read,
+                                                notes ? &(*notes)[row] : nullptr);
+                done.fetch_add(1, std::memory_order_relaxed);
+            },
+            &stop);
+    });
 }
 
 bool proposeForFolder(QByteArrayView folder, std::span<const std::string_view> names,

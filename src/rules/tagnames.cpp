@@ -172,7 +172,8 @@ TagName nameFromTags(const QString &fileName, const TrackTags &tags, const Renam
     bool gaveUp = false;
     QString name;
     name.reserve(pattern.size() * 2);
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
+    // A name past the bound is not built further: it is too long whatever follows.
+    for (qsizetype i = 0; i < pattern.size() && name.size() <= maxProposalLength; ++i) {
         const QChar c = pattern.at(i);
         if (c != u'%') {
             name += c;
@@ -207,6 +208,8 @@ TagName nameFromTags(const QString &fileName, const TrackTags &tags, const Renam
         i += token->text.size() + 1;
     }
     name += nameExtension(fileName);
+    if (name.size() > maxProposalLength)
+        name.truncate(maxProposalLength + 1);
     return {name, {}, gaveUp};
 }
 

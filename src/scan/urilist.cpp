@@ -86,3 +86,11 @@ QByteArrayList localPathsFromUriList(QByteArrayView uriList)
     }
     return paths;
 }
+
+QByteArray uriListFromLocalPaths(const QByteArrayList &paths)
+{
+    QByteArray list;
+    for (const QByteArray &path : paths)
+        list += "file://" + path.toPercentEncoding("/") + "\r\n";
+    return list;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
 
@@ -8,3 +9,7 @@
 // are not UTF-8 arrive intact. Comments, other schemes, other hosts and paths that would hold a
 // NUL are left out.
 QByteArrayList localPathsFromUriList(QByteArrayView uriList);
+
+// A text/uri-list of local paths (native bytes), one "file://" URI a line, each byte that is not
+// unreserved percent-encoded, so that every name comes back as it was.
+QByteArray uriListFromLocalPaths(const QByteArrayList &paths);

@@ -1,5 +1,6 @@
 #include "search/parallelscan.h"
 
+#include "base/fanout.h"
 #include "fs/foldernames.h"
 #include "rename/rowchecker.h"
 #include "scan/dirscan.h"
@@ -530,8 +531,16 @@ ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int thre
     threads = std::clamp(threads, 1, 64);
     shared.arenas.resize(size_t(threads));
     shared.workers.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        shared.workers.emplace_back([&shared, i] { shared.work(size_t(i)); });
+    for (int i = 0; i < threads; ++i) {
+        std::thread worker;
+        if (!startThread(worker, [&shared, i] { shared.work(size_t(i)); }))
+            break;
+        shared.workers.push_back(std::move(worker));
+    }
+    // Workers take folders from one queue, so the ones that started do the whole search; where
+    // not one could start, the search is done here before the constructor returns.
+    if (shared.workers.empty())
+        shared.work(0);
 }
 
 ParallelScan::~ParallelScan()

@@ -57,9 +57,11 @@ public:
         NamesAndChecks, // also the row checks of those files, a description being the proposal
     };
 
-    // Starts the search at once. ended is called once, from a worker or from cancel(), when the
-    // whole tree has been searched or the search was cancelled; it must not block (post an event
-    // to the owner, for instance). Nothing is searched when folder is empty or no mask can match.
+    // Starts the search at once, on as many of the threads as the system lets start; where not
+    // one can, the search runs on the caller's thread before this returns. ended is called once,
+    // from a worker or from cancel(), when the whole tree has been searched or the search was
+    // cancelled; it must not block (post an event to the owner, for instance). Nothing is
+    // searched when folder is empty or no mask can match.
     ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
                  std::function<void()> ended = {}, Describe describe = {}, Keep keep = Keep::Paths);
     // Cancels the search and waits for the workers.

@@ -109,7 +109,7 @@ program=$(readlink -f "$program")
     fail "$(dirname "$program")/usethis.ini exists and would redirect the settings; remove it"
 
 mkdir -p "$out"
-rm -f "$out"/{mainwindow,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline}.png \
+rm -f "$out"/{mainwindow,manual,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline}.png \
     "$out"/{tagsettings,tags,tagsrenamed}.png "$out"/{vellmark,xvfb}.log
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
 home=$work/home
@@ -226,6 +226,18 @@ dark_pixels() {
     convert "xwd:$1" -colorspace gray -threshold 50% -negate \
         -format '%[fx:floor(mean*w*h+0.5)]' info:
 }
+
+# --- the manual --------------------------------------------------------------------------------
+
+step "opening the manual (F1)"
+focus_window "$main"
+xdotool key F1
+wait_until "manual window \"Vellmark Manual\"" window_shown "Vellmark Manual"
+manual=$found_window
+screenshot "$manual" "$out/manual.png"
+focus_window "$manual"
+xdotool key Escape
+wait_until "manual window to close" window_gone "Vellmark Manual"
 
 # --- settings ----------------------------------------------------------------------------------
 
