@@ -571,6 +571,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     Application::setApplicationName(u"Vellmark"_s);
     Tvellmarkmainform vellmarkmainform;
+    vellmarkmainform.setTagHelper(VELLMARK_PROGRAM);
     Tsettingsform settingsform(&vellmarkmainform);
     connectWindows(vellmarkmainform, settingsform);
     Application::guarded([&] { settingsform.FormCreate(); });

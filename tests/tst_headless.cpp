@@ -3,6 +3,7 @@
 #include "spawnprocess.h"
 #include "startupfixture.h"
 #include "taggedfiles.h"
+#include "tags/tagreaders.h"
 #include "testtree.h"
 
 #include <QDir>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void damagedSettingsStop();
     void windowSettingsAreUsed();
     void namesFromTags();
+    void hostileTagsAreNamed();
+    void tagHelperWritesNothing();
     void notReadOrNotProposedExitsOne_data();
     void notReadOrNotProposedExitsOne();
     void folderReadFailsPartWay_data();
@@ -710,6 +713,81 @@ void TestHeadless::namesFromTags()
                                   "rename\tROOT/t/TRACK_05.mp3\t05 - Song a(b.mp3"}));
     QVERIFY2(result.err.contains("no valid regular expression"), result.err.constData());
     QCOMPARE(result.exitCode, 0);
+}
+
+// Files that crash the tag reader keep the proposals of their file names; the files beside
+// them are still named from their tags, and standard error names the others, exit status 1.
+void TestHeadless::hostileTagsAreNamed()
+{
+    QVERIFY(tree_->folder("t"));
+    TagValues values;
+    values.title = "Song";
+    values.track = "5";
+    QVERIFY(
+        writeTaggedFile(tree_->path("t/TRACK_05.mp3").toStdString(), TaggedFormat::Mp3, values));
+    QVERIFY(
+        writeHostileFile(tree_->path("t/chapters.mp3").toStdString(), HostileFile::NestedChapters));
+    QVERIFY(writeHostileFile(tree_->path("t/contents_x.mp3").toStdString(),
+                             HostileFile::NestedTablesOfContents));
+    QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("tags.ini")), kTags));
+
+    for (const QByteArray &mode : {"--preview"_ba, "--rename"_ba}) {
+        const SpawnResult result =
+            run({mode, "--settings", tree_->path("tags.ini"), tree_->path("t")});
+        const QByteArray state = mode == "--preview" ? "rename" : "renamed";
+        QCOMPARE(result.out, records({"unchanged\tROOT/t/chapters.mp3\tchapters.mp3",
+                                      state + "\tROOT/t/contents_x.mp3\tcontents x.mp3",
+                                      state + "\tROOT/t/TRACK_05.mp3\t05 - Song.mp3"}));
+        for (const QByteArray &file : {"chapters.mp3"_ba, "contents_x.mp3"_ba}) {
+            const QByteArray line = "vellmark: " + tree_->path("t/" + file) +
+                                    ": Named from the file name: the tag reader crashed on it.";
+            QVERIFY2(result.err.contains(line), result.err.constData());
+        }
+        QVERIFY2(result.err.contains("The tags of 2 files could not be read"),
+                 result.err.constData());
+        QCOMPARE(result.exitCode, 1);
+        if (mode == "--preview")
+            continue;
+        QCOMPARE(tree_->list("t"),
+                 QByteArrayList({"05 - Song.mp3", "chapters.mp3", "contents x.mp3"}));
+    }
+}
+
+// The helper mode is chosen before the program's start-up: it makes no settings folder, state
+// folder or registry entry, whether it is used or started by hand.
+void TestHeadless::tagHelperWritesNothing()
+{
+    QVERIFY(tree_->folder("music"));
+    TagValues values;
+    values.title = "Song";
+    QVERIFY(writeTaggedFile(tree_->path("music/a.mp3").toStdString(), TaggedFormat::Mp3, values));
+
+    const SpawnResult byHand = run({"--read-tags"});
+    QCOMPARE(byHand.exitCode, 2);
+    QVERIFY2(byHand.err.contains("helper mode"), byHand.err.constData());
+    QCOMPARE(QDir(home_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+
+    // The helpers get this process's environment.
+    const QByteArray home = QFile::encodeName(home_);
+    const QByteArrayList names{"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME",
+                               "XDG_CACHE_HOME"};
+    QByteArrayList before;
+    for (const QByteArray &name : names)
+        before << qgetenv(name.constData());
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_STATE_HOME", home + "/.local/state");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    {
+        TagReaders readers(VELLMARK_PROGRAM);
+        QCOMPARE(readers.read(tree_->path("music/a.mp3"), false).title, u"Song"_s);
+    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        qputenv(names[i].constData(), before[i]);
+    QCOMPARE(QDir(home_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestHeadless::notReadOrNotProposedExitsOne_data()

@@ -19,6 +19,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Describes each file of a folder on its own, by its path.
+ParallelScan::Describe eachFile(std::function<QString(QByteArrayView path)> describe)
+{
+    return [describe = std::move(describe)](
+               QByteArrayView folder, std::span<const std::string_view> names,
+               std::vector<QString> &descriptions, const std::atomic<bool> &) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            QByteArray path = folder.toByteArray();
+            path.append(names[i].data(), qsizetype(names[i].size()));
+            descriptions[i] = describe(path);
+        }
+        return true;
+    };
+}
+
 QByteArrayList parallelScan(const QByteArray &folder, const QString &masks, int threads)
 {
     QByteArrayList found;
@@ -163,7 +178,7 @@ void TestParallelScan::checksAsForTheWholeList()
         const QByteArrayView name = path.sliced(path.lastIndexOf('/') + 1);
         return proposals.value(name.toByteArray(), QString::fromUtf8(name));
     };
-    ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, propose,
+    ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, eachFile(propose),
                       ParallelScan::Keep::NamesAndChecks);
     const PairStore found = scan.takeResult();
     const std::vector<FilePair> pairs = found.pairs();
@@ -236,11 +251,11 @@ void TestParallelScan::failureOnAWorker()
         int ended = 0;
         ParallelScan scan(
             tree.root(), u"*.mp3"_s, threads, [&ended] { ++ended; },
-            [](QByteArrayView path) {
+            eachFile([](QByteArrayView path) {
                 if (path.endsWith("/boom.mp3"))
                     throw std::bad_alloc();
                 return QString::fromUtf8(path);
-            });
+            }));
         QByteArrayList found;
         scan.takeResult(found);
         QVERIFY(scan.failure());

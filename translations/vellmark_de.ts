@@ -861,6 +861,18 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>No tags.</source>
         <translation>Keine Tags.</translation>
     </message>
+    <message>
+        <source>the tag reader crashed on it</source>
+        <translation>der Tag-Leser ist an ihr abgestürzt</translation>
+    </message>
+    <message>
+        <source>the tag reader took too long on it</source>
+        <translation>der Tag-Leser hat für sie zu lange gebraucht</translation>
+    </message>
+    <message>
+        <source>the tag reader could not be started</source>
+        <translation>der Tag-Leser konnte nicht gestartet werden</translation>
+    </message>
 </context>
 <context>
     <name>Tsettingsform</name>
@@ -1302,6 +1314,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>
             <numerusform>%Ln Ordner konnte nicht gelesen werden.</numerusform>
             <numerusform>%Ln Ordner konnten nicht gelesen werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <translation>
+            <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden (der Tag-Leser ist an ihr abgestürzt oder hat zu lange gebraucht); sie ist nach ihrem Dateinamen benannt.</numerusform>
+            <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden (der Tag-Leser ist an ihnen abgestürzt oder hat zu lange gebraucht); sie sind nach ihren Dateinamen benannt.</numerusform>
         </translation>
     </message>
     <message>

@@ -155,5 +155,12 @@
             <numerusform>%Ln folders could not be read.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <translation>
+            <numerusform>The tags of %Ln file could not be read (the tag reader crashed on it or took too long); it is named from its file name.</numerusform>
+            <numerusform>The tags of %Ln files could not be read (the tag reader crashed on them or took too long); they are named from their file names.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -5,10 +5,14 @@
 #include "startup/memoryreuse.h"
 #include "startup/processlimits.h"
 #include "startup/translations.h"
+#include "tags/taghelper.h"
+#include "tags/tagprotocol.h"
+#include "tags/tagreaders.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +21,9 @@ using namespace Qt::StringLiterals;
 // window, an error inside an event handler is shown by the application and the program goes on.
 int main(int argc, char *argv[])
 {
+    // Before every start-up step: a tag helper writes nothing and sets up nothing of the program.
+    if (argc == 2 && std::strcmp(argv[1], TagProtocol::helperOption) == 0)
+        return runTagHelper();
     try {
         setUpProcessLimits();
         reuseFreedMemory();
@@ -32,7 +39,8 @@ int main(int argc, char *argv[])
             QCoreApplication::setApplicationVersion(QStringLiteral(VELLMARK_VERSION));
             installTranslations();
             // Parsed again, now that its help and its errors can be in the user's language.
-            return runHeadless(CommandLine::parse(argc, argv), stdout, stderr);
+            return runHeadless(CommandLine::parse(argc, argv), stdout, stderr,
+                               TagReaders::ownProgram());
         }
         return runWindows(argc, argv, command.paths);
     } catch (const std::exception &error) {

@@ -54,6 +54,21 @@ const TokenName *tokenAt(const QString &pattern, qsizetype at)
     return nullptr;
 }
 
+QString lostText(TrackTags::Lost lost)
+{
+    switch (lost) {
+    case TrackTags::Lost::Crashed:
+        return QCoreApplication::translate("TagNames", "the tag reader crashed on it");
+    case TrackTags::Lost::TimedOut:
+        return QCoreApplication::translate("TagNames", "the tag reader took too long on it");
+    case TrackTags::Lost::NoHelper:
+        return QCoreApplication::translate("TagNames", "the tag reader could not be started");
+    case TrackTags::Lost::No:
+        break;
+    }
+    return {};
+}
+
 QString tokenWord(Token token)
 {
     switch (token) {
@@ -147,6 +162,8 @@ QString nameSafeTagText(const QString &text)
 
 TagName nameFromTags(const QString &fileName, const TrackTags &tags, const RenameSettings &settings)
 {
+    if (tags.lost != TrackTags::Lost::No)
+        return {{}, lostText(tags.lost)};
     if (!tags.readable)
         return {{}, QCoreApplication::translate("TagNames", "its tags cannot be read")};
     if (settings.tagpattern.isEmpty())

@@ -239,7 +239,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
     const bool forcedRead = node->forced;
     lock.unlock();
 
-    const auto outcome = listing.read(
+    auto outcome = listing.read(
         node->path.constData(), masks,
         [&](const FolderId &id) {
             node->id = id;
@@ -272,8 +272,10 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
             rowMasks =
                 reinterpret_cast<qint32 *>(rowBlock.get() + size_t(fileCount) * sizeof(PairRow));
         }
-        // The path of each file, for describe, in one buffer.
-        thread_local QByteArray filePath;
+        // The files' names for describe, and what it makes of them.
+        thread_local std::vector<std::string_view> fileNames;
+        thread_local std::vector<QString> descriptions;
+        fileNames.clear();
         bool maskOrder = true;
         for (const FolderListing::Entry &entry : entries) {
             if (entry.mask >= 0) {
@@ -286,14 +288,10 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                     row = PairRow{};
                     row.other = -1;
                     row.name = PairStore::storeName(arenas.bytes, name);
-                    if (describe) {
-                        filePath.truncate(0);
-                        filePath.append(path).append(name.data(), qsizetype(name.size()));
-                        PairStore::storeProposal(arenas.bytes, row, describe(filePath));
-                    } else {
+                    if (describe)
+                        fileNames.push_back(name);
+                    else
                         PairStore::storeProposalUtf8(arenas.bytes, row, {});
-                    }
-                    bytes += PairStore::bytesOf(row);
                     maskOrder =
                         maskOrder && (rowCount == 0 || rowMasks[rowCount - 1] <= entry.mask);
                     rowMasks[rowCount++] = entry.mask;
@@ -309,6 +307,17 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                 children.push_back(std::move(child));
             }
         }
+        if (describe && rowCount > 0) {
+            descriptions.assign(fileNames.size(), QString());
+            // Cut short, the folder is not read completely.
+            if (!describe(path, fileNames, descriptions, stop))
+                outcome = FolderListing::Stopped;
+            for (qint32 i = 0; i < rowCount; ++i)
+                PairStore::storeProposal(arenas.bytes, rows[i], descriptions[size_t(i)]);
+            descriptions.clear();
+        }
+        for (qint32 i = 0; i < rowCount; ++i)
+            bytes += PairStore::bytesOf(rows[i]);
         if (!maskOrder) {
             // A counting sort by mask, stable within each.
             thread_local std::vector<qint32> starts;

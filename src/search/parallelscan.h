@@ -8,9 +8,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,9 +40,14 @@ public:
         qint64 folders = 0; // folders read so far
     };
 
-    // Something the workers work out for every file found, from its path's bytes; called on any
-    // worker thread, so it must be safe to call from several at once.
-    using Describe = std::function<QString(QByteArrayView path)>;
+    // Something the workers work out for the files found, a folder at a time, from their paths'
+    // bytes: for the files names of folder (which ends in "/"), descriptions at the same places.
+    // Called on any worker thread, so it must be safe to call from several at once; stop is set
+    // when the search is cancelled, and it may then return false before it is done (the folder
+    // then counts as not read).
+    using Describe =
+        std::function<bool(QByteArrayView folder, std::span<const std::string_view> names,
+                           std::vector<QString> &descriptions, const std::atomic<bool> &stop)>;
 
     // What the search keeps besides the paths it finds and their descriptions.
     enum class Keep

@@ -1,4 +1,4 @@
-#include "rules/tagreader.h"
+#include "tags/taglibreader.h"
 
 #include <taglib/fileref.h>
 #include <taglib/id3v2frame.h>
@@ -102,7 +102,8 @@ struct Id3v2Tables : TagLib::ID3v2::Frame
 };
 
 // TagLib 1.x fills some ID3v2 tables on their first use without a lock, so threads reading their
-// first tags at once could fill them twice over; they are filled here, once, before that.
+// first tags at once could fill them twice over; they are filled here, once, before that. A
+// helper reads on one thread, but the function stays safe wherever it is called.
 void fillTagLibTables()
 {
     static std::once_flag filled;
