@@ -1,4 +1,5 @@
-#include "rename/rowstate.h"
+#include "check/unusablename.h"
+#include "rows/rowstate.h"
 #include "rules/namerules.h"
 #include "rules/searchpattern.h"
 

@@ -1,11 +1,12 @@
 #include "mainwindow/renamecommands.h"
 
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "mainwindow/filepairlist.h"
 #include "rename/batchrenamer.h"
-#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
-#include "rename/rowstate.h"
+#include "report/batchreport.h"
+#include "rows/rowstate.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "mainwindow/filepairfilter.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
+#include "rows/statecounts.h"
 #include "rules/renamesettings.h"
 
 #include <QByteArrayList>

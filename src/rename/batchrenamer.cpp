@@ -1,17 +1,18 @@
 #include "rename/batchrenamer.h"
 
+#include "check/folderlistings.h"
+#include "check/folderprobe.h"
+#include "check/rowchecker.h"
+#include "check/unusablename.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
-#include "fs/folderprobe.h"
 #include "fs/nativepath.h"
 #include "rename/folderhandles.h"
-#include "rename/folderlistings.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
-#include "rename/rowchecker.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

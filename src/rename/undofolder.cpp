@@ -1,9 +1,9 @@
 #include "rename/undofolder.h"
 
+#include "check/foldernames.h"
+#include "check/folderprobe.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
-#include "fs/foldernames.h"
-#include "fs/folderprobe.h"
 #include "fs/nativepath.h"
 #include "rename/renamejournal.h"
 

@@ -1,4 +1,4 @@
-#include "rename/folderlistings.h"
+#include "check/folderlistings.h"
 
 #include "fs/folderentries.h"
 

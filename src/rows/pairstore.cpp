@@ -1,4 +1,4 @@
-#include "rename/pairstore.h"
+#include "rows/pairstore.h"
 
 #include "fs/localetext.h"
 #include "fs/nativepath.h"

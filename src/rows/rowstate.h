@@ -1,13 +1,6 @@
 #pragma once
 
-#include "fs/localetext.h"
-
-#include <QString>
 #include <QtGlobal>
-
-#include <vector>
-
-class PairStore;
 
 // What Rename would do with a listed pair now.
 enum class RowState : quint8
@@ -46,22 +39,3 @@ inline bool isProblem(RowState state)
 {
     return state != RowState::Rename && state != RowState::Unchanged;
 }
-
-// Why proposal is no name that Rename carries out for the file name, or None.
-UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposal, qsizetype nameMax);
-
-// "rename", "unchanged", ...: the command line's record states, never translated.
-QString stateName(RowState state);
-// The tool tip of a row: what Rename will do with it, in words.
-QString describeRow(const PairStore &pairs, qsizetype row);
-
-struct StateCounts
-{
-    qsizetype files = 0;
-    qsizetype toRename = 0;
-    qsizetype unchanged = 0;
-    qsizetype problems = 0;
-};
-StateCounts countStates(const PairStore &pairs);
-// "2,314 files: 2,001 to rename, 300 unchanged, 13 with problems", in the user's language
-QString summaryText(const StateCounts &counts);

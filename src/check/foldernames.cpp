@@ -1,6 +1,6 @@
-#include "fs/foldernames.h"
+#include "check/foldernames.h"
 
-#include "fs/folderprobe.h"
+#include "check/folderprobe.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "rename/bigmemory.h"
+#include "base/bigmemory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "rename/rowstate.h"
+#include "report/rowtexts.h"
 
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
-#include "rename/pairstore.h"
+#include "rows/pairstore.h"
+#include "rows/statecounts.h"
 
 #include <QCoreApplication>
-
-#include <limits.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,24 +51,6 @@ QString unusableText(UnusableReason reason)
 }
 
 } // namespace
-
-UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposal, qsizetype nameMax)
-{
-    if (proposal.isEmpty())
-        return UnusableReason::Empty;
-    if (proposal == "." || proposal == "..")
-        return UnusableReason::DotName;
-    if (proposal.contains('/'))
-        return UnusableReason::Slash;
-    if (proposal.contains('\0'))
-        return UnusableReason::Nul;
-    // No path the kernel takes holds a name of PATH_MAX bytes, whatever a file system reports.
-    if (proposal.size() > nameMax || proposal.size() >= PATH_MAX)
-        return UnusableReason::TooLong;
-    if (proposal.startsWith('.') && !name.startsWith('.'))
-        return UnusableReason::HidesFile;
-    return UnusableReason::None;
-}
 
 QString stateName(RowState state)
 {
@@ -128,22 +110,6 @@ QString describeRow(const PairStore &pairs, qsizetype row)
         return Text::tr("Missing: the file is no longer there.");
     }
     return {};
-}
-
-StateCounts countStates(const PairStore &pairs)
-{
-    StateCounts counts;
-    counts.files = pairs.size();
-    for (const PairRow &row : pairs.rows()) {
-        const auto state = RowState(row.state);
-        if (state == RowState::Rename)
-            ++counts.toRename;
-        else if (state == RowState::Unchanged)
-            ++counts.unchanged;
-        else
-            ++counts.problems;
-    }
-    return counts;
 }
 
 QString summaryText(const StateCounts &counts)

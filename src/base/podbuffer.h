@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rename/bigmemory.h"
+#include "base/bigmemory.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "rename/bytearena.h"
-#include "rename/filepair.h"
-#include "rename/podbuffer.h"
-#include "rename/rowstate.h"
+#include "base/bytearena.h"
+#include "base/podbuffer.h"
+#include "rows/filepair.h"
+#include "rows/rowstate.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

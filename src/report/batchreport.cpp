@@ -1,9 +1,10 @@
-#include "rename/batchreport.h"
+#include "report/batchreport.h"
 
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "rename/batchrenamer.h"
-#include "rename/pairstore.h"
-#include "rename/rowstate.h"
+#include "rows/pairstore.h"
+#include "rows/rowstate.h"
 
 #include <QCoreApplication>
 #include <QStringList>

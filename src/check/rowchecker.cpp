@@ -1,11 +1,12 @@
-#include "rename/rowchecker.h"
+#include "check/rowchecker.h"
 
 #include "base/fanout.h"
-#include "fs/foldernames.h"
-#include "fs/folderprobe.h"
-#include "fs/hashedname.h"
+#include "base/hashedname.h"
+#include "check/folderlistings.h"
+#include "check/foldernames.h"
+#include "check/folderprobe.h"
+#include "check/unusablename.h"
 #include "fs/nativepath.h"
-#include "rename/folderlistings.h"
 
 #include <QHash>
 

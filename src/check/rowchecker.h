@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rename/pairstore.h"
-#include "rename/rowstate.h"
+#include "rows/pairstore.h"
+#include "rows/rowstate.h"
 
 #include <QByteArrayView>
 

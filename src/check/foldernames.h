@@ -1,6 +1,7 @@
 #pragma once
 
-#include "fs/folderprobe.h"
+#include "check/folderprobe.h"
+#include "fs/devicefacts.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,11 +21,7 @@ class FolderNames final
     Q_DISABLE_COPY_MOVE(FolderNames)
 
 public:
-    struct Facts
-    {
-        bool caseInsensitive = false;
-        qsizetype nameMax = 255;
-    };
+    using Facts = NameFacts;
 
     // folder is the folder's stat, taken before its entries are read.
     FolderNames(const struct stat &folder, Facts facts);

@@ -1,7 +1,7 @@
-#include "fs/folderprobe.h"
+#include "check/folderprobe.h"
 
+#include "base/hashedname.h"
 #include "fs/folderentries.h"
-#include "fs/hashedname.h"
 #include "fs/nativepath.h"
 
 #include <QHash>

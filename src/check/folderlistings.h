@@ -1,9 +1,9 @@
 #pragma once
 
+#include "check/foldernames.h"
+#include "check/folderprobe.h"
 #include "fs/devicefacts.h"
 #include "fs/folderid.h"
-#include "fs/foldernames.h"
-#include "fs/folderprobe.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "rename/bytearena.h"
+#include "base/bytearena.h"
 
-#include "rename/bigmemory.h"
+#include "base/bigmemory.h"
 
 #include <algorithm>
 #include <cstdint>
