@@ -1,7 +1,5 @@
 #include "check/folderlistings.h"
 
-#include "fs/folderentries.h"
-
 #include <cerrno>
 
 #include <fcntl.h>
@@ -17,9 +15,10 @@ void FolderListings::clear()
     devices_.clear();
 }
 
-void FolderListings::adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names)
+void FolderListings::adopt(std::shared_ptr<const FolderNames> names)
 {
-    listings_.insert(folder.isEmpty() ? QByteArray(".") : folder, std::move(names));
+    const FolderId id = names->id();
+    listings_.insert(id, std::move(names));
 }
 
 void FolderListings::reserve(qsizetype moreFolders)
@@ -63,18 +62,19 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
         return errno;
     if (!S_ISDIR(info.st_mode))
         return ENOTDIR;
+    const FolderId folderId{info.st_dev, info.st_ino};
     if (id)
-        *id = {info.st_dev, info.st_ino};
+        *id = folderId;
 
     // Looked up without writing, so a table shared with copies on other threads is not
     // copied while nothing in it changes.
-    if (const auto kept = std::as_const(listings_).constFind(path);
+    if (const auto kept = std::as_const(listings_).constFind(folderId);
         kept != listings_.constEnd() && kept.value() && kept.value()->isCurrent(info)) {
         facts = kept.value()->facts();
         kept.value()->lookUp(names, found);
         return 0;
     }
-    std::shared_ptr<const FolderNames> &slot = listings_[path];
+    std::shared_ptr<const FolderNames> &slot = listings_[folderId];
     // A folder far bigger than what is asked of it is asked name by name, and not kept; so
     // is one that may be searched but not read.
     const qint64 entries = info.st_size / 32;
@@ -91,19 +91,13 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
     }
     const quint64 device = quint64(info.st_dev);
     auto listing = std::make_shared<FolderNames>(info, devices_.folderFacts(fd, device));
-    const FolderRead read =
-        readFolderEntries(fd, devices_.device(fd, device).shortReadEnds,
-                          [&listing](QByteArrayView name, quint64 inode, quint8) {
-                              listing->add(name, inode);
-                              return true;
-                          });
+    const FolderRead read = listing->readFrom(fd, devices_.device(fd, device).shortReadEnds);
     close(fd);
     // A part is no listing: none is kept, and the names asked for count as not known.
     if (read.error != 0) {
         slot.reset();
         return read.error;
     }
-    listing->finish();
     slot = std::move(listing);
 
     facts = slot->facts();

@@ -12,9 +12,10 @@
 #include <memory>
 #include <vector>
 
-// The names of the folders a list holds, kept between checks: a folder is read again only when
-// its modification or change time moved since it was read (one stat of the folder per check).
-// A folder changed just before it was read is read again every time, since a change in the same
+// The names of the folders a list holds, kept between checks by the folder's device and inode, so
+// a folder reached under two spellings is read once: a folder is read again only when its
+// modification or change time moved since it was read (one stat of the folder per check). A
+// folder changed just before it was read is read again every time, since a change in the same
 // clock tick would not move its times.
 class FolderListings final
 {
@@ -34,9 +35,9 @@ public:
     int probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
               std::vector<FolderProbe::Found> &found, Facts &facts, FolderId *id = nullptr);
 
-    // Takes the names of a folder that someone else has just read (the search), keyed by the
-    // same folder part; they count as long as the folder stays unchanged.
-    void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    // Takes the names of a folder that someone else has just read (the search); they count as
+    // long as the folder stays unchanged.
+    void adopt(std::shared_ptr<const FolderNames> names);
     void reserve(qsizetype moreFolders);
     // Another object that starts out knowing what this one knows; the names are shared.
     std::unique_ptr<FolderListings> copy() const;
@@ -46,6 +47,6 @@ public:
     void clear();
 
 private:
-    QHash<QByteArray, std::shared_ptr<const FolderNames>> listings_;
+    QHash<FolderId, std::shared_ptr<const FolderNames>> listings_;
     DeviceFacts devices_;
 };

@@ -101,6 +101,23 @@ void FolderNames::finish()
     }
 }
 
+FolderRead FolderNames::readFrom(int fd, bool shortReadEnds, const FolderEntryVisit &visit)
+{
+    const FolderRead read =
+        visit ? readFolderEntries(fd, shortReadEnds,
+                                  [&](QByteArrayView name, quint64 inode, quint8 type) {
+                                      add(name, inode);
+                                      return visit(name, inode, type);
+                                  })
+              : readFolderEntries(fd, shortReadEnds,
+                                  [this](QByteArrayView name, quint64 inode, quint8) {
+                                      add(name, inode);
+                                      return true;
+                                  });
+    finish();
+    return read;
+}
+
 bool FolderNames::isCurrent(const struct stat &folder) const
 {
     return trusted_ && device_ == quint64(folder.st_dev) && inode_ == quint64(folder.st_ino) &&

@@ -2,6 +2,8 @@
 
 #include "check/folderprobe.h"
 #include "fs/devicefacts.h"
+#include "fs/folderentries.h"
+#include "fs/folderid.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,6 +34,13 @@ public:
     // Every entry but "." and "..", then finish once.
     void add(QByteArrayView name, quint64 inode);
     void finish();
+    // Adds every entry of the open folder fd, read with the one folder reader, and finishes;
+    // visit, when given, sees each entry too. Where the read fails part-way the names are only a
+    // part of the folder's, and the result says so.
+    FolderRead readFrom(int fd, bool shortReadEnds, const FolderEntryVisit &visit = {});
+
+    // The folder's device and inode, as its stat gave them.
+    FolderId id() const { return {dev_t(device_), ino_t(inode_)}; }
 
     // Whether the folder is unchanged since it was read, by its stat now.
     bool isCurrent(const struct stat &folder) const;

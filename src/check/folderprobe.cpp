@@ -1,5 +1,6 @@
 #include "check/folderprobe.h"
 
+#include "base/fanout.h"
 #include "base/hashedname.h"
 #include "fs/folderentries.h"
 #include "fs/nativepath.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr long kFuseType = 0x65735546;
+
+// Below this many names a folder's files are asked on the calling thread alone.
+constexpr size_t kNamesPerThread = 1024;
 
 // FUSE does not say whether its file system ignores letter case (exFAT and NTFS drivers do): the
 // folder is asked for another spelling of a name it lists, one it does not list.
@@ -186,4 +190,14 @@ int FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
             found[i] = found[size_t(sameAs[i])];
     }
     return 0;
+}
+
+void identitiesAt(int dir, const std::vector<QByteArrayView> &names,
+                  std::vector<FileIdentity> &identities)
+{
+    identities.assign(names.size(), {});
+    fanOut(names.size(), threadsFor(names.size(), kNamesPerThread), [&](size_t i, size_t) {
+        const QByteArray name = names[i].toByteArray();
+        identities[i] = FileIdentity::at(dir, name.constData());
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/fileidentity.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -63,6 +65,11 @@ private:
     qsizetype nameMax_ = 255;
     qint64 folderSize_ = 0; // st_size of the folder, a hint of how many entries it has
 };
+
+// FileIdentity::at for every name (its bytes, no NUL needed) in the folder handle dir, shared out
+// among a few threads for a long list.
+void identitiesAt(int dir, const std::vector<QByteArrayView> &names,
+                  std::vector<FileIdentity> &identities);
 
 // Folds letter case as a file system that ignores it would (case-folded, as UTF-8).
 QByteArray foldedName(QByteArrayView name);

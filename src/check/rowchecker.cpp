@@ -5,10 +5,9 @@
 #include "check/folderlistings.h"
 #include "check/foldernames.h"
 #include "check/folderprobe.h"
+#include "check/nameclaims.h"
 #include "check/unusablename.h"
 #include "fs/nativepath.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,69 +20,6 @@ namespace {
 // Below this many rows a helper thread costs more than it saves.
 constexpr size_t kRowsPerThread = 8192;
 constexpr size_t kMaxThreads = 4;
-
-// Each name with the last row that holds it, for the rows of one folder. A small folder gets a
-// sorted table that keeps its room from folder to folder, where a hash table would cost
-// allocations for each; a big one, asked thousands of names, gets a hash table.
-class LastRowTable final
-{
-public:
-    // Empties the table for at most expected names.
-    void reset(size_t expected)
-    {
-        entries_.clear();
-        hash_.clear();
-        hashed_ = expected > kSortedOnly;
-        if (hashed_)
-            hash_.reserve(qsizetype(expected));
-        else
-            entries_.reserve(expected);
-    }
-    // Rows come in ascending order.
-    void add(const HashedName &name, int row)
-    {
-        if (hashed_)
-            hash_.insert(name, row);
-        else
-            entries_.push_back({name, row});
-    }
-    void finish()
-    {
-        if (hashed_)
-            return;
-        // Equal names keep their rows' order, without the buffer a stable sort would take.
-        std::sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
-            if (a.name.hash != b.name.hash)
-                return a.name.hash < b.name.hash;
-            return a.name.name != b.name.name ? a.name.name < b.name.name : a.row < b.row;
-        });
-    }
-    int value(const HashedName &name, int missing = 0) const
-    {
-        if (hashed_)
-            return hash_.value(name, missing);
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), name.hash,
-                                   [](const Entry &e, size_t hash) { return e.name.hash < hash; });
-        int found = missing;
-        for (; it != entries_.end() && it->name.hash == name.hash; ++it) {
-            if (it->name == name)
-                found = it->row; // the last of equal names, by the sort
-        }
-        return found;
-    }
-
-private:
-    static constexpr size_t kSortedOnly = 64;
-
-    struct Entry
-    {
-        HashedName name;
-        int row;
-    };
-    bool hashed_ = false;
-    std::vector<Entry> entries_;
-    QHash<HashedName, int> hash_;
-};
 
 } // namespace
 
@@ -195,26 +131,21 @@ private:
         targetKeys_.resize(count);
         sourceHashed_.assign(count, HashedName());
         targetHashed_.assign(count, HashedName());
-        listed_.reset(count);
-        mover_.reset(count);
-        winner_.reset(count);
+        claims_.reset(count);
         for (size_t i = 0; i < count; ++i) {
             const RowState state = check(i).state;
             if (state == RowState::Missing || state == RowState::Unusable)
                 continue;
             sourceKeys_[i] = key(names[i]);
             sourceHashed_[i] = HashedName(sourceKeys_[i]);
-            listed_.add(sourceHashed_[i], int(i));
+            claims_.addListed(sourceHashed_[i], int(i));
             if (state != RowState::Rename)
                 continue;
             targetKeys_[i] = key(targets[i]);
             targetHashed_[i] = HashedName(targetKeys_[i]);
-            mover_.add(sourceHashed_[i], int(i));
-            winner_.add(targetHashed_[i], int(i));
+            claims_.addMove(int(i), sourceHashed_[i], targetHashed_[i]);
         }
-        listed_.finish();
-        mover_.finish();
-        winner_.finish();
+        claims_.finish();
     }
 
     void checkDuplicate(size_t i)
@@ -222,9 +153,7 @@ private:
         RowCheck &row = check(i);
         if (row.state != RowState::Rename)
             return;
-        int other = mover_.value(sourceHashed_[i]);
-        if (other == int(i))
-            other = winner_.value(targetHashed_[i]);
+        const int other = claims_.collision(int(i), sourceHashed_[i], targetHashed_[i]);
         if (other != int(i)) {
             row.state = RowState::Duplicate;
             row.other = other;
@@ -244,14 +173,14 @@ private:
                 continue;
             if (facts_.caseInsensitive && targetKeys_[i] == sourceKeys_[i])
                 continue; // another spelling of its own name
-            const int holder = mover_.value(targetHashed_[i], -1);
+            const int holder = claims_.mover(targetHashed_[i]);
             if (holder >= 0 && holder != int(i) &&
                 check(size_t(holder)).state == RowState::Rename) {
                 nextWaiter_[i] = waiters_[size_t(holder)];
                 waiters_[size_t(holder)] = int(i);
                 continue;
             }
-            const int listed = listed_.value(targetHashed_[i], -1);
+            const int listed = claims_.lister(targetHashed_[i]);
             check(i).state = RowState::Taken;
             check(i).other = listed;
             blocked_.push_back(i);
@@ -278,9 +207,7 @@ private:
     // The keys with their hashes, for the tables, which view them.
     std::vector<HashedName> sourceHashed_;
     std::vector<HashedName> targetHashed_;
-    LastRowTable listed_; // source -> last row listing it
-    LastRowTable mover_;  // source -> last row that would move it
-    LastRowTable winner_; // target -> last row that would take it
+    NameClaims claims_;
     std::vector<int> waiters_;
     std::vector<int> nextWaiter_;
     std::vector<size_t> blocked_;
@@ -444,9 +371,9 @@ void RowChecker::forget()
     listings_->clear();
 }
 
-void RowChecker::adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names)
+void RowChecker::adopt(std::shared_ptr<const FolderNames> names)
 {
-    listings_->adopt(folder, std::move(names));
+    listings_->adopt(std::move(names));
 }
 
 void RowChecker::reserveFolders(qsizetype count)

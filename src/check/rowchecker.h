@@ -11,7 +11,6 @@
 
 class FolderListings;
 class FolderNames;
-class QByteArray;
 
 // Works out what Rename would do with every pair now: each folder of the list is read once (or
 // asked one fstatat per name where that is cheaper), never walked. The checks run in a fixed
@@ -55,9 +54,9 @@ public:
     void forget();
     // What was kept, for Rename, which asks the same folders for the same names.
     FolderListings &listings() { return *listings_; }
-    // Keeps the names of a folder part that were just read elsewhere, so the next check need not
+    // Keeps the names of a folder that were just read elsewhere, so the next check need not
     // read that folder again while it stays unchanged.
-    void adopt(const QByteArray &folder, std::shared_ptr<const FolderNames> names);
+    void adopt(std::shared_ptr<const FolderNames> names);
     // Room for that many more folders to be adopted, so a search's hundred thousand are not
     // rehashed on the way.
     void reserveFolders(qsizetype count);

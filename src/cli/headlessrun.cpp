@@ -194,7 +194,7 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
         ParallelScan::KeptNames kept = search.takeFolderNames();
         listed.checker.reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
-            listed.checker.adopt(folderPart, std::move(names));
+            listed.checker.adopt(std::move(names));
     }
     listed.checked = oneFolder;
     if (named.size() > 1) {

@@ -905,7 +905,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         ParallelScan::KeptNames kept = search->takeFolderNames();
         checker->reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
-            checker->adopt(folderPart, std::move(names));
+            checker->adopt(std::move(names));
         // What the search held is freed once the list is shown.
         finished = std::move(search);
         notes = std::move(collected->notes);

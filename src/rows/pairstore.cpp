@@ -65,14 +65,15 @@ QByteArrayView PairRow::proposalBytes() const
 
 RowCheck PairRow::check() const
 {
-    return {RowState(state), UnusableReason(reason), other};
+    if (other < -1)
+        return {RowState(state), UnusableReason(-2 - other), -1};
+    return {RowState(state), UnusableReason::None, other};
 }
 
 void PairRow::setCheck(const RowCheck &check)
 {
     state = quint32(check.state);
-    reason = quint32(check.reason);
-    other = check.other;
+    other = check.reason != UnusableReason::None ? -2 - qint32(check.reason) : check.other;
 }
 
 qsizetype encodeUtf8(QStringView text, char *out)

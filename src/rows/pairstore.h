@@ -40,10 +40,12 @@ struct PairRow
                           // sameAsName
     quint32 folder : 24;
     quint32 state : 3;      // RowState
-    quint32 reason : 3;     // UnusableReason
     quint32 edited : 1;     // the proposal was edited by hand
     quint32 sameAsName : 1; // the proposal is the name's bytes
-    qint32 other;           // RowCheck::other
+    quint32 spare : 3;
+    // A row never names another row and a reason at once: 0 and up, the row that RowCheck::other
+    // names; -1, none; below, an unusable row's reason, as -2 - UnusableReason.
+    qint32 other;
 
     QByteArrayView nameBytes() const;
     QByteArrayView proposalBytes() const;
@@ -51,7 +53,6 @@ struct PairRow
     void setCheck(const RowCheck &check);
 };
 static_assert(sizeof(PairRow) == 24);
-static_assert(quint8(UnusableReason::FolderUnreadable) < (1 << 3), "PairRow::reason has 3 bits");
 
 // The listed files with their proposals and states, in list order: what the lists show, what the
 // row checks, Rename and the command line work on. Each path is kept as a folder (one table of

@@ -26,6 +26,7 @@ enum class UnusableReason : quint8
     FolderUnreadable // the folder could not be read (completely), so no name in it is known
 };
 
+// A check names another row or gives a reason, never both: a row keeps one of them.
 struct RowCheck
 {
     RowState state = RowState::Rename;
