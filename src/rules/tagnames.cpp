@@ -189,8 +189,8 @@ TagName nameFromTags(const QString &fileName, const TrackTags &tags, const Renam
         name += value;
         i += token->text.size() + 1;
     }
-    name += nameExtension(fileName);
-    return {name, {}, gaveUp};
+    // The pattern's own text goes through the options for whole names too.
+    return {finishName(std::move(name), nameExtension(fileName), settings), {}, gaveUp};
 }
 
 QString describeTags(const TrackTags &tags)

@@ -375,7 +375,7 @@ expect_setting() {
 }
 expect_setting delnumbers 0
 expect_setting spaces $'_@\xc2\xa7$%&{[]}~*#;<>'
-expect_setting extensions '*.mp3;*.ogg;*.wma;*.flac;*.aac;'
+expect_setting extensions '*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;'
 
 step "checking the registry entry"
 registry_file=$home/Documents/Orbenfeld.ini
