@@ -58,8 +58,9 @@ loaders=("")
 [[ -f /usr/share/bash-completion/bash_completion ]] && loaders+=(/usr/share/bash-completion/bash_completion)
 for loader in "${loaders[@]}"; do
     expect "$loader" "--case" vellmark --preview --ca
+    expect "$loader" $'--compose' vellmark --preview --com
     expect "$loader" $'--regex\n--rename\n--replace' vellmark --re
-    expect "$loader" $'first\nlower\nnone\nupper' vellmark --preview --case ''
+    expect "$loader" $'first\nlower\nnone\ntitle\nupper' vellmark --preview --case ''
     expect "$loader" "music/settings file.ini" vellmark --preview --settings music/se
     expect "$loader" $'music/settings file.ini\nmusic/song.mp3' vellmark --preview music/
     expect "$loader" "" vellmark --preview --masks ''
