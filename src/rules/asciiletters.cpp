@@ -1,5 +1,7 @@
 #include "rules/asciiletters.h"
 
+#include <QHash>
+
 #include <memory>
 
 #include <unicode/translit.h>
@@ -36,20 +38,42 @@ const icu::Transliterator *threadTransliterator()
     return own.get();
 }
 
+QString spelled(QStringView word, const icu::Transliterator &transliterator)
+{
+    icu::UnicodeString text(word.utf16(), int32_t(word.size()));
+    transliterator.transliterate(text);
+    QString done(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    done.replace(u'/', u'_');
+    return done;
+}
+
+// ICU takes microseconds a word, and a list repeats its words (an artist's name on every file of
+// an album), so each thread keeps the spellings of the words it has seen. Words are cut at spaces,
+// where no transliteration looks across.
 void appendSpelled(QStringView piece, QString &out)
 {
+    constexpr qsizetype kKeptWords = 4096;
+    thread_local QHash<QString, QString> known;
     const icu::Transliterator *transliterator = threadTransliterator();
-    if (isAscii(piece) || !transliterator) {
-        out += piece;
-        return;
-    }
-    icu::UnicodeString text(piece.utf16(), int32_t(piece.size()));
-    transliterator->transliterate(text);
-    const qsizetype from = out.size();
-    out += QStringView(text.getBuffer(), text.length());
-    for (qsizetype i = from; i < out.size(); ++i) {
-        if (out.at(i) == u'/')
-            out[i] = u'_';
+    for (qsizetype from = 0; from <= piece.size();) {
+        qsizetype space = piece.indexOf(u' ', from);
+        if (space < 0)
+            space = piece.size();
+        const QStringView word = piece.sliced(from, space - from);
+        if (isAscii(word) || !transliterator) {
+            out += word;
+        } else {
+            auto found = known.constFind(word.toString());
+            if (found == known.cend()) {
+                if (known.size() >= kKeptWords)
+                    known.clear();
+                found = known.insert(word.toString(), spelled(word, *transliterator));
+            }
+            out += *found;
+        }
+        if (space < piece.size())
+            out += u' ';
+        from = space + 1;
     }
 }
 

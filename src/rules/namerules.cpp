@@ -88,14 +88,17 @@ char16_t changeCase(char16_t c, qint32 choice, char16_t &previous)
 // Characters to spaces, letter case, digits (when asked), runs of spaces shrunk to one, every
 // dash after the first dropped, in that order. Each of these steps reads the characters of the
 // step before it from left to right, so one pass does them all: Early does steps 2 and 3, Late
-// steps 4 to 6 (6 only with dropDashes). Dashes are dropped after the spaces were shrunk, so a
+// steps 4 to 6 (6 only with dropDashes), after the characters other systems' disks refuse
+// became spaces (Portable). Dashes are dropped after the spaces were shrunk, so a
 // dash between two spaces leaves a double space behind.
-template<bool Early, bool Late>
+template<bool Early, bool Late, bool Portable = false>
 void characterSteps(QString &name, const RenameSettings &settings, bool dropDashes = true)
 {
     if (name.isEmpty())
         return;
-    const SpaceSet spaces(settings.spaces);
+    // Only the early steps need the characters that become spaces.
+    static const QString none;
+    const SpaceSet spaces(Early ? settings.spaces : none);
     QChar *out = name.data();
     const QChar *in = out;
     const QChar *const end = in + name.size();
@@ -110,6 +113,11 @@ void characterSteps(QString &name, const RenameSettings &settings, bool dropDash
             u = changeCase(u, settings.choice, previousCased);
         }
         if constexpr (Late) {
+            // What other systems' disks refuse is a space before the space steps run.
+            if constexpr (Portable) {
+                if (isRefusedOnOtherDisks(u))
+                    u = u' ';
+            }
             if (settings.delnumbers && isAsciiDigit(u))
                 continue;
             if (u == u' ' && lastKept == u' ')
@@ -249,8 +257,9 @@ ReplaceOutcome tidy(QString &work, const RenameSettings &settings, bool hasExten
         if (settings.ascii)
             spellInAscii(work);
         if (settings.portable)
-            replaceRefused(work);
-        characterSteps<false, true>(work, settings, !settings.worddashes);
+            characterSteps<false, true, true>(work, settings, !settings.worddashes);
+        else
+            characterSteps<false, true>(work, settings, !settings.worddashes);
         if (settings.worddashes)
             dropDashesOutsideWords(work);
     }
@@ -280,21 +289,33 @@ QStringView nameExtension(const QString &name)
     return QStringView(name).sliced(extensionStart(name));
 }
 
-QString finishName(QString stem, QStringView extension, const RenameSettings &settings)
+namespace {
+
+QString finish(QString stem, QStringView extension, const RenameSettings &settings, bool fromChain)
 {
     if (settings.stemtrim)
         trimStem(stem);
     if (settings.portable)
-        return portableName(std::move(stem), extension);
+        return portableName(std::move(stem), extension, fromChain);
     stem += extension;
     return stem;
 }
 
+} // namespace
+
+QString finishName(QString stem, QStringView extension, const RenameSettings &settings)
+{
+    return finish(std::move(stem), extension, settings, false);
+}
+
 QString proposeName(const QString &name, const RenameSettings &settings, ReplaceOutcome &outcome)
 {
-    QString input = name;
-    if (settings.compose)
-        compose(input);
+    QString composed;
+    if (settings.compose) {
+        composed = name;
+        compose(composed);
+    }
+    const QString &input = settings.compose ? composed : name;
     QString work = input;
     outcome = tidy(work, settings, true);
     // A portable name's colons and backslashes are spaces now; a name that had no extension for
@@ -302,7 +323,7 @@ QString proposeName(const QString &name, const RenameSettings &settings, Replace
     const QStringView extension = nameExtension(input);
     if (!settings.portable || !extension.isEmpty())
         work.truncate(extensionStart(work));
-    return finishName(std::move(work), extension, settings);
+    return finish(std::move(work), extension, settings, true);
 }
 
 QString proposeName(const QString &name, const RenameSettings &settings)

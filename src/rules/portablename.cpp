@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 qsizetype utf8Size(QStringView text)
@@ -75,26 +77,15 @@ qsizetype fittingStart(const QString &text, qsizetype bytes, qsizetype units)
 
 } // namespace
 
-bool isRefusedOnOtherDisks(char16_t c)
-{
-    switch (c) {
-    case u'\\':
-    case u':':
-    case u'*':
-    case u'?':
-    case u'"':
-    case u'<':
-    case u'>':
-    case u'|':
-        return true;
-    default:
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-    }
-}
-
 void replaceRefused(QString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar *const begin = text.constData();
+    const QChar *const end = begin + text.size();
+    const QChar *first =
+        std::find_if(begin, end, [](QChar c) { return isRefusedOnOtherDisks(c.unicode()); });
+    if (first == end)
+        return;
+    for (qsizetype i = first - begin; i < text.size(); ++i) {
         if (isRefusedOnOtherDisks(text.at(i).unicode()))
             text[i] = u' ';
     }
@@ -102,6 +93,9 @@ void replaceRefused(QString &text)
 
 void replaceRefusedJoining(QString &text)
 {
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return isRefusedOnOtherDisks(c.unicode()); }))
+        return;
     qsizetype kept = 0;
     bool replaced = false; // the last character kept stands for a refused one
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -118,10 +112,11 @@ void replaceRefusedJoining(QString &text)
     text.truncate(kept);
 }
 
-QString portableName(QString stem, QStringView extension)
+QString portableName(QString stem, QStringView extension, bool stemReplaced)
 {
     QString ending = extension.toString();
-    replaceRefusedJoining(stem);
+    if (!stemReplaced)
+        replaceRefusedJoining(stem);
     replaceRefused(ending);
     chopDotsAndSpaces(stem);
     if (const qsizetype device = deviceNameEnd(stem); device >= 0)

@@ -88,9 +88,17 @@ bool closes(char32_t c)
 }
 
 // What stands between words.
-bool isSeparator(char32_t c)
+inline bool isSeparator(char32_t c)
 {
-    return isSpace(c) || isDash(c) || opens(c) || closes(c) || c == U'/' || c == U'_';
+    if (c < 0x80) {
+        // Spaces and the control characters of white space, - / _ and the brackets.
+        constexpr quint64 low = (1ull << ' ') | (0x1Full << '\t') | (1ull << '-') | (1ull << '/') |
+                                (1ull << '(') | (1ull << ')');
+        constexpr quint64 high = (1ull << ('[' - 64)) | (1ull << (']' - 64)) |
+                                 (1ull << ('_' - 64)) | (1ull << ('{' - 64)) | (1ull << ('}' - 64));
+        return c < 64 ? (low >> c) & 1 : (high >> (c - 64)) & 1;
+    }
+    return isSpace(c) || isDash(c);
 }
 
 // Lowers the letters of text[from, to); a capital sigma at a word's end becomes the final sigma.
@@ -197,11 +205,16 @@ struct Word
     bool ivxOnly = true; // its letters are I, V and X only, and it holds no digit
 };
 
-Word scanWord(const QChar *text, qsizetype begin, qsizetype wordEnd, qsizetype end)
+// The word that starts at begin and ends before the next separator.
+Word scanWord(const QChar *text, qsizetype begin, qsizetype end)
 {
-    Word word{begin, wordEnd};
-    for (qsizetype i = begin; i < wordEnd;) {
+    Word word{begin, end};
+    for (qsizetype i = begin; i < end;) {
         const CodePoint c = codePointAt(text, i, end);
+        if (isSeparator(c.value)) {
+            word.end = i;
+            break;
+        }
         if (isLetter(c.value)) {
             if (word.firstLetter < 0)
                 word.firstLetter = i;
@@ -304,14 +317,8 @@ void titleCase(QString &text, qsizetype end, bool everyWord)
             i += c.units;
             continue;
         }
-        const qsizetype begin = i;
-        while (i < end) {
-            const CodePoint w = codePointAt(t, i, end);
-            if (isSeparator(w.value))
-                break;
-            i += w.units;
-        }
-        const Word word = scanWord(t, begin, i, end);
+        const Word word = scanWord(t, i, end);
+        i = word.end;
         if (word.firstLetter >= 0)
             words.append(word);
     }
