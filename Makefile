@@ -91,7 +91,7 @@ fuzz: deps
 	@[ -f $(FUZZ_DIR)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_FUZZ=ON -DVELLMARK_BUILD_TESTS=OFF
 	@cmake --build $(FUZZ_DIR) -j$(JOBS) --target fuzz_inifile fuzz_urilist fuzz_filemask fuzz_namerules \
-		fuzz_journal
+		fuzz_journal fuzz_tagframes
 	@fuzz/run.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:

@@ -30,10 +30,10 @@
 
 #include "app/application.h"
 #include "app/windowlinks.h"
+#include "check/rowchecker.h"
 #include "mainwindow/filepairfilter.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
-#include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "settingswindow/settingsform.h"
 #include "startup/locations.h"
@@ -571,6 +571,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     Application::setApplicationName(u"Vellmark"_s);
     Tvellmarkmainform vellmarkmainform;
+    vellmarkmainform.setTagHelper(VELLMARK_PROGRAM);
     Tsettingsform settingsform(&vellmarkmainform);
     connectWindows(vellmarkmainform, settingsform);
     Application::guarded([&] { settingsform.FormCreate(); });

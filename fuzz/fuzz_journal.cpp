@@ -21,7 +21,7 @@ quint32 bitwiseCrc32(QByteArrayView bytes)
 
 // Whatever a journal holds, its checksum is the common CRC-32, the reader never reads past it, and
 // a batch it hands to Undo names absolute folders and plain file names only, with as many marks as
-// entries.
+// entries; the check before a write cuts nothing but a record cut short at the end.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView file(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -49,5 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray kept = journal::compacted(file, 20, qint64(1) << 20);
     FUZZ_CHECK(journal::soundEnd(kept) == kept.size());
     journal::read(kept);
+    // Only a record cut short at the end is ever cut, and what is left before it checks; what is
+    // carried over from a damaged journal checks whole.
+    const journal::Health health = journal::health(file);
+    if (health.kind == journal::Health::Torn) {
+        FUZZ_CHECK(health.tornAt >= 0 && health.tornAt < file.size());
+        FUZZ_CHECK(journal::health(file.first(health.tornAt)).kind == journal::Health::Sound);
+    } else if (health.kind == journal::Health::Damaged) {
+        const journal::Salvage salvage = journal::salvaged(file);
+        FUZZ_CHECK(journal::health(salvage.file).kind == journal::Health::Sound);
+        FUZZ_CHECK(salvage.batches == journal::batchCount(salvage.file));
+    }
     return 0;
 }

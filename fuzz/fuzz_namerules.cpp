@@ -29,7 +29,8 @@ bool portable(const QString &proposal)
 } // namespace
 
 // The name and the settings from NUL-separated fields: whatever they are, the proposal ends in
-// the name's own extension (its NFC with compose), or is a portable name with portable.
+// the name's own extension (its NFC with compose), or is a portable name with portable, unless it
+// is too long to be any name.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
@@ -52,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     settings.durch = QString::fromUtf8(input.field());
     const QString name = QString::fromUtf8(input.rest());
 
-    const QString proposal = proposeName(name, settings);
+    ReplaceOutcome outcome;
+    const QString proposal = proposeName(name, settings, outcome);
+    // Past the bound the proposal is cut one unit beyond it, extension or not.
+    if (outcome == ReplaceOutcome::TooLong) {
+        FUZZ_CHECK(proposal.size() == maxProposalLength + 1);
+        return 0;
+    }
     if (settings.portable)
         FUZZ_CHECK(portable(proposal));
     else if (settings.compose)

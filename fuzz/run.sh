@@ -5,7 +5,7 @@ set -u
 build=$1
 seconds=$2
 shift 2
-targets=${*:-inifile urilist filemask namerules journal}
+targets=${*:-inifile urilist filemask namerules journal tagframes}
 source_dir=$(cd "$(dirname "$0")" && pwd)
 artifacts=$build/artifacts
 mkdir -p "$artifacts"

@@ -4,6 +4,8 @@
 //
 // FORMAT: mp3, mp3v23, mp3v1, mp3ape, flac, ogg, opus, wma, m4a, or untagged (an MP3 stream
 // without tags). KEY: title, artist, albumartist, album, genre, date, track, disc.
+// Or one of the files made to break tag readers, without KEY=VALUE: chapters, contents, atoms,
+// zeros (see HostileFile).
 
 #include "taggedfiles.h"
 
@@ -23,6 +25,13 @@ int main(int argc, char *argv[])
         {"flac", TaggedFormat::Flac},      {"ogg", TaggedFormat::OggVorbis},
         {"opus", TaggedFormat::Opus},      {"wma", TaggedFormat::Wma},
         {"m4a", TaggedFormat::M4a},        {"untagged", TaggedFormat::Mp3}};
+    const std::map<std::string, HostileFile> hostile{
+        {"chapters", HostileFile::NestedChapters},
+        {"contents", HostileFile::NestedTablesOfContents},
+        {"atoms", HostileFile::NestedAtoms},
+        {"zeros", HostileFile::HugeSparse}};
+    if (const auto kind = hostile.find(argv[2]); kind != hostile.end())
+        return writeHostileFile(argv[1], kind->second) ? 0 : 1;
     const auto format = formats.find(argv[2]);
     if (format == formats.end()) {
         std::fprintf(stderr, "vellmark_maketagged: unknown format %s\n", argv[2]);

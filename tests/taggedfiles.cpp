@@ -301,16 +301,89 @@ bool tagMp3(const std::string &path, TaggedFormat format, const TagValues &value
     }
 }
 
-} // namespace
-
-bool writeUntaggedFile(const std::string &path, TaggedFormat format)
+// An ID3v2.4 frame header; sizes are syncsafe.
+void id3Header(Bytes &out, std::string_view id, std::uint32_t size)
 {
-    const Bytes bytes = stream(format);
+    out += id;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        out += char((size >> shift) & 0x7f);
+    out += Bytes(2, '\0');
+}
+
+// depth frames, each the only embedded frame of the one before; written outside in, since each
+// size is known from the depth alone.
+Bytes nestedId3v2(std::string_view id, const Bytes &fields, int depth)
+{
+    const std::uint32_t level = std::uint32_t(10 + fields.size());
+    Bytes frames;
+    frames.reserve(std::size_t(depth) * level);
+    for (int i = depth - 1; i >= 0; --i) {
+        id3Header(frames, id, std::uint32_t(fields.size()) + std::uint32_t(i) * level);
+        frames += fields;
+    }
+    Bytes tag = "ID3";
+    tag += "\x04";
+    tag += Bytes(2, '\0');
+    const auto size = std::uint32_t(frames.size());
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag += char((size >> shift) & 0x7f);
+    return tag + frames + mp3Stream();
+}
+
+Bytes nestedAtoms(int depth)
+{
+    Bytes ftyp = "M4A ";
+    be(ftyp, 0, 4);
+    ftyp += "M4A mp42isom";
+    Bytes out = box("ftyp", ftyp);
+    out.reserve(out.size() + std::size_t(depth) * 8);
+    for (int i = depth; i > 0; --i) {
+        be(out, std::uint64_t(i) * 8, 4);
+        out += "moov";
+    }
+    return out;
+}
+
+bool writeBytes(const std::string &path, const Bytes &bytes)
+{
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
     return close(fd) == 0 && written;
+}
+
+} // namespace
+
+bool writeHostileFile(const std::string &path, HostileFile kind)
+{
+    switch (kind) {
+    case HostileFile::NestedChapters: {
+        Bytes fields("c\0", 2); // element ID, then start and end time and offset
+        fields += Bytes(16, '\0');
+        return writeBytes(path, nestedId3v2("CHAP", fields, 20'000));
+    }
+    case HostileFile::NestedTablesOfContents: {
+        Bytes fields("t\0", 2); // element ID, flags, no child elements
+        fields += Bytes(2, '\0');
+        return writeBytes(path, nestedId3v2("CTOC", fields, 20'000));
+    }
+    case HostileFile::NestedAtoms:
+        return writeBytes(path, nestedAtoms(100'000));
+    case HostileFile::HugeSparse: {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const bool sized = ftruncate(fd, off_t(2) << 30) == 0;
+        return close(fd) == 0 && sized;
+    }
+    }
+    return false;
+}
+
+bool writeUntaggedFile(const std::string &path, TaggedFormat format)
+{
+    return writeBytes(path, stream(format));
 }
 
 bool writeTaggedFile(const std::string &path, TaggedFormat format, const TagValues &values)

@@ -37,3 +37,16 @@ bool writeTaggedFile(const std::string &path, TaggedFormat format, const TagValu
 
 // The stream alone, without tags.
 bool writeUntaggedFile(const std::string &path, TaggedFormat format);
+
+// Files made to break a tag reader, of the kinds found in the wild: an ID3v2 tag whose chapter
+// (CHAP) or table-of-contents (CTOC) frames nest 20,000 deep, an M4A whose atoms nest 100,000
+// deep, and a 2 GiB MP3 of nothing but zeros, sparse, so it costs no disk.
+enum class HostileFile
+{
+    NestedChapters,
+    NestedTablesOfContents,
+    NestedAtoms,
+    HugeSparse,
+};
+
+bool writeHostileFile(const std::string &path, HostileFile kind);

@@ -1,5 +1,6 @@
 #include "fs/filemovecalls.h"
 #include "rename/batchrenamer.h"
+#include "rename/journalrecords.h"
 #include "rename/renamejournal.h"
 
 #include "fusemount.h"
@@ -273,6 +274,28 @@ private:
              QDir(dir_.path()).entryList({u"vellmark.journal*"_s}, QDir::Files | QDir::Hidden))
             QFile::remove(dir_.filePath(name));
     }
+    // Flips a byte of the journal's head, so that the next Rename or Undo moves it aside; a
+    // journal made for it holds a batch of long ago, undone already.
+    void damageJournalHead() const
+    {
+        QFile file(journalPath());
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        file.close();
+        if (bytes.isEmpty()) {
+            JournalBatch old;
+            old.id = 1;
+            old.folders = {{"/gone/"}};
+            old.entries.push_back({0, "x", "y", 1});
+            bytes = journal::fileMagic.toByteArray() + journal::planRecord(old) +
+                    journal::settledRecord(old.id, {});
+        }
+        bytes[3] = char(bytes[3] ^ 0x10);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            qFatal("the journal cannot be written");
+    }
 
     QTemporaryDir dir_;
     FuseMount fuse_;
@@ -345,12 +368,20 @@ void TestCrashPoints::everyStop_data()
 {
     QTest::addColumn<int>("flavour");
     QTest::addColumn<bool>("undo"); // stop inside Undo after a whole Rename, not inside Rename
+    // The journal's head is damaged before the run that is stopped, which moves it aside first.
+    QTest::addColumn<bool>("damaged");
 
-    for (const bool undo : {false, true}) {
-        const char *const inside = undo ? "Undo" : "Rename";
-        QTest::addRow("%s stopped, every feature", inside) << int(Full) << undo;
-        QTest::addRow("%s stopped, no no-replace rename", inside) << int(NoNoReplace) << undo;
-        QTest::addRow("%s stopped, no hard links", inside) << int(NoLinks) << undo;
+    for (const bool damaged : {false, true}) {
+        const char *const journal = damaged ? ", the journal's head damaged" : "";
+        for (const bool undo : {false, true}) {
+            const char *const inside = undo ? "Undo" : "Rename";
+            QTest::addRow("%s stopped, every feature%s", inside, journal)
+                << int(Full) << undo << damaged;
+            QTest::addRow("%s stopped, no no-replace rename%s", inside, journal)
+                << int(NoNoReplace) << undo << damaged;
+            QTest::addRow("%s stopped, no hard links%s", inside, journal)
+                << int(NoLinks) << undo << damaged;
+        }
     }
 }
 
@@ -358,6 +389,7 @@ void TestCrashPoints::everyStop()
 {
     QFETCH(int, flavour);
     QFETCH(bool, undo);
+    QFETCH(bool, damaged);
     int stops = 0;
     for (int stopAt = 1;; ++stopAt) {
         bool reachedEnd = true;
@@ -369,6 +401,8 @@ void TestCrashPoints::everyStop()
             for (const Folder &folder : folders)
                 before.push_back(listing(folder));
             removeJournal();
+            if (damaged && !undo)
+                damageJournalHead();
             const std::vector<FilePair> pairs = pairsOf(folders);
             const auto rename = [&] {
                 RenameJournal journal(journalPath());
@@ -379,6 +413,8 @@ void TestCrashPoints::everyStop()
             bool stop;
             if (undo) {
                 QVERIFY(!stopped(Flavour(flavour), 0, false, rename));
+                if (damaged)
+                    damageJournalHead();
                 stop = stopped(Flavour(flavour), stopAt, tear, [&] {
                     RenameJournal journal(journalPath());
                     undoLastBatch(journal);

@@ -3,6 +3,7 @@
 #include "spawnprocess.h"
 #include "startupfixture.h"
 #include "taggedfiles.h"
+#include "tags/tagreaders.h"
 #include "testtree.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -65,13 +67,21 @@ private Q_SLOTS:
     void undoLeavesATakenName();
     void undoStops_data();
     void undoStops();
+    void waitsForAnotherRun_data();
     void waitsForAnotherRun();
     void fileSizeLimit();
+    void threadAndMemoryLimits_data();
+    void threadAndMemoryLimits();
+    void hugeReplacement();
+    void stateFolderOfAnotherUser_data();
+    void stateFolderOfAnotherUser();
     void badUsage_data();
     void badUsage();
     void damagedSettingsStop();
     void windowSettingsAreUsed();
     void namesFromTags();
+    void hostileTagsAreNamed();
+    void tagHelperWritesNothing();
     void notReadOrNotProposedExitsOne_data();
     void notReadOrNotProposedExitsOne();
     void folderReadFailsPartWay_data();
@@ -92,6 +102,9 @@ private:
     SpawnResult run(const QByteArrayList &arguments, const QByteArray &program = {},
                     const QByteArray &language = {}) const;
     SpawnResult runLimited(const QByteArray &limit, const QByteArrayList &arguments) const;
+    // Under a limit, killed after a minute, and as another user where user is not empty.
+    SpawnResult runBounded(const QByteArray &limit, const QByteArrayList &arguments,
+                           const QByteArray &user = {}) const;
     // The program under strace, each of its threads' second getdents64 failing with EIO: a
     // folder too big for one buffer fails part-way. Empty when strace cannot trace here.
     std::optional<SpawnResult> runWithFailingRead(const QByteArrayList &arguments) const;
@@ -131,6 +144,17 @@ std::optional<SpawnResult> TestHeadless::runWithFailingRead(const QByteArrayList
                               VELLMARK_PROGRAM} +
                    arguments,
                "/usr/bin/strace");
+}
+
+SpawnResult TestHeadless::runBounded(const QByteArray &limit, const QByteArrayList &arguments,
+                                     const QByteArray &user) const
+{
+    QByteArrayList command{"-s", "KILL", "60"};
+    if (!user.isEmpty())
+        command << "/usr/bin/setpriv"
+                << "--reuid=" + user << "--regid=" + user << "--clear-groups";
+    command << "/usr/bin/prlimit" << limit << VELLMARK_PROGRAM;
+    return run(command + arguments, "/usr/bin/timeout");
 }
 
 SpawnResult TestHeadless::run(const QByteArrayList &arguments, const QByteArray &program,
@@ -404,17 +428,37 @@ void TestHeadless::undoStops()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(message), result.err.constData());
     QCOMPARE(tree_->list("m"), before);
+    // A damaged journal is moved aside and said so once, with the name of the copy it keeps.
+    QCOMPARE(result.err.contains(".damaged-"), journal == 1);
+    QVERIFY(!run({"--undo"}).err.contains(".damaged-"));
 }
 
-// While another run holds the journal's lock, --rename says so and waits for it.
+void TestHeadless::waitsForAnotherRun_data()
+{
+    QTest::addColumn<bool>("lockFileDeleted");
+    QTest::newRow("its lock file held, as every version holds it") << false;
+    // The lock file alone would let the second run make a new one and lock that.
+    QTest::newRow("its folder held, the lock file deleted") << true;
+}
+
+// While another run holds the journal's lock, --rename says so, waits for it and changes nothing
+// until it has ended.
 void TestHeadless::waitsForAnotherRun()
 {
+    QFETCH(bool, lockFileDeleted);
     QVERIFY(tree_->file("m/a_b.mp3"));
-    QVERIFY(QDir().mkpath(QFileInfo(journalFile()).path()));
+    const QString folder = QFileInfo(journalFile()).path();
+    QVERIFY(QDir().mkpath(folder));
     const QString ready = QFile::decodeName(tree_->path("ready"));
+    const QString seen = QFile::decodeName(tree_->path("seen"));
+    const QString lock = journalFile() + u".lock"_s;
+    const QString last = u"touch '%1' && sleep 1.5 && ls '%2' > '%3'"_s.arg(
+        ready, QFile::decodeName(tree_->path("m")), seen);
     QProcess other;
-    other.start(u"flock"_s,
-                {journalFile() + u".lock"_s, u"-c"_s, u"touch '%1' && sleep 1.5"_s.arg(ready)});
+    if (lockFileDeleted)
+        other.start(u"flock"_s, {folder, u"-c"_s, u"rm -f '%1' && %2"_s.arg(lock, last)});
+    else
+        other.start(u"flock"_s, {lock, u"-c"_s, last});
     QVERIFY(other.waitForStarted());
     QTRY_VERIFY(QFile::exists(ready));
     const SpawnResult result = run({"--rename", tree_->path("m")});
@@ -422,6 +466,7 @@ void TestHeadless::waitsForAnotherRun()
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.err.contains("Waiting for another Vellmark to finish renaming"),
              result.err.constData());
+    QCOMPARE(StartupFixture::read(seen), "a_b.mp3\n"_ba);
     QCOMPARE(tree_->list("m"), QByteArrayList{"a b.mp3"});
     QCOMPARE(run({"--undo"}).exitCode, 0);
 }
@@ -452,6 +497,141 @@ void TestHeadless::fileSizeLimit()
              QStringList{u"Orbenfeld.ini"_s});
     // The batch before is still the one to undo.
     QCOMPARE(run({"--undo"}).out, records({"renamed\tROOT/m/a_b.mp3\ta b.mp3"}));
+}
+
+void TestHeadless::threadAndMemoryLimits_data()
+{
+    QTest::addColumn<QByteArray>("limit");
+    QTest::addColumn<QByteArray>("user"); // the processes of a user count against his limit
+    QTest::newRow("100 MB of address space") << "--as=100000000"_ba << QByteArray();
+    QTest::newRow("200 MB of address space") << "--as=200000000"_ba << QByteArray();
+    QTest::newRow("500 MB of address space") << "--as=500000000"_ba << QByteArray();
+    QTest::newRow("1 GB of address space") << "--as=1000000000"_ba << QByteArray();
+    // Root is above that limit, so another user runs the program.
+    QTest::newRow("1 process: no thread at all") << "--nproc=1"_ba
+                                                 << "12345"_ba;
+    QTest::newRow("2 processes") << "--nproc=2"_ba
+                                 << "12345"_ba;
+    QTest::newRow("5 processes") << "--nproc=5"_ba
+                                 << "12345"_ba;
+}
+
+// A system that lets the program start few threads, or none, or gives it little memory: the
+// search does its work on the threads it gets, and what cannot be done at all ends with a
+// message and exit status 3, never an abort or a hang.
+void TestHeadless::threadAndMemoryLimits()
+{
+    QFETCH(QByteArray, limit);
+    QFETCH(QByteArray, user);
+    QVERIFY(chmod(tree_->root().constData(), 0755) == 0);
+    for (int folder = 0; folder < 40; ++folder) {
+        const QByteArray part =
+            "m/d" + QByteArray::number(folder % 8) + "/e" + QByteArray::number(folder) + '/';
+        QVERIFY(tree_->files({part + "a_b.mp3", part + "c d.ogg", part + "e.txt"}));
+    }
+    const SpawnResult expected = run({"--preview", tree_->path("m")});
+    QCOMPARE(expected.exitCode, 0);
+    QCOMPARE(expected.out.count('\n'), 80);
+    if (!user.isEmpty()) {
+        if (geteuid() != 0)
+            QSKIP("only root can run the program as another user");
+        if (runBounded("--nproc=100", {"--version"}, user).exitCode != 0)
+            QSKIP("the program cannot be run as another user from this build folder");
+        // His own home, as every user has.
+        QCOMPARE(QProcess::execute(u"chown"_s, {u"-R"_s, QString::fromLatin1(user), home_}), 0);
+    }
+
+    const SpawnResult result = runBounded(limit, {"--preview", tree_->path("m")}, user);
+    QVERIFY2(!result.err.contains("terminate called"), result.err.constData());
+    if (result.exitCode == 3) {
+        QVERIFY2(result.err.contains("internal error"), result.err.constData());
+        return;
+    }
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, expected.out);
+}
+
+// A replacement of a megabyte at every empty match over 64 files: each proposal stops at the
+// bound of a name and is unusable, with room to spare under 3 GB.
+void TestHeadless::hugeReplacement()
+{
+    QByteArrayList names;
+    for (int i = 0; i < 64; ++i)
+        names << "m/song " + QByteArray::number(100 + i) + ".mp3";
+    QVERIFY(tree_->files(names));
+    const QByteArray settings = "[settingsform]\nSektionVorhanden=1\nregex=1\nersetze=x*\ndurch=" +
+                                QByteArray(1 << 20, 'a') + "\n[Check]\nWroteSuccesful=1\n";
+    QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("huge.ini")), settings));
+
+    const SpawnResult result = runBounded(
+        "--as=3000000000", {"--preview", "--settings", tree_->path("huge.ini"), tree_->path("m")});
+    QCOMPARE(result.exitCode, 1);
+    QByteArrayList expected;
+    for (const QByteArray &name : std::as_const(names))
+        expected << "unusable\tROOT/" + name + '\t' + QByteArray(4097, 'a');
+    QCOMPARE(result.out, records(expected));
+}
+
+void TestHeadless::stateFolderOfAnotherUser_data()
+{
+    QTest::addColumn<bool>("link");       // the state folder is a link to "target"
+    QTest::addColumn<int>("linkOwner");   // of the link; -1: ours
+    QTest::addColumn<int>("targetOwner"); // of the folder it leads to; -1: ours
+    QTest::addColumn<int>("targetMode");
+    QTest::addColumn<QByteArray>("refusal"); // empty: the journal is kept there
+    QTest::newRow("a link of ours into a folder of ours")
+        << true << -1 << -1 << 0755 << QByteArray();
+    QTest::newRow("a link of ours into another user's open folder")
+        << true << -1 << 12345 << 0777 << "belongs to another user"_ba;
+    QTest::newRow("a link of another user")
+        << true << 12345 << -1 << 0755 << "belongs to another user"_ba;
+    QTest::newRow("a folder of ours that others can write to")
+        << false << -1 << -1 << 0777 << "other users can write to"_ba;
+}
+
+// The journal's folder leads where another user could read or change the journal: Rename runs
+// without one and says so, Undo says that it cannot read one, and nothing is written there.
+void TestHeadless::stateFolderOfAnotherUser()
+{
+    QFETCH(bool, link);
+    QFETCH(int, linkOwner);
+    QFETCH(int, targetOwner);
+    QFETCH(int, targetMode);
+    QFETCH(QByteArray, refusal);
+    if (geteuid() != 0 && (linkOwner >= 0 || targetOwner >= 0))
+        QSKIP("only root can give a folder to another user");
+    QVERIFY(tree_->files({"m/a_b.mp3"}));
+    const QByteArray state = QFile::encodeName(QFileInfo(journalFile()).path());
+    const QByteArray target = link ? tree_->path("target") : state;
+    QVERIFY(QDir().mkpath(QFileInfo(QFileInfo(journalFile()).path()).path()));
+    QVERIFY(QDir().mkpath(QFile::decodeName(target)));
+    if (targetOwner >= 0)
+        QVERIFY(chown(target.constData(), uid_t(targetOwner), gid_t(targetOwner)) == 0);
+    QVERIFY(chmod(target.constData(), mode_t(targetMode)) == 0);
+    if (link)
+        QVERIFY(symlink(target.constData(), state.constData()) == 0);
+    if (linkOwner >= 0)
+        QVERIFY(lchown(state.constData(), uid_t(linkOwner), gid_t(linkOwner)) == 0);
+
+    const SpawnResult renamed = run({"--rename", tree_->path("m")});
+    QCOMPARE(renamed.exitCode, 0);
+    QCOMPARE(tree_->list("m"), QByteArrayList{"a b.mp3"});
+    const SpawnResult undone = run({"--undo"});
+    if (refusal.isEmpty()) {
+        QCOMPARE(undone.exitCode, 0);
+        QCOMPARE(tree_->list("m"), QByteArrayList{"a_b.mp3"});
+        QVERIFY(QFileInfo(QFile::decodeName(target) + u"/vellmark.journal"_s).isFile());
+        return;
+    }
+    QVERIFY2(renamed.err.contains("cannot be undone"), renamed.err.constData());
+    QVERIFY2(renamed.err.contains(refusal), renamed.err.constData());
+    QVERIFY2(renamed.err.contains(linkOwner >= 0 ? state : target), renamed.err.constData());
+    QCOMPARE(undone.exitCode, 1);
+    QVERIFY2(undone.err.contains(refusal), undone.err.constData());
+    QCOMPARE(QDir(QFile::decodeName(target))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList());
+    QCOMPARE(tree_->list("m"), QByteArrayList{"a b.mp3"});
 }
 
 void TestHeadless::badUsage_data()
@@ -535,6 +715,81 @@ void TestHeadless::namesFromTags()
                                   "rename\tROOT/t/TRACK_05.mp3\t05 - Song a(b.mp3"}));
     QVERIFY2(result.err.contains("no valid regular expression"), result.err.constData());
     QCOMPARE(result.exitCode, 0);
+}
+
+// Files that crash the tag reader keep the proposals of their file names; the files beside
+// them are still named from their tags, and standard error names the others, exit status 1.
+void TestHeadless::hostileTagsAreNamed()
+{
+    QVERIFY(tree_->folder("t"));
+    TagValues values;
+    values.title = "Song";
+    values.track = "5";
+    QVERIFY(
+        writeTaggedFile(tree_->path("t/TRACK_05.mp3").toStdString(), TaggedFormat::Mp3, values));
+    QVERIFY(
+        writeHostileFile(tree_->path("t/chapters.mp3").toStdString(), HostileFile::NestedChapters));
+    QVERIFY(writeHostileFile(tree_->path("t/contents_x.mp3").toStdString(),
+                             HostileFile::NestedTablesOfContents));
+    QVERIFY(StartupFixture::write(QFile::decodeName(tree_->path("tags.ini")), kTags));
+
+    for (const QByteArray &mode : {"--preview"_ba, "--rename"_ba}) {
+        const SpawnResult result =
+            run({mode, "--settings", tree_->path("tags.ini"), tree_->path("t")});
+        const QByteArray state = mode == "--preview" ? "rename" : "renamed";
+        QCOMPARE(result.out, records({"unchanged\tROOT/t/chapters.mp3\tchapters.mp3",
+                                      state + "\tROOT/t/contents_x.mp3\tcontents x.mp3",
+                                      state + "\tROOT/t/TRACK_05.mp3\t05 - Song.mp3"}));
+        for (const QByteArray &file : {"chapters.mp3"_ba, "contents_x.mp3"_ba}) {
+            const QByteArray line = "vellmark: " + tree_->path("t/" + file) +
+                                    ": Named from the file name: the tag reader crashed on it.";
+            QVERIFY2(result.err.contains(line), result.err.constData());
+        }
+        QVERIFY2(result.err.contains("The tags of 2 files could not be read"),
+                 result.err.constData());
+        QCOMPARE(result.exitCode, 1);
+        if (mode == "--preview")
+            continue;
+        QCOMPARE(tree_->list("t"),
+                 QByteArrayList({"05 - Song.mp3", "chapters.mp3", "contents x.mp3"}));
+    }
+}
+
+// The helper mode is chosen before the program's start-up: it makes no settings folder, state
+// folder or registry entry, whether it is used or started by hand.
+void TestHeadless::tagHelperWritesNothing()
+{
+    QVERIFY(tree_->folder("music"));
+    TagValues values;
+    values.title = "Song";
+    QVERIFY(writeTaggedFile(tree_->path("music/a.mp3").toStdString(), TaggedFormat::Mp3, values));
+
+    const SpawnResult byHand = run({"--read-tags"});
+    QCOMPARE(byHand.exitCode, 2);
+    QVERIFY2(byHand.err.contains("helper mode"), byHand.err.constData());
+    QCOMPARE(QDir(home_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+
+    // The helpers get this process's environment.
+    const QByteArray home = QFile::encodeName(home_);
+    const QByteArrayList names{"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME",
+                               "XDG_CACHE_HOME"};
+    QByteArrayList before;
+    for (const QByteArray &name : names)
+        before << qgetenv(name.constData());
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_STATE_HOME", home + "/.local/state");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    {
+        TagReaders readers(VELLMARK_PROGRAM);
+        QCOMPARE(readers.read(tree_->path("music/a.mp3"), false).title, u"Song"_s);
+    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        qputenv(names[i].constData(), before[i]);
+    QCOMPARE(QDir(home_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestHeadless::notReadOrNotProposedExitsOne_data()

@@ -1,3 +1,5 @@
+#include "check/unusablename.h"
+#include "rows/rowstate.h"
 #include "rules/namerules.h"
 #include "rules/searchpattern.h"
 
@@ -16,6 +18,8 @@ private Q_SLOTS:
     void regularExpression_data();
     void regularExpression();
     void patternErrorPlace();
+    void boundedProposal_data();
+    void boundedProposal();
 };
 
 void TestNameRules::proposeName_data()
@@ -209,6 +213,54 @@ void TestNameRules::patternErrorPlace()
     QVERIFY(error);
     QCOMPARE(error->offset, 2); // at the ")", whatever the bound put before the pattern
     QVERIFY(!error->message.isEmpty());
+}
+
+void TestNameRules::boundedProposal_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("ersetze");
+    QTest::addColumn<QString>("durch");
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<ReplaceOutcome>("outcome");
+
+    const auto row = [](const char *tag, const QString &input, const QString &ersetze,
+                        const QString &durch, bool regex, qsizetype length,
+                        ReplaceOutcome outcome = ReplaceOutcome::TooLong) {
+        QTest::newRow(tag) << input << ersetze << durch << regex << length << outcome;
+    };
+    const qsizetype cut = maxProposalLength + 1;
+    row("literal, long at every match", u"a_b_c_d.mp3"_s, u"_"_s, QString(2000, u'x'), false, cut);
+    row("empty matches and a megabyte", u"song.mp3"_s, u"x*"_s, QString(1 << 20, u'a'), true, cut);
+    row("a group again and again", u"song.mp3"_s, u"(.+)"_s, u"\\1"_s.repeated(1000), true, cut);
+    // Past the bound the first step stops, whatever the later ones would have made of it.
+    row("blanks that would shrink", u"a b.mp3"_s, u" "_s, QString(5000, u' '), false, cut);
+    row("the extension puts it over", u"a.mp3"_s, u"a\\.mp3"_s, QString(4093, u'x'), true, cut);
+    row("right at the bound, literal", u"a.mp3"_s, u"a"_s, QString(4092, u'x'), false,
+        maxProposalLength, ReplaceOutcome::Done);
+    row("right at the bound, regex", u"a.mp3"_s, u"a"_s, QString(4092, u'x'), true,
+        maxProposalLength, ReplaceOutcome::Done);
+}
+
+// No proposal is built past the bound, and a proposal cut there is too long for every folder.
+void TestNameRules::boundedProposal()
+{
+    QFETCH(QString, input);
+    QFETCH(qsizetype, length);
+    RenameSettings settings;
+    QFETCH(QString, ersetze);
+    QFETCH(QString, durch);
+    QFETCH(bool, regex);
+    settings.ersetze = ersetze;
+    settings.durch = durch;
+    settings.regex = regex;
+    ReplaceOutcome outcome;
+    const QString proposal = ::proposeName(input, settings, outcome);
+    QTEST(outcome, "outcome");
+    QCOMPARE(proposal.size(), length);
+    if (outcome == ReplaceOutcome::TooLong)
+        QCOMPARE(unusableReason(input.toUtf8(), proposal.toUtf8(), 1 << 20),
+                 UnusableReason::TooLong);
 }
 
 QTEST_APPLESS_MAIN(TestNameRules)

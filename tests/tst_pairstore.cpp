@@ -1,6 +1,6 @@
-#include "rename/bytearena.h"
-#include "rename/pairstore.h"
-#include "rename/podbuffer.h"
+#include "base/bytearena.h"
+#include "base/podbuffer.h"
+#include "rows/pairstore.h"
 
 #include <QScopeGuard>
 #include <QTest>

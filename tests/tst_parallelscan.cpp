@@ -1,9 +1,10 @@
-#include "rename/rowchecker.h"
+#include "check/rowchecker.h"
 #include "scan/dirscan.h"
 #include "search/parallelscan.h"
 
 #include "failingfolderread.h"
 #include "testtree.h"
+#include "threadstarts.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -17,6 +18,21 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Describes each file of a folder on its own, by its path.
+ParallelScan::Describe eachFile(std::function<QString(QByteArrayView path)> describe)
+{
+    return [describe = std::move(describe)](
+               QByteArrayView folder, std::span<const std::string_view> names,
+               std::vector<QString> &descriptions, const std::atomic<bool> &) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            QByteArray path = folder.toByteArray();
+            path.append(names[i].data(), qsizetype(names[i].size()));
+            descriptions[i] = describe(path);
+        }
+        return true;
+    };
+}
 
 QByteArrayList parallelScan(const QByteArray &folder, const QString &masks, int threads)
 {
@@ -66,10 +82,15 @@ private Q_SLOTS:
 void TestParallelScan::sameAsOneThread_data()
 {
     QTest::addColumn<int>("threads");
-    QTest::newRow("1") << 1;
-    QTest::newRow("2") << 2;
-    QTest::newRow("8") << 8;
-    QTest::newRow("32") << 32;
+    QTest::addColumn<int>("starts"); // how many threads the system lets start; -1: all
+    QTest::newRow("1") << 1 << -1;
+    QTest::newRow("2") << 2 << -1;
+    QTest::newRow("8") << 8 << -1;
+    QTest::newRow("32") << 32 << -1;
+    // A thread or address-space limit: the workers that started do the whole search, and where
+    // none did, the caller's thread does it.
+    QTest::newRow("8, of which 3 start") << 8 << 3;
+    QTest::newRow("8, of which none starts") << 8 << 0;
 }
 
 // Links to folders in both directions of the walk, a loop, folders that cannot be read, names
@@ -77,6 +98,7 @@ void TestParallelScan::sameAsOneThread_data()
 void TestParallelScan::sameAsOneThread()
 {
     QFETCH(int, threads);
+    QFETCH(int, starts);
     TestTree tree;
     QVERIFY(chmod(tree.root().constData(), 0755) == 0);
     for (int i = 0; i < 40; ++i) {
@@ -106,6 +128,7 @@ void TestParallelScan::sameAsOneThread()
                            !expected.contains(root + "/closed/secret.mp3") &&
                            expected.contains(root + "/dangling.mp3");
         for (int run = 0; run < 5; ++run) {
+            const ThreadStartLimit limit(starts);
             const QByteArrayList found = parallelScan(root, masks, threads);
             if (found != expected) {
                 qWarning() << "parallel:" << found << "\none thread:" << expected;
@@ -155,7 +178,7 @@ void TestParallelScan::checksAsForTheWholeList()
         const QByteArrayView name = path.sliced(path.lastIndexOf('/') + 1);
         return proposals.value(name.toByteArray(), QString::fromUtf8(name));
     };
-    ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, propose,
+    ParallelScan scan(tree.root(), u"*.mp3;*.ogg"_s, threads, {}, eachFile(propose),
                       ParallelScan::Keep::NamesAndChecks);
     const PairStore found = scan.takeResult();
     const std::vector<FilePair> pairs = found.pairs();
@@ -228,11 +251,11 @@ void TestParallelScan::failureOnAWorker()
         int ended = 0;
         ParallelScan scan(
             tree.root(), u"*.mp3"_s, threads, [&ended] { ++ended; },
-            [](QByteArrayView path) {
+            eachFile([](QByteArrayView path) {
                 if (path.endsWith("/boom.mp3"))
                     throw std::bad_alloc();
                 return QString::fromUtf8(path);
-            });
+            }));
         QByteArrayList found;
         scan.takeResult(found);
         QVERIFY(scan.failure());

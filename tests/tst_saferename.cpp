@@ -1,15 +1,18 @@
+#include "check/rowchecker.h"
 #include "fs/filemove.h"
 #include "rename/batchrenamer.h"
-#include "rename/batchreport.h"
 #include "rename/journalrecords.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
-#include "rename/rowchecker.h"
-#include "rename/rowstate.h"
+#include "report/batchreport.h"
+#include "rows/rowstate.h"
 #include "startup/translations.h"
 
+#include "check/unusablename.h"
 #include "failingfolderread.h"
 #include "pairsin.h"
+#include "report/rowtexts.h"
+#include "rows/statecounts.h"
 #include "testtree.h"
 
 #include <QDir>
@@ -80,6 +83,11 @@ private Q_SLOTS:
     void planOrder_data();
     void planOrder();
     void failureInTheMiddleOfARing();
+    void ringWhoseWayBackFails_data();
+    void ringWhoseWayBackFails();
+    void undoRingWhoseWayBackFails();
+    void batchUnderTwoSpellings_data();
+    void batchUnderTwoSpellings();
     void crashInTheMiddleOfABatch();
     void damagedJournal_data();
     void damagedJournal();
@@ -105,7 +113,8 @@ private:
 void TestSafeRename::init()
 {
     QVERIFY(journal_.isValid());
-    QFile::remove(journalPath());
+    for (const QString &name : QDir(journal_.path()).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(journal_.filePath(name));
 }
 
 void TestSafeRename::batches_data()
@@ -315,6 +324,129 @@ void TestSafeRename::failureInTheMiddleOfARing()
     QCOMPARE(disk(tree), untouched({"a", "b", "c", "d"}));
 }
 
+void TestSafeRename::ringWhoseWayBackFails_data()
+{
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QList<int>>("failing");  // the calls of the move function that fail
+    QTest::addColumn<QByteArrayList>("left"); // the disk after the Rename, temporary names as "T"
+
+    // The swap's steps: b to T, a to b, T to a (fails); back: b to a, T to b (fails).
+    QTest::newRow("a swap, its first step not taken back")
+        << QStringList{u"a>b"_s, u"b>a"_s} << QList<int>{3, 5} << QByteArrayList{"T=b", "a=a"};
+    // The ring's steps: c to T, b to c, a to b, T to a (fails); back: b to a (fails), c to b,
+    // T to c (fails).
+    QTest::newRow("a three-ring, two steps not taken back")
+        << QStringList{u"a>b"_s, u"b>c"_s, u"c>a"_s} << QList<int>{4, 5, 7}
+        << QByteArrayList{"T=c", "b=a", "c=b"};
+}
+
+// A ring whose step fails, and whose way back fails too, leaves a file under the ring's
+// temporary name: the journal holds that name, and Undo puts the file back from it.
+void TestSafeRename::ringWhoseWayBackFails()
+{
+    QFETCH(QStringList, moves);
+    QFETCH(QList<int>, failing);
+    QFETCH(QByteArrayList, left);
+    TestTree tree;
+    QByteArrayList files;
+    for (const QString &move : moves)
+        files << move.first(1).toUtf8();
+    QVERIFY(tree.files(files));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    int calls = 0;
+    options.move = [&](int dir, const QByteArray &from, const QByteArray &to) {
+        return failing.contains(++calls) ? EIO : moveNoReplaceInFolder(dir, from, to);
+    };
+    const BatchResult result = renameBatch(pairsIn(tree, moves), options);
+    QCOMPARE(result.stranded, 1);
+    QVERIFY2(renameSummary(result, journal.path()).contains(u"temporary name"_s),
+             qPrintable(renameSummary(result, journal.path())));
+    QByteArrayList disk = ::disk(tree);
+    for (QByteArray &entry : disk) {
+        if (entry.startsWith(".vellmark-"))
+            entry = "T" + entry.sliced(entry.indexOf('='));
+    }
+    std::sort(disk.begin(), disk.end());
+    QCOMPARE(disk, left);
+
+    const UndoResult undo = undoLastBatch(journal);
+    QVERIFY(undo.failed.empty());
+    QCOMPARE(::disk(tree), untouched(files));
+    QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
+}
+
+// The same in Undo's own ring, whose last step finds its name taken: the files of the ring are
+// not given up, and the next Undo puts them back, also the one under Undo's temporary name.
+void TestSafeRename::undoRingWhoseWayBackFails()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"a", "b"}));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    QCOMPARE(renameBatch(pairsIn(tree, {u"a>b"_s, u"b>a"_s}), options).renamed, 2);
+    int calls = 0;
+    options.move = [&](int dir, const QByteArray &from, const QByteArray &to) {
+        ++calls;
+        return calls == 3 ? EEXIST : calls == 5 ? EIO : moveNoReplaceInFolder(dir, from, to);
+    };
+    // Neither file of the ring is given up: one waits under Undo's temporary name, and the other
+    // was taken back by the ring, not kept out of its name.
+    const UndoResult first = undoLastBatch(journal, options);
+    QCOMPARE(first.unsettled, 2);
+    QCOMPARE(countContaining(tree.list(), "-undo.tmp"), 1);
+    const UndoResult second = undoLastBatch(journal);
+    QVERIFY2(second.failed.empty(), qPrintable(undoSummary(second, journal.path())));
+    QCOMPARE(disk(tree), untouched({"a", "b"}));
+}
+
+void TestSafeRename::batchUnderTwoSpellings_data()
+{
+    QTest::addColumn<QStringList>("moves"); // in r, the folder, or in l, a link to it
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<int>("renamed");
+
+    QTest::newRow("a swap") << QStringList{u"r/a>b"_s, u"l/b>a"_s}
+                            << QByteArrayList{"a=r/b", "b=r/a"} << 2;
+    QTest::newRow("a chain, its free end first in the list")
+        << QStringList{u"l/b>c"_s, u"r/a>b"_s} << QByteArrayList{"b=r/a", "c=r/b"} << 2;
+    QTest::newRow("two files bound for one name")
+        << QStringList{u"r/a>x"_s, u"l/b>x"_s} << QByteArrayList{"a=r/a", "x=r/b"} << 1;
+    QTest::newRow("one file under both spellings")
+        << QStringList{u"r/a>x"_s, u"l/a>y"_s} << QByteArrayList{"b=r/b", "y=r/a"} << 1;
+}
+
+// A folder reached under two spellings (a link and the real path) is one folder to the plan and
+// to Undo: chains and rings across the spellings are seen, two files never take one name, and
+// Undo puts every file back.
+void TestSafeRename::batchUnderTwoSpellings()
+{
+    QFETCH(QStringList, moves);
+    QFETCH(QByteArrayList, after);
+    QFETCH(int, renamed);
+    TestTree tree;
+    QVERIFY(tree.files({"r/a", "r/b"}));
+    QVERIFY(tree.link("r", "l"));
+    const auto folder = [&tree] {
+        QByteArrayList entries;
+        for (const QByteArray &name : tree.list("r"))
+            entries << name + '=' + tree.content("r/" + name);
+        return entries;
+    };
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    const BatchResult result = renameBatch(pairsIn(tree, moves), options);
+    QCOMPARE(result.renamed, renamed);
+    QCOMPARE(folder(), after);
+    const UndoResult undo = undoLastBatch(journal);
+    QVERIFY2(undo.failed.empty(), qPrintable(undoSummary(undo, journal.path())));
+    QCOMPARE(undo.restored.size(), size_t(renamed));
+    QCOMPARE(folder(), (QByteArrayList{"a=r/a", "b=r/b"}));
+}
+
 // A process killed while it renames 10,000 files (swaps among them): Undo, working from the
 // journal and the disk, gives every file its old name back.
 void TestSafeRename::crashInTheMiddleOfABatch()
@@ -376,7 +508,8 @@ void TestSafeRename::damagedJournal_data()
     QTest::newRow("cut short") << 1 << int(UndoResult::Nothing);
 }
 
-// A damaged record is reported and never acted on; Rename still journals new batches after it.
+// A damaged record is reported and never acted on, and its journal moved aside; Rename still
+// journals new batches after it.
 void TestSafeRename::damagedJournal()
 {
     QFETCH(int, damage);
@@ -417,7 +550,10 @@ void TestSafeRename::damagedJournal()
         QVERIFY(undo.planCutShort);
     }
     QCOMPARE(tree.list(), QByteArrayList{"b"});
-    QCOMPARE(journal.hasBatchToUndo(), kind == UndoResult::Damaged);
+    // The damaged journal is kept aside; the new one holds nothing of it that could be undone.
+    QCOMPARE(QDir(journal_.path()).entryList({u"vellmark.journal.damaged-*"_s}).size(),
+             kind == UndoResult::Damaged ? 1 : 0);
+    QVERIFY(!journal.hasBatchToUndo());
 
     // The next batch is journaled and can be undone.
     const BatchResult second = renameBatch(pairsIn(tree, {u"b>c"_s}), options);

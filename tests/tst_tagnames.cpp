@@ -1,6 +1,6 @@
 #include "rules/pathproposal.h"
 #include "rules/tagnames.h"
-#include "rules/tagreader.h"
+#include "tags/tagreaders.h"
 
 #include "taggedfiles.h"
 #include "testtree.h"
@@ -58,6 +58,8 @@ private:
     QByteArray write(const QByteArray &name, TaggedFormat format, const TagValues &values);
 
     std::unique_ptr<TestTree> tree_;
+    // Every row's tags are read as the program reads them, by its helpers.
+    TagReaders tags_{VELLMARK_PROGRAM};
 };
 
 void TestTagNames::init()
@@ -172,6 +174,10 @@ void TestTagNames::fromTags_data()
     QTest::newRow("Ogg Vorbis named .aac")
         << TaggedFormat::OggVorbis << "a.aac"_ba << song("A", "B") << tagSettings(plain)
         << u"A - B.aac"_s;
+    // Built no further than one unit past the bound of a proposal, so it is too long anywhere.
+    QTest::newRow("a pattern past the bound")
+        << TaggedFormat::Mp3 << "a.mp3"_ba << song("A", "ab")
+        << tagSettings(u"%title%"_s.repeated(3000)) << u"ab"_s.repeated(3000).first(4097);
 }
 
 void TestTagNames::fromTags()
@@ -184,7 +190,7 @@ void TestTagNames::fromTags()
     QVERIFY(!path.isEmpty());
     QString buffer;
     ProposalNote note;
-    QTEST(proposeForPath(path, settings, buffer, &note), "expected");
+    QTEST(proposeForPath(path, settings, buffer, &note, &tags_), "expected");
     QVERIFY2(note.reason.isEmpty(), qPrintable(note.reason));
     QVERIFY(note.tags.readable);
 }
@@ -258,7 +264,7 @@ void TestTagNames::fallsBackOnTheFileName()
     withoutTags.tagnames = false;
     const QString fromName = proposeForPath(path, withoutTags, buffer);
     QVERIFY(!fromName.isEmpty());
-    QCOMPARE(proposeForPath(path, settings, buffer, &note), fromName);
+    QCOMPARE(proposeForPath(path, settings, buffer, &note, &tags_), fromName);
     QVERIFY2(note.reason.contains(reason), qPrintable(note.reason));
     QVERIFY2(note.reason.startsWith(u"Named from the file name"_s), qPrintable(note.reason));
 }
@@ -288,11 +294,11 @@ void TestTagNames::toolTipLists()
     values.track = "3";
     values.date = "1991";
     const QByteArray path = write("a.mp3", TaggedFormat::Mp3, values);
-    const TrackTags tags = readTrackTags(path, true);
+    const TrackTags tags = tags_.read(path, true);
     QVERIFY(tags.readable);
     QCOMPARE(describeTags(tags), u"Artist: Nirvana\nAlbum: Nevermind\nTitle: Lithium\nTrack: 3\n"
                                  u"Year: 1991"_s);
-    QCOMPARE(describeTags(readTrackTags(write("b.flac", TaggedFormat::Flac, {}), true)),
+    QCOMPARE(describeTags(tags_.read(write("b.flac", TaggedFormat::Flac, {}), true)),
              u"No tags."_s);
 }
 
@@ -304,7 +310,7 @@ void TestTagNames::offStaysAsToday()
     settings.tagnames = false;
     QString buffer;
     ProposalNote note;
-    QCOMPARE(proposeForPath(path, settings, buffer, &note), u"01 some name.mp3"_s);
+    QCOMPARE(proposeForPath(path, settings, buffer, &note, &tags_), u"01 some name.mp3"_s);
     QVERIFY(note.isEmpty());
 }
 

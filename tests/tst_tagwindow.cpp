@@ -2,7 +2,7 @@
 #include "app/windowlinks.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 #include "settingswindow/labelededit.h"
 #include "settingswindow/settingsform.h"
 #include "startupfixture.h"
@@ -31,6 +31,7 @@ struct Program
 
     Program()
     {
+        main.setTagHelper(VELLMARK_PROGRAM);
         connectWindows(main, settings);
         Application::guarded([this] { settings.FormCreate(); });
         main.setJournalPath(QFile::decodeName(QFile::encodeName(settingsFilePath())) +
@@ -122,6 +123,8 @@ private Q_SLOTS:
     void cleanup();
     void okSwitchesTagsOn();
     void addFolderReadsFilesOnlyWithTagsOn();
+    void hostileFilesCostTheirTagsOnly();
+    void cancelStopsAStalledRead();
     void dropReadsTags();
     void relistedWithoutTags();
     void longRebuildAnswersAndCancels();
@@ -223,6 +226,55 @@ void TestTagWindow::addFolderReadsFilesOnlyWithTagsOn()
     opened.erase(std::unique(opened.begin(), opened.end()), opened.end());
     QCOMPARE(opened, QByteArrayList({"TRACK_01.mp3", "TRACK_02.ogg", "pipe.mp3"}));
     QVERIFY(program.toolTip(1, FilePairList::PathColumn).contains(u"Title: One"_s));
+}
+
+// Files that crash or stall the tag reader are named from their file names and counted under
+// the lists; the files beside them still get their names from tags.
+void TestTagWindow::hostileFilesCostTheirTagsOnly()
+{
+    Program program;
+    QVERIFY(!tagged("h/TRACK_01.mp3", song("A", "One")).isEmpty());
+    QVERIFY(!tagged("h/TRACK_02.m4a", song("A", "Two"), TaggedFormat::M4a).isEmpty());
+    const struct
+    {
+        QByteArray name;
+        HostileFile kind;
+    } hostile[] = {{"h/chapters.mp3", HostileFile::NestedChapters},
+                   {"h/contents.mp3", HostileFile::NestedTablesOfContents},
+                   {"h/atoms.m4a", HostileFile::NestedAtoms},
+                   {"h/zeros.mp3", HostileFile::HugeSparse}};
+    for (const auto &[name, kind] : hostile)
+        QVERIFY(writeHostileFile(tree_->path(name).toStdString(), kind));
+    program.ok([&] {
+        program.check(u"tagnames"_s)->setChecked(true);
+        program.edit(u"extensions"_s)->setText(u"*.mp3;*.m4a"_s);
+    });
+
+    program.main.searchFolder(tree_->path("h"));
+    QCOMPARE(program.proposals(),
+             QStringList({u"chapters.mp3"_s, u"contents.mp3"_s, u"A - One.mp3"_s, u"zeros.mp3"_s,
+                          u"atoms.m4a"_s, u"A - Two.m4a"_s}));
+    QVERIFY2(program.main.outcome().startsWith(u"The tags of 4 file"_s),
+             qPrintable(program.main.outcome()));
+    QVERIFY(program.toolTip(0, FilePairList::ProposalColumn)
+                .endsWith(u"\nNamed from the file name: the tag reader crashed on it."_s));
+    QVERIFY(program.toolTip(3, FilePairList::ProposalColumn)
+                .endsWith(u"\nNamed from the file name: the tag reader took too long on it."_s));
+    QCOMPARE(program.main.filePairs()->state(0), RowState::Unchanged);
+}
+
+// Cancel File Search while a file holds the tag reader ends the search there, long before the
+// reader's time bound would have.
+void TestTagWindow::cancelStopsAStalledRead()
+{
+    Program program;
+    QVERIFY(!tagged("s/a.mp3", song("A", "One")).isEmpty());
+    QVERIFY(writeHostileFile(tree_->path("s/zeros.mp3").toStdString(), HostileFile::HugeSparse));
+    program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
+    QTimer::singleShot(300, &program.main, [&] { program.main.CancelFileSearch1Click(); });
+    program.main.searchFolder(tree_->path("s"));
+    // The folder was not read to its end: none of its files is listed.
+    QCOMPARE(program.main.filePairs()->count(), 0);
 }
 
 void TestTagWindow::dropReadsTags()

@@ -1,14 +1,15 @@
+#include "check/rowchecker.h"
 #include "fs/filemovecalls.h"
 #include "rename/batchrenamer.h"
-#include "rename/batchreport.h"
 #include "rename/journalrecords.h"
 #include "rename/renamejournal.h"
-#include "rename/rowchecker.h"
-#include "rename/rowstate.h"
+#include "report/batchreport.h"
+#include "rows/rowstate.h"
 
 #include "failingfolderread.h"
 #include "fusemount.h"
 #include "pairsin.h"
+#include "scratchmount.h"
 #include "testtree.h"
 
 #include <QDir>
@@ -102,10 +103,17 @@ private Q_SLOTS:
     void init();
     void undoMovesOnlyTheJournaledFile_data();
     void undoMovesOnlyTheJournaledFile();
+    void reusedInodeNumber_data();
+    void reusedInodeNumber();
+    void oneRunAtATime_data();
     void oneRunAtATime();
     void twoRunsAtOnce();
+    void olderPlanRecordsStillUndo_data();
+    void olderPlanRecordsStillUndo();
     void strictReader_data();
     void strictReader();
+    void damagedJournalMovedAside_data();
+    void damagedJournalMovedAside();
     void fullDisk();
     void endRecordNotWritten();
     void fuseIdentity();
@@ -183,17 +191,122 @@ void TestUndoSafety::undoMovesOnlyTheJournaledFile()
     QVERIFY(tree.exists("m/x"));
 }
 
+void TestUndoSafety::reusedInodeNumber_data()
+{
+    QTest::addColumn<int>("kind");      // ScratchMount::Kind
+    QTest::addColumn<bool>("sameTime"); // the new file also gets the old one's modification time
+
+    QTest::newRow("ext4 on a loop device") << int(ScratchMount::Ext4) << false;
+    QTest::newRow("ext4, size and time alike, born later") << int(ScratchMount::Ext4) << true;
+    QTest::newRow("tmpfs") << int(ScratchMount::Tmpfs) << false;
+    QTest::newRow("tmpfs, size and time alike, born later") << int(ScratchMount::Tmpfs) << true;
+}
+
+// The renamed file deleted and new files of the same size made until one gets its inode number
+// (ext4 hands it out again at once): Undo names the new file as changed and leaves it where it
+// is, moves back only what the batch moved, and goes on to the batch before.
+void TestUndoSafety::reusedInodeNumber()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, sameTime);
+    ScratchMount mount;
+    if (!mount.mount(ScratchMount::Kind(kind)))
+        QSKIP(qPrintable(mount.why()));
+    const QByteArray m = QFile::encodeName(mount.path()) + "/m/";
+    QCOMPARE(::mkdir(m.constData(), 0755), 0);
+    const auto path = [&m](const char *name) { return m + name; };
+    constexpr int rounds = 5;
+    int reused = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QVERIFY(writeFile(QFile::decodeName(path("a.mp3")), "the renamed file"));
+        QVERIFY(writeFile(QFile::decodeName(path("c.mp3")), "moved back"));
+        QVERIFY(writeFile(QFile::decodeName(path("e.mp3")), "an older batch"));
+        RenameJournal journal(journalPath());
+        BatchOptions options;
+        options.journal = &journal;
+        QCOMPARE(renameBatch({{path("e.mp3"), u"f.mp3"_s}}, options).renamed, 1);
+        QCOMPARE(renameBatch({{path("a.mp3"), u"b.mp3"_s}, {path("c.mp3"), u"d.mp3"_s}}, options)
+                     .renamed,
+                 2);
+        struct stat renamed;
+        QCOMPARE(::lstat(path("b.mp3").constData(), &renamed), 0);
+        QCOMPARE(::unlink(path("b.mp3").constData()), 0);
+        struct stat made = {};
+        for (int tries = 0; tries < 1000; ++tries) {
+            QVERIFY(writeFile(QFile::decodeName(path("b.mp3")), "an unrelated one"));
+            QCOMPARE(::lstat(path("b.mp3").constData(), &made), 0);
+            if (made.st_ino == renamed.st_ino)
+                break;
+            QCOMPARE(::unlink(path("b.mp3").constData()), 0);
+        }
+        if (made.st_ino == renamed.st_ino) {
+            ++reused;
+        } else {
+            QVERIFY(writeFile(QFile::decodeName(path("b.mp3")), "an unrelated one"));
+        }
+        if (sameTime) {
+            struct statx born;
+            QCOMPARE(statx(AT_FDCWD, path("b.mp3").constData(), 0, STATX_BTIME, &born), 0);
+            if (!(born.stx_mask & STATX_BTIME))
+                QSKIP("this file system gives no birth time");
+            const struct timespec times[2] = {renamed.st_atim, renamed.st_mtim};
+            QCOMPARE(utimensat(AT_FDCWD, path("b.mp3").constData(), times, 0), 0);
+        }
+
+        const UndoResult undo = undoLastBatch(journal);
+        QCOMPARE(undo.kind, UndoResult::Undone);
+        QCOMPARE(undo.restored.size(), size_t(1));
+        QCOMPARE(undo.restored[0].path, path("c.mp3"));
+        QCOMPARE(undo.failed.size(), size_t(1));
+        QVERIFY(undo.failed[0].changed);
+        QCOMPARE(undo.failed[0].path, path("b.mp3"));
+        const QString summary = undoSummary(undo, journal.path());
+        QVERIFY2(summary.contains(u"b.mp3"_s) && summary.contains(u"changed since the rename"_s),
+                 qPrintable(summary));
+        QCOMPARE(readFile(QFile::decodeName(path("b.mp3"))), "an unrelated one"_ba);
+        QVERIFY(!QFile::exists(QFile::decodeName(path("a.mp3"))));
+        // The changed file holds nothing back: the next Undo takes the batch before.
+        const UndoResult older = undoLastBatch(journal);
+        QCOMPARE(older.restored.size(), size_t(1));
+        QCOMPARE(older.restored[0].path, path("e.mp3"));
+        QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
+
+        for (const char *name : {"b.mp3", "c.mp3", "e.mp3"})
+            QCOMPARE(::unlink(path(name).constData()), 0);
+        QVERIFY(QFile::remove(journalPath()));
+    }
+    if (kind == ScratchMount::Ext4)
+        QCOMPARE(reused, rounds);
+    else
+        qInfo("a freed inode number came back in %d of %d rounds", reused, rounds);
+}
+
+void TestUndoSafety::oneRunAtATime_data()
+{
+    QTest::addColumn<bool>("lockFileDeleted");
+    QTest::newRow("an older version holding the lock file") << false;
+    QTest::newRow("a run whose lock file was deleted") << true;
+}
+
 // While another run holds the journal, Rename waits, saying so, and can give up.
 void TestUndoSafety::oneRunAtATime()
 {
+    QFETCH(bool, lockFileDeleted);
     TestTree tree;
     QVERIFY(tree.files({"a", "b"}));
     RenameJournal journal(journalPath());
     QVERIFY(QDir().mkpath(dir_.path()));
-    const int other = ::open(QFile::encodeName(journal.lockPath()).constData(),
-                             O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    QVERIFY(other >= 0);
-    QCOMPARE(flock(other, LOCK_EX), 0);
+    int other = -1;
+    RenameJournal first(journalPath());
+    if (lockFileDeleted) {
+        QCOMPARE(first.open(), RenameJournal::Opened::Ready);
+        QCOMPARE(::unlink(QFile::encodeName(journal.lockPath()).constData()), 0);
+    } else {
+        other = ::open(QFile::encodeName(journal.lockPath()).constData(),
+                       O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(other >= 0);
+        QCOMPARE(flock(other, LOCK_EX), 0);
+    }
 
     BatchOptions options;
     options.journal = &journal;
@@ -209,8 +322,11 @@ void TestUndoSafety::oneRunAtATime()
     // Once the other run is done, the waiting one goes on.
     waits = 0;
     options.whileWaiting = [&] {
-        if (++waits == 2)
-            ::close(other);
+        if (++waits == 2) {
+            first.close();
+            if (other >= 0)
+                ::close(other);
+        }
         return true;
     };
     const BatchResult done = renameBatch(pairsIn(tree, {u"a>x"_s}), options);
@@ -260,6 +376,72 @@ void TestUndoSafety::twoRunsAtOnce()
     QCOMPARE(undone, 2 * batches);
     QCOMPARE(tree.list("one"), QByteArrayList{"f0"});
     QCOMPARE(tree.list("two"), QByteArrayList{"f0"});
+}
+
+void TestUndoSafety::olderPlanRecordsStillUndo_data()
+{
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<bool>("ring"); // the batch stopped after its ring's first step
+
+    QTest::newRow("the first kind") << quint32(journal::OldPlanRecord) << false;
+    QTest::newRow("the first kind, a ring cut short") << quint32(journal::OldPlanRecord) << true;
+    QTest::newRow("with identities") << quint32(journal::IdentityPlanRecord) << false;
+    QTest::newRow("with identities, a ring cut short")
+        << quint32(journal::IdentityPlanRecord) << true;
+}
+
+// Journals written before every file had its witnesses still undo, also from the temporary name
+// their rings were known by.
+void TestUndoSafety::olderPlanRecordsStillUndo()
+{
+    QFETCH(quint32, type);
+    QFETCH(bool, ring);
+    TestTree tree;
+    constexpr quint64 id = 42;
+    const QByteArray renamed = ring ? RenameJournal::temporaryName(id, 0) : QByteArray("b");
+    QVERIFY(tree.file("m/" + renamed));
+    struct stat folder;
+    struct stat file;
+    QCOMPARE(::stat(tree.path("m").constData(), &folder), 0);
+    QCOMPARE(::stat(tree.path("m/" + renamed).constData(), &file), 0);
+    const auto u32 = [](quint32 value) {
+        QByteArray out(4, Qt::Uninitialized);
+        qToLittleEndian(value, out.data());
+        return out;
+    };
+    const auto u64 = [](quint64 value) {
+        QByteArray out(8, Qt::Uninitialized);
+        qToLittleEndian(value, out.data());
+        return out;
+    };
+    const auto bytes = [&](const QByteArray &b) { return u32(quint32(b.size())) + b; };
+    const bool old = type == journal::OldPlanRecord;
+    QByteArray payload = u64(1'700'000'000'000) + u32(1) + bytes(tree.path("m") + '/');
+    if (!old)
+        payload += u64(folder.st_dev) + u64(folder.st_ino);
+    // a to b, and b to a (a swap) where the ring is asked for: its first step, a to the
+    // temporary name, was made.
+    payload += u32(ring ? 2 : 1) + u32(0) + bytes("a") + bytes("b") + u64(file.st_ino);
+    payload += old ? u32(ring) : u64(0) + u64(0) + u32(ring ? 3 : 2);
+    if (ring) {
+        QVERIFY(tree.file("m/b"));
+        struct stat other;
+        QCOMPARE(::stat(tree.path("m/b").constData(), &other), 0);
+        payload += u32(0) + bytes("b") + bytes("a") + u64(other.st_ino);
+        payload += old ? u32(0) : u64(0) + u64(0) + u32(2);
+    }
+    QByteArray journalBytes = journal::fileMagic.toByteArray() + forgedRecord(type, id, payload);
+    if (!ring)
+        journalBytes += journal::doneRecord(id, {true});
+    QVERIFY(writeFile(journalPath(), journalBytes));
+
+    RenameJournal journal(journalPath());
+    const UndoResult undo = undoLastBatch(journal);
+    QVERIFY2(undo.kind == UndoResult::Undone && undo.failed.empty(),
+             qPrintable(undoSummary(undo, journal.path())));
+    QCOMPARE(tree.list("m"), ring ? (QByteArrayList{"a", "b"}) : QByteArrayList{"a"});
+    QCOMPARE(tree.content("m/a"), "m/" + renamed);
+    QCOMPARE(QDir(dir_.path()).entryList({u"vellmark.journal.damaged-*"_s}).size(), 0);
 }
 
 void TestUndoSafety::strictReader_data()
@@ -349,6 +531,90 @@ void TestUndoSafety::strictReader()
         QCOMPARE(undoLastBatch(journal).kind, UndoResult::Undone);
         QCOMPARE(tree.list("m"), (QByteArrayList{"a", "c"}));
     }
+}
+
+void TestUndoSafety::damagedJournalMovedAside_data()
+{
+    // Three batches, a>b, c>d and e>f, each a plan and an end record after the journal's head.
+    QTest::addColumn<int>("record"); // the record damaged, from 0; -1: the head
+    QTest::addColumn<int>("at");     // the byte of it flipped; -1: its length beyond the file's end
+    QTest::addColumn<bool>("renameFirst");
+    QTest::addColumn<bool>("firstStops"); // the first Undo moves nothing
+    QTest::addColumn<QByteArrayList>("after");
+
+    const QByteArrayList all{"a", "c", "e"};
+    QTest::newRow("a byte of the head") << -1 << 5 << false << false << all;
+    QTest::newRow("a byte of the head, then a Rename")
+        << -1 << 5 << true << false << QByteArrayList{"a", "c", "e", "g"};
+    QTest::newRow("a byte of the oldest plan")
+        << 0 << 40 << false << false << QByteArrayList{"b", "c", "e"};
+    QTest::newRow("the type of the middle plan")
+        << 2 << 4 << false << false << QByteArrayList{"a", "d", "e"};
+    QTest::newRow("a byte of the newest plan")
+        << 4 << 40 << false << true << QByteArrayList{"a", "c", "f"};
+    // A whole record that looks cut short is no record cut short: it is not cut.
+    QTest::newRow("the length of the last record") << 5 << -1 << false << true << all;
+    QTest::newRow("the length of the oldest plan")
+        << 0 << -1 << false << false << QByteArrayList{"b", "c", "e"};
+}
+
+// A journal with a flipped byte is never cut: it is moved aside byte for byte, said once, and a
+// new journal holds every batch that checks, which still undo; where the damage may have been the
+// last batch, the first Undo moves nothing.
+void TestUndoSafety::damagedJournalMovedAside()
+{
+    QFETCH(int, record);
+    QFETCH(int, at);
+    QFETCH(bool, renameFirst);
+    QFETCH(bool, firstStops);
+    QFETCH(QByteArrayList, after);
+    TestTree tree;
+    QVERIFY(tree.files({"a", "c", "e", "g"}));
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    for (const QString &move : {u"a>b"_s, u"c>d"_s, u"e>f"_s})
+        QVERIFY(renameBatch(pairsIn(tree, {move}), options).journaled);
+    QByteArray bytes = readFile(journalPath());
+    std::vector<qsizetype> records;
+    for (qsizetype offset = journal::fileMagic.size(); offset < bytes.size();
+         offset += 28 + qsizetype(qFromLittleEndian<quint64>(bytes.constData() + offset + 16)))
+        records.push_back(offset);
+    QCOMPARE(records.size(), size_t(6));
+    const qsizetype start = record < 0 ? 0 : records[size_t(record)];
+    if (at < 0)
+        qToLittleEndian<quint64>(quint64(bytes.size()), bytes.data() + start + 16);
+    else
+        bytes[start + at] = char(bytes[start + at] ^ 0x10);
+    QVERIFY(writeFile(journalPath(), bytes));
+
+    QStringList summaries;
+    QByteArrayList listed = tree.list();
+    listed.removeAll("g");
+    if (renameFirst) {
+        const BatchResult result = renameBatch(pairsIn(tree, {u"g>h"_s}), options);
+        QVERIFY(result.journaled);
+        summaries << renameSummary(result, journal.path());
+    }
+    const UndoResult first = undoLastBatch(journal);
+    summaries << undoSummary(first, journal.path());
+    if (firstStops) {
+        QCOMPARE(first.kind, UndoResult::Damaged);
+        QCOMPARE(tree.list(), listed + QByteArrayList{"g"});
+    } else {
+        QCOMPARE(first.kind, UndoResult::Undone);
+    }
+    for (int i = 0; i < 5 && undoLastBatch(journal).kind != UndoResult::Nothing; ++i) {
+    }
+    QCOMPARE(tree.list(), after + (renameFirst ? QByteArrayList() : QByteArrayList{"g"}));
+
+    const QStringList aside =
+        QDir(dir_.path()).entryList({u"vellmark.journal.damaged-*"_s}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readFile(dir_.filePath(aside[0])), bytes);
+    QVERIFY2(summaries[0].contains(aside[0]), qPrintable(summaries[0]));
+    const UndoResult later = undoLastBatch(journal);
+    QVERIFY(!undoSummary(later, journal.path()).contains(u"damaged"_s));
 }
 
 // A write that fails half way (a full disk, a file-size limit) is cut back: the journal stays as

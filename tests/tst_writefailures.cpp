@@ -9,6 +9,8 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void linkedSettingsFileStaysALink();
+    void foreignLinksRefused_data();
+    void foreignLinksRefused();
 };
 
 void TestWriteFailures::failedWriteKeepsOldFile_data()
@@ -148,6 +152,80 @@ void TestWriteFailures::linkedSettingsFileStaysALink()
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(IniFile::load(real).readString(u"settingsform"_s, u"durch"_s, {}), u"new"_s);
+}
+
+void TestWriteFailures::foreignLinksRefused_data()
+{
+    QTest::addColumn<int>("linkOwner");   // of the settings link; -1: ours
+    QTest::addColumn<int>("folderOwner"); // of the folder it leads to; -1: ours
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("linkedFolder"); // the maker folder is the link, not the file
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a settings link planted by another user")
+        << 12345 << -1 << 0755 << false << u"The link LINK belongs to another user."_s;
+    QTest::newRow("a link of ours into another user's folder")
+        << -1 << 12345 << 0755 << false << u"The folder FOLDER belongs to another user."_s;
+    QTest::newRow("a link of ours into a folder others can write to")
+        << -1 << -1 << 0777 << false << u"Other users can write to the folder FOLDER."_s;
+    QTest::newRow("a maker folder linked into another user's open folder")
+        << -1 << 12345 << 0777 << true << u"The folder FOLDER belongs to another user."_s;
+}
+
+// Where a link that someone else planted, or a folder that someone else owns or may write to,
+// would take the settings, nothing is read or written there and the message names the culprit.
+void TestWriteFailures::foreignLinksRefused()
+{
+    QFETCH(int, linkOwner);
+    QFETCH(int, folderOwner);
+    QFETCH(int, folderMode);
+    QFETCH(bool, linkedFolder);
+    QFETCH(QString, refusal);
+    if (geteuid() != 0 && (linkOwner >= 0 || folderOwner >= 0))
+        QSKIP("only root can give a link or a folder to another user");
+    StartupFixture fixture;
+    const QString target = fixture.path(u"elsewhere");
+    QVERIFY(QDir().mkpath(target));
+    const QString precious = target + u"/vellmark.ini"_s;
+    if (!linkedFolder)
+        QVERIFY(StartupFixture::write(precious, kOld));
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(folderMode)) == 0);
+    if (folderOwner >= 0)
+        QVERIFY(::chown(QFile::encodeName(target).constData(), uid_t(folderOwner),
+                        gid_t(folderOwner)) == 0);
+    const QString folder = fixture.makerFolder().chopped(1);
+    const QString link = linkedFolder ? folder : folder + u"/vellmark.ini"_s;
+    if (!linkedFolder)
+        QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::link(linkedFolder ? target : precious, link));
+    if (linkOwner >= 0)
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(linkOwner)) ==
+                0);
+    const QByteArray before = StartupFixture::read(precious);
+
+    // Start-up makes nothing there, and the window's load and save are refused by name.
+    initLocations(fixture.environment);
+    QCOMPARE(settingsFilePath(), fixture.makerFolder() + u"vellmark.ini"_s);
+    const QString expected = refusal.replace(u"LINK"_s, link).replace(u"FOLDER"_s, target);
+    try {
+        IniFile::load(settingsFilePath());
+        QFAIL("read through the link");
+    } catch (const IniFileError &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).endsWith(expected), error.what());
+    }
+    IniFile ini = IniFile::fromBytes(kOld);
+    ini.writeString(u"settingsform"_s, u"durch"_s, u"new"_s);
+    QVERIFY_THROWS_EXCEPTION(IniFileError, ini.save(settingsFilePath()));
+    const QString backup = fixture.makerFolder() + u"vellmark.bak"_s;
+    QVERIFY(!copyFileReplacing(settingsFilePath(), fixture.path(u"config/copy.bak")));
+    if (!linkedFolder) {
+        QVERIFY(StartupFixture::write(backup, kOld));
+        QVERIFY(!copyFileReplacing(backup, settingsFilePath()));
+    }
+    QCOMPARE(StartupFixture::read(precious), before);
+    QStringList left = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                              QDir::Hidden | QDir::System);
+    QCOMPARE(left, linkedFolder ? QStringList() : QStringList{u"vellmark.ini"_s});
+    QVERIFY(!QFile::exists(fixture.path(u"config/copy.bak")));
 }
 
 QTEST_MAIN(TestWriteFailures)

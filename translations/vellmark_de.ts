@@ -435,6 +435,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Versuchen Sie %1.</translation>
     </message>
     <message>
+        <source>An internal error stopped the run: %1</source>
+        <translation>Ein interner Fehler hat den Lauf beendet: %1</translation>
+    </message>
+    <message>
         <source>The folder %1 could not be read (%2); its files are not listed.</source>
         <translation>Der Ordner %1 konnte nicht gelesen werden (%2); seine Dateien sind nicht aufgeführt.</translation>
     </message>
@@ -503,6 +507,25 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
 </context>
 <context>
+    <name>OwnedPath</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the link %1 belongs to another user</source>
+        <translation>die Verknüpfung %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>der Ordner %1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>other users can write to the folder %1</source>
+        <translation>andere Benutzer können in den Ordner %1 schreiben</translation>
+    </message>
+</context>
+<context>
     <name>PairStore</name>
     <message>
         <source>A list holds at most %1 folders; the files of further folders were not added.</source>
@@ -529,6 +552,62 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Rename was cancelled while another Vellmark was renaming; nothing was renamed.</source>
         <translation>Umbenennen wurde abgebrochen, während ein anderes Vellmark umbenannte; nichts wurde umbenannt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>It is kept as %1, and a new journal holds the %n batch(es) of it that checked.</source>
+        <translation>
+            <numerusform>Es wird als %1 aufbewahrt, und ein neues Journal enthält den %n Durchgang daraus, der die Prüfung bestanden hat.</numerusform>
+            <numerusform>Es wird als %1 aufbewahrt, und ein neues Journal enthält die %n Durchgänge daraus, die die Prüfung bestanden haben.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The journal was damaged (%1): it is kept as %2, and a new journal holds the %n batch(es) of it that checked.</source>
+        <translation>
+            <numerusform>Das Journal war beschädigt (%1): Es wird als %2 aufbewahrt, und ein neues Journal enthält den %n Durchgang daraus, der die Prüfung bestanden hat.</numerusform>
+            <numerusform>Das Journal war beschädigt (%1): Es wird als %2 aufbewahrt, und ein neues Journal enthält die %n Durchgänge daraus, die die Prüfung bestanden haben.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) of a swap could not be given back their names and wait under a temporary name; Undo Rename puts them back.</source>
+        <translation>
+            <numerusform>%n Datei eines Tauschs konnte ihren Namen nicht zurückerhalten und wartet unter einem vorläufigen Namen; „Umbenennen rückgängig machen“ stellt sie wieder her.</numerusform>
+            <numerusform>%n Dateien eines Tauschs konnten ihre Namen nicht zurückerhalten und warten unter einem vorläufigen Namen; „Umbenennen rückgängig machen“ stellt sie wieder her.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The journal %1 could not record the end of this Rename (%2); Undo will look at the disk to see which files were moved.</source>
+        <translation>Das Journal %1 konnte das Ende dieses Umbenennens nicht festhalten (%2); Rückgängig sieht auf dem Datenträger nach, welche Dateien verschoben wurden.</translation>
+    </message>
+    <message>
+        <source>changed since the rename</source>
+        <translation>seit dem Umbenennen verändert</translation>
+    </message>
+    <message>
+        <source>Undo Rename again takes the newest of them.</source>
+        <translation>„Umbenennen rückgängig machen“ nimmt sich beim nächsten Mal den neuesten davon vor.</translation>
+    </message>
+    <message>
+        <source>There is no Rename to undo: the last Rename was cut short before it renamed any file.</source>
+        <translation>Es gibt kein Umbenennen, das rückgängig zu machen wäre: Das letzte Umbenennen wurde abgebrochen, bevor es eine Datei umbenannt hatte.</translation>
+    </message>
+    <message>
+        <source>Cannot undo: the journal %1 cannot be read (%2); nothing was moved.</source>
+        <translation>Rückgängig nicht möglich: Das Journal %1 kann nicht gelesen werden (%2); nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>Undo Rename was cancelled while another Vellmark was renaming; nothing was moved.</source>
+        <translation>„Umbenennen rückgängig machen“ wurde abgebrochen, während ein anderes Vellmark umbenannte; nichts wurde verschoben.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Rename again to move back the %n file(s) that could not be reached now.</source>
+        <translation>
+            <numerusform>„Umbenennen rückgängig machen“ noch einmal, um die %n Datei zurückzuverschieben, die jetzt nicht erreichbar war.</numerusform>
+            <numerusform>„Umbenennen rückgängig machen“ noch einmal, um die %n Dateien zurückzuverschieben, die jetzt nicht erreichbar waren.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The last Rename was cut short before it renamed any file; this was the one before it.</source>
+        <translation>Das letzte Umbenennen wurde abgebrochen, bevor es eine Datei umbenannt hatte; dies war das davor.</translation>
     </message>
 </context>
 <context>
@@ -591,6 +670,22 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>its lock file %1: %2</source>
         <translation>seine Sperrdatei %1: %2</translation>
+    </message>
+    <message>
+        <source>the record of batch %1 at byte %2 does not check</source>
+        <translation>der Datensatz von Durchgang %1 bei Byte %2 besteht die Prüfung nicht</translation>
+    </message>
+    <message>
+        <source>its head is damaged</source>
+        <translation>sein Kopf ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it holds something at byte %1 that is not one of its records</source>
+        <translation>es enthält bei Byte %1 etwas, das keiner seiner Datensätze ist</translation>
+    </message>
+    <message>
+        <source>it is damaged (%1) and cannot be moved aside: %2</source>
+        <translation>es ist beschädigt (%1) und kann nicht beiseitegelegt werden: %2</translation>
     </message>
 </context>
 <context>
@@ -789,6 +884,18 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>No tags.</source>
         <translation>Keine Tags.</translation>
+    </message>
+    <message>
+        <source>the tag reader crashed on it</source>
+        <translation>der Tag-Leser ist an ihr abgestürzt</translation>
+    </message>
+    <message>
+        <source>the tag reader took too long on it</source>
+        <translation>der Tag-Leser hat für sie zu lange gebraucht</translation>
+    </message>
+    <message>
+        <source>the tag reader could not be started</source>
+        <translation>der Tag-Leser konnte nicht gestartet werden</translation>
     </message>
 </context>
 <context>
@@ -1289,6 +1396,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
             <numerusform>%Ln Ordner konnten nicht gelesen werden.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <translation>
+            <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden (der Tag-Leser ist an ihr abgestürzt oder hat zu lange gebraucht); sie ist nach ihrem Dateinamen benannt.</numerusform>
+            <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden (der Tag-Leser ist an ihnen abgestürzt oder hat zu lange gebraucht); sie sind nach ihren Dateinamen benannt.</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Add to File &amp;Manager Menus</source>
         <translation>In Menüs der &amp;Dateimanager aufnehmen</translation>
@@ -1312,6 +1426,17 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>&amp;Manual</source>
         <translation>&amp;Handbuch</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>internal error: %1</source>
+        <translation>interner Fehler: %1</translation>
+    </message>
+    <message>
+        <source>internal error</source>
+        <translation>interner Fehler</translation>
     </message>
 </context>
 </TS>

@@ -57,6 +57,37 @@
     </message>
 </context>
 <context>
+    <name>Rename</name>
+    <message numerus="yes">
+        <source>It is kept as %1, and a new journal holds the %n batch(es) of it that checked.</source>
+        <translation>
+            <numerusform>It is kept as %1, and a new journal holds the %n batch of it that checked.</numerusform>
+            <numerusform>It is kept as %1, and a new journal holds the %n batches of it that checked.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The journal was damaged (%1): it is kept as %2, and a new journal holds the %n batch(es) of it that checked.</source>
+        <translation>
+            <numerusform>The journal was damaged (%1): it is kept as %2, and a new journal holds the %n batch of it that checked.</numerusform>
+            <numerusform>The journal was damaged (%1): it is kept as %2, and a new journal holds the %n batches of it that checked.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) of a swap could not be given back their names and wait under a temporary name; Undo Rename puts them back.</source>
+        <translation>
+            <numerusform>%n file of a swap could not be given back its name and waits under a temporary name; Undo Rename puts it back.</numerusform>
+            <numerusform>%n files of a swap could not be given back their names and wait under a temporary name; Undo Rename puts them back.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Rename again to move back the %n file(s) that could not be reached now.</source>
+        <translation>
+            <numerusform>Undo Rename again to move back the %n file that could not be reached now.</numerusform>
+            <numerusform>Undo Rename again to move back the %n files that could not be reached now.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RowState</name>
     <message numerus="yes">
         <source>%1 file(s)</source>
@@ -122,6 +153,13 @@
         <translation>
             <numerusform>%Ln folder could not be read.</numerusform>
             <numerusform>%Ln folders could not be read.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <translation>
+            <numerusform>The tags of %Ln file could not be read (the tag reader crashed on it or took too long); it is named from its file name.</numerusform>
+            <numerusform>The tags of %Ln files could not be read (the tag reader crashed on them or took too long); they are named from their file names.</numerusform>
         </translation>
     </message>
 </context>

@@ -5,6 +5,7 @@
 #include "mainwindow/vellmarkmainform.h"
 #include "settingswindow/settingsform.h"
 #include "startup/translations.h"
+#include "tags/tagreaders.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -21,6 +22,7 @@ int runWindows(int &argc, char **argv, const QByteArrayList &paths)
     Application::setDesktopFileName(u"vellmark"_s);
 
     Tvellmarkmainform vellmarkmainform;
+    vellmarkmainform.setTagHelper(TagReaders::ownProgram());
     Tsettingsform settingsform(&vellmarkmainform);
     connectWindows(vellmarkmainform, settingsform);
     Application::guarded([&] { settingsform.FormCreate(); });

@@ -1,13 +1,13 @@
 #include "cli/headlessrun.h"
 
+#include "check/rowchecker.h"
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
 #include "desktop/filemanagermenus.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
-#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
-#include "rename/rowchecker.h"
+#include "report/batchreport.h"
 #include "rules/pathproposal.h"
 #include "rules/searchpattern.h"
 #include "scan/namedpath.h"
@@ -15,15 +15,19 @@
 #include "settingsfile/inifile.h"
 #include "settingsfile/renamesettingsfile.h"
 #include "startup/locations.h"
+#include "tags/tagreaders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -88,20 +92,24 @@ struct ReadProblems
 {
     std::vector<ParallelScan::UnreadFolder> unreadFolders;
     std::atomic<qint64> regexGaveUp{0}; // names the regular expression gave up on
-    std::atomic<qint64> tagsUnread{0};  // files whose tags could not be read
     QByteArray folderLimitAt;           // where a search ended, as a list holds no more folders
     bool listFull = false; // files or searches that a list of that many folders left out
+    // The files whose tags could not be read, with why, from any worker.
+    std::mutex tagsMutex;
+    QHash<QByteArray, QString> tagsUnread;
 
-    void note(const ProposalNote &proposal)
+    void note(QByteArrayView path, const ProposalNote &proposal)
     {
         if (proposal.regexGaveUp)
             regexGaveUp.fetch_add(1, std::memory_order_relaxed);
-        if (proposal.tagsUnread)
-            tagsUnread.fetch_add(1, std::memory_order_relaxed);
+        if (proposal.tagsLost()) {
+            const std::lock_guard lock(tagsMutex);
+            tagsUnread.insert(path.toByteArray(), proposal.reason);
+        }
     }
     bool any() const
     {
-        return !unreadFolders.empty() || regexGaveUp.load() > 0 || tagsUnread.load() > 0 ||
+        return !unreadFolders.empty() || regexGaveUp.load() > 0 || !tagsUnread.isEmpty() ||
                !folderLimitAt.isEmpty() || listFull;
     }
 };
@@ -115,28 +123,48 @@ struct Listed
     ReadProblems problems;
 };
 
-// A proposal with its note where the rules can fail on a file: with names from tags or a
-// regular expression.
-QString proposeNoting(QByteArrayView path, const RenameSettings &settings, QString &buffer,
-                      ReadProblems &problems)
+// Where the rules can fail on a file: with names from tags or a regular expression.
+bool rulesCanFail(const RenameSettings &settings)
 {
-    if (!settings.tagnames && !(settings.regex && !settings.ersetze.isEmpty()))
+    return settings.tagnames || (settings.regex && !settings.ersetze.isEmpty());
+}
+
+// A proposal with its note where the rules can fail on a file.
+QString proposeNoting(QByteArrayView path, const RenameSettings &settings, QString &buffer,
+                      TagReaders *tags, ReadProblems &problems)
+{
+    if (!rulesCanFail(settings))
         return proposeForPath(path, settings, buffer);
     ProposalNote note;
-    QString proposal = proposeForPath(path, settings, buffer, &note);
-    problems.note(note);
+    QString proposal = proposeForPath(path, settings, buffer, &note, tags);
+    problems.note(path, note);
     return proposal;
 }
 
 // Folders are searched as Add Folder searches, on the same workers, which make the proposals and
 // read every name the row checks need; files join as they are; a file named twice is listed once.
 // Each folder is read once.
-void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings, Listed &listed)
+void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settings, Listed &listed,
+               TagReaders *tags)
 {
     ReadProblems &problems = listed.problems;
-    const auto describe = [&settings, &problems](QByteArrayView path) {
-        thread_local QString name; // one buffer per worker for the file-name parts
-        return proposeNoting(path, settings, name, problems);
+    const auto describe = [&settings, &problems,
+                           tags](QByteArrayView folder, std::span<const std::string_view> names,
+                                 std::vector<QString> &proposals, const std::atomic<bool> &stop) {
+        if (!rulesCanFail(settings))
+            return proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
+        thread_local std::vector<ProposalNote> notes;
+        const bool complete =
+            proposeForFolder(folder, names, settings, proposals, &notes, stop, tags);
+        thread_local QByteArray path;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!notes[i].regexGaveUp && !notes[i].tagsLost())
+                continue;
+            path.truncate(0);
+            problems.note(path.append(folder).append(names[i].data(), qsizetype(names[i].size())),
+                          notes[i]);
+        }
+        return complete;
     };
     // One folder alone: the workers' checks are those of the whole list.
     const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;
@@ -149,7 +177,7 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
     for (const NamedPath &path : named) {
         if (path.kind != NamedPath::Folder) {
             PairStore file;
-            file.append(path.path, proposeNoting(path.path, settings, buffer, problems));
+            file.append(path.path, proposeNoting(path.path, settings, buffer, tags, problems));
             join(std::move(file));
             continue;
         }
@@ -226,10 +254,15 @@ void sayReadProblems(const ReadProblems &problems, std::FILE *err)
         sayError(err, folderLimitText(problems.folderLimitAt));
     if (problems.listFull)
         sayError(err, QString::fromUtf8(FolderLimitError().what()));
-    if (const qint64 unread = problems.tagsUnread.load(); unread > 0) {
+    if (!problems.tagsUnread.isEmpty()) {
+        // By path: the workers noted them in any order.
+        QByteArrayList paths = problems.tagsUnread.keys();
+        std::sort(paths.begin(), paths.end());
+        for (const QByteArray &path : std::as_const(paths))
+            sayError(err, u"%1: %2"_s.arg(displayText(path), problems.tagsUnread.value(path)));
         sayError(err, Text::tr("The tags of %Ln file(s) could not be read; they are named from "
                                "their file names.",
-                               nullptr, int(qMin<qint64>(unread, INT_MAX))));
+                               nullptr, int(paths.size())));
     }
 }
 
@@ -251,9 +284,8 @@ int report(const CommandResult &result, const CommandLine &command, std::FILE *o
     return problems ? 1 : 0;
 }
 
-} // namespace
-
-int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
+int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err,
+               const QByteArray &tagHelper)
 {
     switch (command.mode) {
     case CommandLine::Help:
@@ -292,7 +324,12 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
         return 2;
     warnAboutPattern(*settings, err);
     Listed listed;
-    listPairs(*named, *settings, listed);
+    {
+        std::optional<TagReaders> tags;
+        if (settings->tagnames)
+            tags.emplace(tagHelper);
+        listPairs(*named, *settings, listed, tags ? &*tags : nullptr);
+    }
     if (command.mode == CommandLine::Preview) {
         if (!listed.checked)
             listed.checker.check(listed.pairs);
@@ -301,4 +338,21 @@ int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err)
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
                   command, out, err, &listed.problems);
+}
+
+} // namespace
+
+// An internal error (an allocation that failed, say) ends the run with a message and exit status
+// 3; what was renamed before it is in the journal, so Undo still takes it back.
+int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
+                const QByteArray &tagHelper)
+{
+    try {
+        return runCommand(command, out, err, tagHelper);
+    } catch (const std::exception &error) {
+        std::fflush(out);
+        sayError(err, Text::tr("An internal error stopped the run: %1")
+                          .arg(QString::fromLocal8Bit(error.what())));
+    }
+    return 3;
 }

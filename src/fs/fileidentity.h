@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
+
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-// What tells one file from another: its device and inode, and its size and modification time as
-// a second witness where inode numbers cannot be trusted.
+// What tells one file from another: its device and inode, and the witnesses that a new file in
+// its place would not share: its size, its modification time and, where the file system gives
+// it, its birth time. Not its change time, which a rename moves.
 struct FileIdentity
 {
     bool exists = false;
@@ -15,6 +19,8 @@ struct FileIdentity
     quint64 inode = 0;
     qint64 size = -1;
     qint64 modified = 0; // nanoseconds since the epoch
+    bool hasBorn = false;
+    qint64 born = 0; // nanoseconds since the epoch, when hasBorn
 
     static FileIdentity of(const struct stat &info)
     {
@@ -25,10 +31,12 @@ struct FileIdentity
                 qint64(info.st_size),
                 qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
     }
+    static FileIdentity of(const struct statx &info);
     // The entry name in the folder handle dir, not followed where it is a link.
-    static FileIdentity at(int dir, const char *name)
-    {
-        struct stat info;
-        return fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? of(info) : FileIdentity{};
-    }
+    static FileIdentity at(int dir, const char *name);
 };
+
+// FileIdentity::at for every name (its bytes, no NUL needed) in the folder handle dir, shared out
+// among a few threads for a long list.
+void identitiesAt(int dir, const std::vector<QByteArrayView> &names,
+                  std::vector<FileIdentity> &identities);

@@ -1,5 +1,7 @@
 #include "mainwindow/offguithread.h"
 
+#include "base/fanout.h"
+
 #include <QEventLoop>
 
 #include <exception>
@@ -9,7 +11,8 @@ void runOffGuiThread(const std::function<void()> &work)
 {
     QEventLoop waiting;
     std::exception_ptr failure;
-    std::thread worker([&] {
+    std::thread worker;
+    const bool started = startThread(worker, [&] {
         try {
             work();
         } catch (...) {
@@ -17,6 +20,11 @@ void runOffGuiThread(const std::function<void()> &work)
         }
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    // Where no thread can be started the work is done here, and the window waits for it.
+    if (!started) {
+        work();
+        return;
+    }
     // Also ends when the program quits; the work is waited for all the same.
     waiting.exec();
     worker.join();

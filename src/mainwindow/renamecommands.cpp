@@ -1,11 +1,12 @@
 #include "mainwindow/renamecommands.h"
 
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "mainwindow/filepairlist.h"
 #include "rename/batchrenamer.h"
-#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
-#include "rename/rowstate.h"
+#include "report/batchreport.h"
+#include "rows/rowstate.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -134,12 +135,13 @@ void RenameCommands::undo()
     waiting_.reset();
     const QString message = undoSummary(result, journal.path());
     QStringList notMovedBack;
-    for (const UndoResult::Failure &failure : result.failed) {
+    for (size_t i = 0; i < result.failed.size(); ++i) {
+        const UndoResult::Failure &failure = result.failed[i];
         const QByteArrayView old(failure.pair.path);
         notMovedBack << tr("%1 back to %2: %3")
                             .arg(displayText(failure.path),
                                  quoted(displayText(old.sliced(fileNameOffset(old)))),
-                                 qt_error_string(failure.error));
+                                 undoFailureReason(result, i));
     }
     if (result.kind == UndoResult::Undone)
         pairs_->appendPairs(PairStore(result.restored));

@@ -1,6 +1,9 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "base/fanout.h"
+#include "check/rowchecker.h"
 #include "desktop/filemanagermenus.h"
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/elidedlabel.h"
@@ -16,14 +19,15 @@
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/scrolllink.h"
 #include "mainwindow/shortcutswindow.h"
-#include "rename/batchreport.h"
-#include "rename/rowchecker.h"
+#include "report/batchreport.h"
+#include "report/rowtexts.h"
 #include "rules/namerules.h"
 #include "rules/pathproposal.h"
 #include "rules/searchpattern.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
 #include "search/parallelscan.h"
+#include "tags/tagreaders.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -120,16 +124,9 @@ FilePairList::Notes notesOf(const PairStore &rows, const std::vector<ProposalNot
     return byPath;
 }
 
-template<typename Notes>
-qsizetype countGaveUp(const Notes &notes)
-{
-    return std::count_if(notes.cbegin(), notes.cend(),
-                         [](const ProposalNote &note) { return note.regexGaveUp; });
-}
-
 // Proposals anew by other rules, on any thread.
 void reproposeAll(PairStore &pairs, const RenameSettings &rules, int threads,
-                  FilePairList::Notes &notes)
+                  FilePairList::Notes &notes, TagReaders *tags)
 {
     std::vector<std::optional<QString>> proposals;
     std::vector<ProposalNote> rowNotes;
@@ -137,7 +134,7 @@ void reproposeAll(PairStore &pairs, const RenameSettings &rules, int threads,
     std::atomic<qint64> done{0};
     proposeForPaths(
         size_t(pairs.size()), [&](size_t row) { return pairs.path(qsizetype(row)); }, rules,
-        slowRules(rules) ? threads : 1, proposals, &rowNotes, never, done);
+        slowRules(rules) ? threads : 1, proposals, &rowNotes, never, done, tags);
     for (qsizetype row = 0; row < pairs.size(); ++row)
         pairs.setProposal(row, *proposals[size_t(row)]);
     pairs.compactIfWasteful();
@@ -473,7 +470,12 @@ void Tvellmarkmainform::rebuildProposals()
     pairs_->clearNotes();
     pairs_->rebuildProposals([this](const QString &name) { return proposeName(name); });
     updateStates();
-    showProposalProblems(0);
+    showProposalProblems({});
+}
+
+void Tvellmarkmainform::setTagHelper(const QByteArray &program)
+{
+    tagReaders_ = std::make_shared<TagReaders>(program);
 }
 
 void Tvellmarkmainform::rebuildOffGuiThread(quint64 rebuild)
@@ -495,7 +497,7 @@ void Tvellmarkmainform::rebuildOffGuiThread(quint64 rebuild)
         return;
     pairs_->setProposals(revision, rows, proposals, notes);
     updateStates();
-    showProposalProblems(countGaveUp(notes));
+    showProposalProblems(countNotes(notes));
     if (!complete)
         showOutcome(tr("Cancelled: the files not reached keep their names as their proposals."));
 }
@@ -525,10 +527,11 @@ bool Tvellmarkmainform::proposeOffGuiThread(const PairStore &rows, const RenameS
     showCount();
     // Reading tags waits on the disk, so it takes as many reads in flight as the search.
     const int threads = settings.tagnames ? searchThreads_ : QThread::idealThreadCount();
+    const std::shared_ptr<TagReaders> tags = tagReaders_;
     runOffGuiThread([&] {
         proposeForPaths(
             size_t(rows.size()), [&](size_t row) { return rows.path(qsizetype(row)); }, settings,
-            threads, proposals, &notes, stop, done);
+            threads, proposals, &notes, stop, done, tags.get());
     });
     counter.stop();
     searchCount_->hide();
@@ -544,28 +547,36 @@ bool Tvellmarkmainform::proposeOffGuiThread(const PairStore &rows, const RenameS
     return complete;
 }
 
-void Tvellmarkmainform::showProposalProblems(qsizetype gaveUp)
+void Tvellmarkmainform::showProposalProblems(const NoteCounts &counts)
 {
-    if (const QString problems = proposalProblems(gaveUp); !problems.isEmpty())
+    if (const QString problems = proposalProblems(counts); !problems.isEmpty())
         showOutcome(problems);
 }
 
-QString Tvellmarkmainform::proposalProblems(qsizetype gaveUp) const
+QString Tvellmarkmainform::proposalProblems(const NoteCounts &counts) const
 {
+    QString lost;
+    if (counts.tagsLost > 0)
+        lost = tr("The tags of %Ln file(s) could not be read (the tag reader crashed on them or "
+                  "took too long); they are named from their file names.",
+                  nullptr, int(counts.tagsLost));
+    const auto with = [&lost](const QString &problem) {
+        return lost.isEmpty() ? problem : lost + u' ' + problem;
+    };
     const RenameSettings &settings = renameSettings();
     if (settings.regex && !settings.ersetze.isEmpty()) {
         if (const std::optional<PatternError> error = patternError(settings.ersetze)) {
-            return tr("Ersetze is no valid regular expression (%1 at character %2): nothing is "
-                      "replaced until it is mended in the settings.")
-                .arg(error->message)
-                .arg(error->offset + 1);
+            return with(tr("Ersetze is no valid regular expression (%1 at character %2): nothing "
+                           "is replaced until it is mended in the settings.")
+                            .arg(error->message)
+                            .arg(error->offset + 1));
         }
     }
-    if (gaveUp > 0)
-        return tr("The regular expression gave up on %Ln names (it backtracks too much); nothing "
-                  "was replaced in them.",
-                  nullptr, int(gaveUp));
-    return {};
+    if (counts.regexGaveUp > 0)
+        return with(tr("The regular expression gave up on %Ln names (it backtracks too much); "
+                       "nothing was replaced in them.",
+                       nullptr, int(counts.regexGaveUp)));
+    return lost;
 }
 
 QString Tvellmarkmainform::stateSums() const
@@ -790,7 +801,7 @@ void Tvellmarkmainform::AddFolder1Click()
 // search without delay. Only this thread touches the list.
 void Tvellmarkmainform::searchFolder(const QByteArray &folder)
 {
-    qsizetype gaveUp = 0;
+    NoteCounts noted;
     // Folders that could not be read are counted once the search is over, and named in the
     // result window; their files are not listed.
     QString unreadNote;
@@ -801,7 +812,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         searchCount_->hide();
         if (closed_)
             return;
-        const QString problems = proposalProblems(gaveUp);
+        const QString problems = proposalProblems(noted);
         if (!unreadNote.isEmpty()) {
             resultTitle_ = tr("Search Result");
             showOutcome(problems.isEmpty() ? unreadNote : unreadNote + u' ' + problems, unreadList);
@@ -830,15 +841,21 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         [&searching] {
             QMetaObject::invokeMethod(&searching, &QEventLoop::quit, Qt::QueuedConnection);
         },
-        [settings, slow, collected](QByteArrayView path) {
-            thread_local QString name; // one buffer per worker for the file-name parts
+        [settings, slow, collected,
+         tags = tagReaders_](QByteArrayView folder, std::span<const std::string_view> names,
+                             std::vector<QString> &proposals, const std::atomic<bool> &stop) {
             if (!slow)
-                return proposeForPath(path, settings, name);
-            ProposalNote note;
-            QString proposal = proposeForPath(path, settings, name, &note);
-            if (!note.isEmpty())
-                collected->add(path, std::move(note));
-            return proposal;
+                return proposeForFolder(folder, names, settings, proposals, nullptr, stop, nullptr);
+            thread_local std::vector<ProposalNote> notes;
+            const bool complete =
+                proposeForFolder(folder, names, settings, proposals, &notes, stop, tags.get());
+            for (size_t i = 0; complete && i < names.size(); ++i) {
+                if (!notes[i].isEmpty())
+                    collected->add(
+                        folder.toByteArray().append(names[i].data(), qsizetype(names[i].size())),
+                        std::move(notes[i]));
+            }
+            return complete;
         },
         listWasEmpty ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
     {
@@ -877,6 +894,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     std::exception_ptr failure; // on a worker: shown once what was found is listed
     FilePairList::Notes notes;
     const int threads = searchThreads_;
+    const std::shared_ptr<TagReaders> tags = tagReaders_;
     std::vector<ParallelScan::UnreadFolder> unread;
     QByteArray limitAt;
     runOffGuiThread([&] {
@@ -894,7 +912,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         if (checked)
             return;
         if (!sameRules(settings, rules))
-            reproposeAll(batch, rules, threads, notes);
+            reproposeAll(batch, rules, threads, notes, tags.get());
         whole.append(batch.copy());
         checker->check(whole);
     });
@@ -910,7 +928,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
         unreadNote = unreadNote.isEmpty() ? limit : limit + u' ' + unreadNote;
     }
     if (pairs_->revision() == revision && sameRules(rules, renameSettings())) {
-        gaveUp = countGaveUp(notes);
+        noted = countNotes(notes);
         // The rows join as the workers left them: their bytes change hands, not places.
         pairs_->appendChecked(checked ? std::move(batch) : std::move(whole), std::move(checker));
         pairs_->addNotes(std::move(notes));
@@ -933,10 +951,10 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
                     batch.setProposal(row, *proposals[size_t(row)]);
                 notes = notesOf(batch, rowNotes);
             } else {
-                reproposeAll(batch, now, threads, notes);
+                reproposeAll(batch, now, threads, notes, tags.get());
             }
         }
-        gaveUp = countGaveUp(notes);
+        noted = countNotes(notes);
         pairs_->appendPairs(std::move(batch));
         pairs_->addNotes(std::move(notes));
         freeOffGuiThread(std::move(finished));
@@ -953,7 +971,10 @@ void Tvellmarkmainform::freeOffGuiThread(std::unique_ptr<ParallelScan> search)
 {
     if (searchFreeing_.joinable())
         searchFreeing_.join();
-    searchFreeing_ = std::thread([doomed = std::move(search)]() mutable { doomed.reset(); });
+    // Where no thread can be started it is freed here.
+    auto doomed = std::make_shared<std::unique_ptr<ParallelScan>>(std::move(search));
+    if (!startThread(searchFreeing_, [doomed] { doomed->reset(); }))
+        doomed->reset();
 }
 
 void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
@@ -972,11 +993,11 @@ void Tvellmarkmainform::appendWithProposals(QByteArrayList paths)
             batch.setProposal(row, *proposals[size_t(row)]);
         batch.compactIfWasteful();
         FilePairList::Notes notes = notesOf(batch, rowNotes);
-        const qsizetype gaveUp = countGaveUp(notes);
+        const NoteCounts counts = countNotes(notes);
         pairs_->appendPairs(std::move(batch));
         pairs_->addNotes(std::move(notes));
         updateStates();
-        showProposalProblems(gaveUp);
+        showProposalProblems(counts);
         if (!complete)
             showOutcome(
                 tr("Cancelled: the files not reached keep their names as their proposals."));
@@ -1095,7 +1116,7 @@ void Tvellmarkmainform::RevertToProposal1Click()
     // By the whole path: with names from tags the file's tags are read again.
     QString buffer;
     pairs_->revertProposals(edited, [this, &buffer](const QByteArray &path) {
-        return proposeForPath(path, renameSettings(), buffer);
+        return proposeForPath(path, renameSettings(), buffer, nullptr, tagReaders_.get());
     });
     updateStates();
 }

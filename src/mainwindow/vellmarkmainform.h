@@ -1,7 +1,8 @@
 #pragma once
 
 #include "mainwindow/filepairfilter.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
+#include "rows/statecounts.h"
 #include "rules/renamesettings.h"
 
 #include <QByteArrayList>
@@ -27,7 +28,9 @@ class ManualWindow;
 class OutcomeBar;
 class PairListView;
 class PairStore;
+struct NoteCounts;
 struct ProposalNote;
+class TagReaders;
 class ParallelScan;
 class QAction;
 class QActionGroup;
@@ -89,6 +92,10 @@ public:
     void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
     // Worker threads of a folder search.
     void setSearchThreads(int threads) { searchThreads_ = threads; }
+    // The program that reads tags in helper processes (see TagReaders): the program's own file
+    // in the program; tests name the built program. Without one, names from tags fall back on
+    // the file names, each told as a file whose tags could not be read.
+    void setTagHelper(const QByteArray &program);
     // The folder last chosen in this run, else the XDG music folder, else the home folder.
     QString chooserStartFolder() const;
 
@@ -166,9 +173,9 @@ private:
                              std::vector<std::optional<QString>> &proposals,
                              std::vector<ProposalNote> &notes, std::atomic<bool> &stop);
     // Says in the status bar what kept the rules from working: a search text that is no valid
-    // regular expression, or names the expression gave up on.
-    void showProposalProblems(qsizetype gaveUp);
-    QString proposalProblems(qsizetype gaveUp) const;
+    // regular expression, names the expression gave up on, files whose tags could not be read.
+    void showProposalProblems(const NoteCounts &counts);
+    QString proposalProblems(const NoteCounts &counts) const;
     // Frees what a search held on searchFreeing_, once its list is shown.
     void freeOffGuiThread(std::unique_ptr<ParallelScan> search);
     void updateUndo();
@@ -215,6 +222,8 @@ private:
     FolderChooser chooseFolder_;
     QString lastFolder_;
     int searchThreads_;
+    // Shared with the work under way, which may outlast a change of helper.
+    std::shared_ptr<TagReaders> tagReaders_;
     QList<ParallelScan *> runningSearches_; // the innermost last
     QList<std::atomic<bool> *> runningProposals_;
     // Of the rebuild under way; a newer one stops it.

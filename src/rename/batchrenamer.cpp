@@ -1,19 +1,22 @@
 #include "rename/batchrenamer.h"
 
+#include "check/folderlistings.h"
+#include "check/folderprobe.h"
+#include "check/rowchecker.h"
+#include "check/unusablename.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
-#include "fs/folderprobe.h"
+#include "fs/folderid.h"
 #include "fs/nativepath.h"
 #include "rename/folderhandles.h"
-#include "rename/folderlistings.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
-#include "rename/rowchecker.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -56,6 +59,63 @@ int listedNames(int folder, QSet<QByteArray> &names)
     return read.error;
 }
 
+// What the plan knows of a row that moves.
+struct RowMove
+{
+    int folder = -1;   // the canonical folder; -1: the row is not moved
+    int spelling = -1; // the folder as the list spells it, which the journal keeps
+    QByteArray target;
+    FileIdentity file;
+    bool targetExists = false; // at the plan, in any spelling the folder answers to
+    bool targetFree = false;
+    bool witnessed = false;
+};
+
+// One folder as the plan sees it: every spelling of it in the list is one folder, the one its
+// first spelling opened.
+struct PlanFolder
+{
+    bool caseInsensitive = false;
+    std::vector<int> rows; // the rows that move, of every spelling
+};
+
+// Whether each move's new name was free at the plan or held by a file of the batch: an empty file
+// or a second name of the file found there after a crash is then the move's own. A name that is
+// taken counts as free when a file of the batch holds it, or when the folder only answers to it
+// for another spelling of such a file: a folder that ignores case without saying so (exFAT
+// through FUSE) lists that spelling alone. The errno value where the folder, read for that, could
+// not be read completely.
+int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
+                    const PairStore &pairs, int handle)
+{
+    QSet<QByteArray> moving;
+    QSet<QByteArray> movingFolded;
+    QSet<QByteArray> listed;
+    for (const int row : folder.rows) {
+        RowMove &move = rowMoves[size_t(row)];
+        if (!move.targetExists) {
+            move.targetFree = true;
+            continue;
+        }
+        if (moving.isEmpty()) {
+            for (const int other : folder.rows) {
+                const QByteArray name = pairs.name(other).toByteArray();
+                moving.insert(keyOf(folder.caseInsensitive, name));
+                movingFolded.insert(foldedName(name));
+            }
+        }
+        move.targetFree = moving.contains(keyOf(folder.caseInsensitive, move.target));
+        if (!move.targetFree && movingFolded.contains(foldedName(move.target))) {
+            if (listed.isEmpty()) {
+                if (const int error = listedNames(handle, listed))
+                    return error;
+            }
+            move.targetFree = !listed.contains(move.target);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
@@ -84,33 +144,30 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
             journal->close();
     });
     const bool journalOpen = journal && journal->isOpen();
+    if (journalOpen)
+        result.journalAside = journal->aside();
 
     const FolderRows grouped = groupByFolder(pairs);
     JournalBatch batch;
     batch.id = RenameJournal::newBatchId();
     batch.time = QDateTime::currentMSecsSinceEpoch();
 
-    // Each folder is opened and read once, one at a time; what a row needs of it is kept by row.
-    struct RowMove
-    {
-        int folder = -1; // -1: the row is not moved
-        QByteArray target;
-        FileIdentity file;
-        bool targetFree = false;
-        bool witnessed = false;
-    };
+    // Each spelling of a folder is opened and read once, one at a time; what a row needs of it is
+    // kept by row. Spellings that lead to one folder (a link and the real path) are one folder
+    // of the plan, so that their rows' chains, rings and duplicates are seen.
     std::vector<RowMove> rowMoves(size_t(pairs.size()));
-    std::vector<char> caseInsensitive(grouped.count(), false);
+    std::vector<PlanFolder> planFolders(grouped.count());
+    QHash<FolderId, int> canonical;
     FolderHandles handles;
     std::vector<QByteArrayView> names;
     std::vector<int> movers;
     std::vector<FolderProbe::Found> found;
+    std::vector<FileIdentity> identities;
     for (size_t f = 0; f < grouped.count(); ++f) {
         const QByteArrayView folderPath = pairs.folderPath(grouped.folders[f]);
         FolderProbe probe;
         const int openError = probe.open(folderPath);
         batch.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
-        caseInsensitive[f] = probe.caseInsensitive();
         names.clear();
         movers.clear();
         for (const int row : grouped.rowsOf(f)) {
@@ -126,76 +183,67 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
             } else {
                 names.push_back(name);
                 movers.push_back(row);
-                rowMoves[size_t(row)] = {int(f), std::move(target), {}, false, false};
+                rowMoves[size_t(row)].target = std::move(target);
             }
         }
         if (movers.empty())
             continue;
         // The targets too: a name free at the plan is one the batch may find its own file at.
+        const size_t count = movers.size();
         for (const int row : movers)
             names.push_back(rowMoves[size_t(row)].target);
         // What the row check read counts, and so does its failure: a folder that it could not
         // read (completely) is not asked again by other means.
         FolderListings::Facts facts;
-        int readError = options.listings ? options.listings->probe(folderPath, names, found, facts)
-                                         : probe.probe(names, found);
-        // Where a folder read's inode numbers are not stat's, or not to be trusted alone, each
-        // file is asked.
-        const bool witnessed = inodesNeedWitness(probe.type());
-        const bool statEach = witnessed || !entryInodesAreStatInodes(probe.type());
-        const size_t count = movers.size();
-        // Where a target is taken: the keys of the files that move, their case-folded names,
-        // and the names the folder lists.
-        QSet<QByteArray> moving;
-        QSet<QByteArray> movingFolded;
-        QSet<QByteArray> listed;
-        for (size_t i = 0; i < count && readError == 0; ++i) {
-            RowMove &move = rowMoves[size_t(movers[i])];
-            if (found[i].exists && statEach) {
-                const QByteArray name = names[i].toByteArray();
-                move.file = FileIdentity::at(probe.fd(), name.constData());
-            } else if (found[i].exists) {
-                move.file = {true, false, probe.device(), found[i].inode, -1, 0};
-            }
-            // A file that is gone takes no part in chains or rings.
-            if (!move.file.exists) {
-                result.outcomes[size_t(movers[i])] = {PairOutcome::Failed, ENOENT};
-                move.folder = -1;
-                continue;
-            }
-            move.witnessed = witnessed;
-            if (!found[count + i].exists) {
-                move.targetFree = true;
-                continue;
-            }
-            // A taken name is free when a file of the batch holds it, or when the folder only
-            // answers to it for another spelling of such a file: a folder that ignores case
-            // without saying so (exFAT through FUSE) lists that spelling alone.
-            if (moving.isEmpty()) {
-                for (size_t k = 0; k < count; ++k) {
-                    if (found[k].exists) {
-                        moving.insert(keyOf(probe.caseInsensitive(), names[k].toByteArray()));
-                        movingFolded.insert(foldedName(names[k]));
-                    }
-                }
-            }
-            move.targetFree = moving.contains(keyOf(probe.caseInsensitive(), move.target));
-            if (!move.targetFree && movingFolded.contains(foldedName(move.target))) {
-                if (listed.isEmpty())
-                    readError = listedNames(probe.fd(), listed);
-                move.targetFree = !listed.contains(move.target);
-            }
-        }
+        const int readError = options.listings
+                                  ? options.listings->probe(folderPath, names, found, facts)
+                                  : probe.probe(names, found);
         // A folder read in part may hold any name: nothing is planned against it.
         if (readError != 0) {
-            for (const int row : movers) {
+            for (const int row : movers)
                 result.outcomes[size_t(row)] = {PairOutcome::Failed, readError};
-                rowMoves[size_t(row)].folder = -1;
-            }
             continue;
         }
-        handles.add(int(f), folderPath.toByteArray(), probe.device(), probe.inode(),
-                    probe.release());
+        const FolderId id{dev_t(probe.device()), ino_t(probe.inode())};
+        const int c = canonical.value(id, int(f));
+        canonical.insert(id, c);
+        if (c == int(f))
+            planFolders[f].caseInsensitive = probe.caseInsensitive();
+        // Every file that moves is asked for its witnesses, whatever a folder read gave.
+        names.resize(count);
+        identitiesAt(probe.fd(), names, identities);
+        const bool witnessed = inodesNeedWitness(probe.type());
+        for (size_t i = 0; i < count; ++i) {
+            const int row = movers[i];
+            RowMove &move = rowMoves[size_t(row)];
+            move.file = identities[i];
+            // A file that is gone takes no part in chains or rings.
+            if (!found[i].exists || !move.file.exists) {
+                result.outcomes[size_t(row)] = {PairOutcome::Failed, ENOENT};
+                continue;
+            }
+            move.folder = c;
+            move.spelling = int(f);
+            move.witnessed = witnessed;
+            move.targetExists = found[count + i].exists;
+            planFolders[size_t(c)].rows.push_back(row);
+        }
+        if (c == int(f))
+            handles.add(c, folderPath.toByteArray(), probe.device(), probe.inode(),
+                        probe.release());
+    }
+    for (PlanFolder &folder : planFolders) {
+        if (folder.rows.empty())
+            continue;
+        int error = 0;
+        const int handle = handles.handle(int(&folder - planFolders.data()), &error);
+        error = handle < 0 ? error : findFreeTargets(folder, rowMoves, pairs, handle);
+        if (error == 0)
+            continue;
+        for (const int row : folder.rows) {
+            result.outcomes[size_t(row)] = {PairOutcome::Failed, error};
+            rowMoves[size_t(row)].folder = -1;
+        }
     }
 
     // The moves in the list's order, whatever the folders, so the plan can go last pair first.
@@ -210,9 +258,9 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         RowMove &rowMove = rowMoves[row];
         if (rowMove.folder < 0)
             continue;
-        const bool folds = caseInsensitive[size_t(rowMove.folder)];
+        const bool folds = planFolders[size_t(rowMove.folder)].caseInsensitive;
         JournalEntry entry;
-        entry.folder = quint32(rowMove.folder);
+        entry.folder = quint32(rowMove.spelling);
         // The name shares the store's bytes, which end in a NUL; the pairs outlive the batch.
         const QByteArrayView name = pairs.name(qsizetype(row));
         entry.from = QByteArray::fromRawData(name.data(), name.size());
@@ -220,8 +268,11 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         entry.inode = rowMove.file.inode;
         entry.targetFree = rowMove.targetFree;
         entry.witnessed = rowMove.witnessed;
+        entry.timed = true;
         entry.size = rowMove.file.size;
         entry.modified = rowMove.file.modified;
+        entry.hasBorn = rowMove.file.hasBorn;
+        entry.born = rowMove.file.born;
         plan.push_back({rowMove.folder, keyOf(folds, entry.from), keyOf(folds, entry.to)});
         moves.push_back({rowMove.folder, entry.from, entry.to, {}});
         pairOf.push_back(int(row));
@@ -235,7 +286,8 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
             continue;
         const size_t first = size_t(step.first());
         batch.entries[first].ring = true;
-        moves[first].temporary = RenameJournal::temporaryName(batch.id, first);
+        batch.entries[first].temporary = RenameJournal::temporaryName(batch.id, first);
+        moves[first].temporary = batch.entries[first].temporary;
     }
 
     result.batchId = batch.id;
@@ -245,15 +297,20 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         result.journaled = journal->beginBatch(batch, &result.journalError);
 
     std::vector<int> errors;
+    std::vector<MoveFate> fates;
     const quint64 id = batch.id;
     runPlan(
         moves, steps, options, handles,
-        [id](int m) { return RenameJournal::temporaryName(id, size_t(m)); }, errors);
+        [id](int m) { return RenameJournal::temporaryName(id, size_t(m)); }, errors, fates);
+    // A file left under its ring's temporary name counts as moved for Undo, which takes it back.
     std::vector<bool> done(moves.size());
     for (size_t m = 0; m < moves.size(); ++m) {
-        done[m] = errors[m] == 0;
-        result.outcomes[size_t(pairOf[m])] = done[m] ? PairOutcome{PairOutcome::Renamed, 0}
-                                                     : PairOutcome{PairOutcome::Failed, errors[m]};
+        const bool stranded = fates[m] == MoveFate::Stranded;
+        done[m] = errors[m] == 0 || stranded;
+        result.stranded += stranded ? 1 : 0;
+        result.outcomes[size_t(pairOf[m])] = errors[m] == 0
+                                                 ? PairOutcome{PairOutcome::Renamed, 0}
+                                                 : PairOutcome{PairOutcome::Failed, errors[m]};
     }
     if (result.journaled) {
         // A batch that renamed nothing leaves nothing to undo; Undo takes the one before.

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "rename/batchoptions.h"
-#include "rename/filepair.h"
-#include "rename/pairstore.h"
+#include "rename/renamejournal.h"
+#include "rows/filepair.h"
+#include "rows/pairstore.h"
 
 #include <QString>
 
@@ -35,6 +36,10 @@ struct BatchResult
     // The journal could not record the end of the batch; Undo then works from the disk.
     QString endError;
     bool cancelled = false; // given up while another Rename or Undo ran: nothing was renamed
+    // Files of a ring that failed whose way back failed too: they wait under the ring's
+    // temporary name, which the journal holds, for Undo.
+    qsizetype stranded = 0;
+    JournalAside journalAside; // a damaged journal moved aside before this batch
 };
 
 // Gives every pair's file its proposed name in its own folder: with the journal's lock held, each
@@ -81,6 +86,9 @@ struct UndoResult
     // Files that another Undo may still move back (their folder could not be reached, say).
     qsizetype unsettled = 0;
     QString journalError; // the journal could not record the Undo
+    // A damaged journal moved aside before this Undo; where its newest batch is in doubt, the
+    // Undo stops there (Damaged) and the next one takes the newest batch that checked.
+    JournalAside journalAside;
 };
 
 // Moves the files of the last batch that is not undone back to their old names, working from the

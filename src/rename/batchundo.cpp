@@ -1,8 +1,9 @@
 #include "rename/batchrenamer.h"
 
+#include "check/folderprobe.h"
 #include "fs/filemovecalls.h"
 #include "fs/folderentries.h"
-#include "fs/folderprobe.h"
+#include "fs/folderid.h"
 #include "fs/nativepath.h"
 #include "rename/folderhandles.h"
 #include "rename/moverunner.h"
@@ -10,11 +11,13 @@
 #include "rename/renameplan.h"
 #include "rename/undofolder.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
 #include <numeric>
+#include <optional>
 
 UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
 {
@@ -38,6 +41,15 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
         if (openedHere)
             journal.close();
     });
+    // A damaged journal was just moved aside: where what did not check may have been the last
+    // batch, the one before it is not taken for it. The next Undo takes it.
+    result.journalAside = journal.aside();
+    if (!result.journalAside.path.isEmpty() && result.journalAside.newestInDoubt) {
+        result.kind = UndoResult::Damaged;
+        result.problem = result.journalAside.problem;
+        result.batchId = result.journalAside.damagedId;
+        return result;
+    }
 
     RenameJournal::Latest latest = journal.lastBatch();
     result.problem = latest.problem;
@@ -80,28 +92,61 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
             {folder + where, error, {folder + entry.from, displayText(entry.to)}, changed});
     };
 
+    // Spellings of one folder (a link and the real path) are one folder, as at the plan, whose
+    // entries are looked at and planned together.
+    std::vector<std::vector<size_t>> spellings;
+    {
+        QHash<FolderId, size_t> group;
+        for (size_t f = 0; f < batch.folders.size(); ++f) {
+            if (byFolder[f].empty())
+                continue;
+            const JournalFolder &folder = batch.folders[f];
+            const FolderId id{dev_t(folder.device), ino_t(folder.inode)};
+            const auto it = folder.device == 0 ? group.constEnd() : group.constFind(id);
+            if (it != group.constEnd()) {
+                spellings[it.value()].push_back(f);
+                continue;
+            }
+            if (folder.device != 0)
+                group.insert(id, spellings.size());
+            spellings.push_back({f});
+        }
+    }
+
     FolderHandles handles;
     std::vector<RunMove> moves;
     std::vector<PlanMove> plan;
     std::vector<size_t> entryOf;
     std::vector<std::pair<int, QByteArray>> strays; // names the batch or an Undo left
-    for (size_t f = 0; f < batch.folders.size(); ++f) {
-        const std::vector<size_t> &entries = byFolder[f];
-        if (entries.empty())
-            continue;
-        const JournalFolder &folder = batch.folders[f];
-        FolderProbe probe;
-        const int openError = probe.open(folder.path);
-        // A folder that cannot be reached now may be back later: its files stay to be undone.
-        // Where inode numbers change, a folder's change with the next mount as well.
-        const bool sameFolder = folder.device == 0 || inodesNeedWitness(probe.type()) ||
-                                (probe.device() == folder.device && probe.inode() == folder.inode);
-        if (openError != 0 || !sameFolder) {
+    std::vector<size_t> entries;
+    for (size_t g = 0; g < spellings.size(); ++g) {
+        // The first spelling that still leads to the folder of the plan.
+        std::optional<FolderProbe> probe;
+        int openError = 0;
+        size_t opened = spellings[g].front();
+        for (const size_t f : spellings[g]) {
+            const JournalFolder &folder = batch.folders[f];
+            probe.emplace();
+            openError = probe->open(folder.path);
+            // A folder that cannot be reached now may be back later: its files stay to be
+            // undone. Where inode numbers change, a folder's change with the next mount as well.
+            if (openError == 0 &&
+                (folder.device == 0 || inodesNeedWitness(probe->type()) ||
+                 (probe->device() == folder.device && probe->inode() == folder.inode))) {
+                opened = f;
+                break;
+            }
+            probe.reset();
+        }
+        entries.clear();
+        for (const size_t f : spellings[g])
+            entries.insert(entries.end(), byFolder[f].begin(), byFolder[f].end());
+        if (!probe) {
             for (const size_t e : entries)
                 failure(e, batch.entries[e].to, openError ? openError : ESTALE, openError == 0);
             continue;
         }
-        const UndoFolder found(batch, entries, probe);
+        const UndoFolder found(batch, entries, *probe);
         // A folder read in part tells nothing of the names not seen: its files stay to be undone.
         if (found.readError() != 0) {
             for (const size_t e : entries)
@@ -109,7 +154,7 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
             continue;
         }
         for (const QByteArray &name : found.strays())
-            strays.push_back({int(f), name});
+            strays.push_back({int(g), name});
         for (size_t i = 0; i < entries.size(); ++i) {
             const size_t e = entries[i];
             const JournalEntry &entry = batch.entries[e];
@@ -128,13 +173,14 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
                 settled[e] = found.byAnother(i);
                 if (found.byAnother(i))
                     break;
-                plan.push_back({int(f), probe.key(found.source(i)), probe.key(entry.from)});
-                moves.push_back({int(f), found.source(i), entry.from, {}});
+                plan.push_back({int(g), probe->key(found.source(i)), probe->key(entry.from)});
+                moves.push_back({int(g), found.source(i), entry.from, {}});
                 entryOf.push_back(e);
                 break;
             }
         }
-        handles.add(int(f), folder.path, probe.device(), probe.inode(), probe.release());
+        const JournalFolder &folder = batch.folders[opened];
+        handles.add(int(g), folder.path, probe->device(), probe->inode(), probe->release());
     }
 
     const FileMoveCalls &calls = fileMoveCalls();
@@ -153,11 +199,12 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
         }
     }
     std::vector<int> errors;
+    std::vector<MoveFate> fates;
     const quint64 id = batch.id;
     runPlan(
         moves, steps, options, handles,
         [id, &entryOf](int m) { return RenameJournal::temporaryName(id, entryOf[m], true); },
-        errors);
+        errors, fates);
     // Back into the list in the batch's order.
     std::vector<size_t> order(moves.size());
     std::iota(order.begin(), order.end(), size_t(0));
@@ -167,13 +214,14 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
         const size_t e = entryOf[m];
         const JournalEntry &entry = batch.entries[e];
         const QByteArray &folder = batch.folders[entry.folder].path;
-        // A name taken meanwhile stays taken; a file that could not be moved for another reason
-        // is left to the next Undo.
-        settled[e] = errors[m] == 0 || errors[m] == EEXIST;
+        // A name taken meanwhile stays taken; a file that could not be moved for another reason,
+        // or whose ring failed (the error is the ring's), is left to the next Undo.
+        settled[e] = fates[m] == MoveFate::Own && (errors[m] == 0 || errors[m] == EEXIST);
         if (errors[m] == 0)
             result.restored.push_back({folder + entry.from, displayText(entry.to)});
         else
-            failure(e, moves[m].from, errors[m], false);
+            failure(e, fates[m] == MoveFate::Stranded ? moves[m].temporary : moves[m].from,
+                    errors[m], false);
     }
     result.unsettled = std::count(settled.begin(), settled.end(), false);
     if (result.unsettled == 0)

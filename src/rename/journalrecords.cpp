@@ -1,6 +1,9 @@
 #include "rename/journalrecords.h"
 
+#include "fs/sharedwork.h"
+
 #include <QCoreApplication>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <deque>
 #include <optional>
 
+#include <string.h>
 #include <zlib.h>
 
 using namespace Qt::StringLiterals;
@@ -36,12 +40,18 @@ enum EntryFlag : quint32
     RingFlag = 1,
     TargetFreeFlag = 2,
     WitnessFlag = 4,
+    BornFlag = 8,
+    TimesFlag = 16,
 };
 
-// The smallest encoded entry of a plan (names of one byte each), for a check of its count.
-constexpr qsizetype kMinimalEntry = 4 + (4 + 1) + (4 + 1) + 8 + 8 + 8 + 4;
+// The smallest encoded entry of each kind of plan (names of one byte each), for a check of its
+// count.
+constexpr qsizetype kMinimalEntry = 4 + (4 + 1) + (4 + 1) + 8 + 8 + 8 + 8 + 4;
+constexpr qsizetype kMinimalIdentityEntry = 4 + (4 + 1) + (4 + 1) + 8 + 8 + 8 + 4;
 constexpr qsizetype kMinimalOldEntry = 4 + (4 + 1) + (4 + 1) + 8 + 4;
 constexpr qsizetype kMinimalFolder = 4 + 1 + 8 + 8;
+// Journals smaller than this are checked on the calling thread alone.
+constexpr qsizetype kCheckBytesPerThread = qsizetype(4) << 20;
 
 // Writes little-endian fields into a buffer sized beforehand: the record of a batch of many
 // files is one allocation, not one per field.
@@ -156,7 +166,13 @@ private:
 
 bool isPlan(quint32 type)
 {
-    return type == OldPlanRecord || type == PlanRecord;
+    return type == OldPlanRecord || type == IdentityPlanRecord || type == PlanRecord;
+}
+
+QByteArrayView recordMagic()
+{
+    static const char magic[4] = {'V', 'M', 'J', 'R'};
+    return QByteArrayView(magic, 4);
 }
 
 struct Record
@@ -201,10 +217,7 @@ public:
         done_ = true; // until a whole record is found
         const QByteArrayView rest = file_.sliced(pos_);
         const qsizetype left = rest.size();
-        char magic[4];
-        qToLittleEndian(kRecordMagic, magic);
-        if (QByteArrayView(magic, 4).first(qMin<qsizetype>(4, left)) !=
-            rest.first(qMin<qsizetype>(4, left))) {
+        if (recordMagic().first(qMin<qsizetype>(4, left)) != rest.first(qMin<qsizetype>(4, left))) {
             // A write cut short leaves the start of a record, or zeros where the file system had
             // made the file longer but not yet written.
             const bool zeros = std::all_of(rest.begin(), rest.end(), [](char c) { return c == 0; });
@@ -222,7 +235,7 @@ public:
         const quint32 type = header.u32();
         const quint64 id = header.u64();
         const quint64 length = header.u64();
-        if (type < OldPlanRecord || type > UndoBeginRecord) {
+        if (type < OldPlanRecord || type > PlanRecord) {
             tail_ = Garbage;
             return false;
         }
@@ -259,63 +272,99 @@ bool sound(QByteArrayView file, const Record &r)
     return stored == crc32(file.sliced(r.offset + 4, r.size - 4 - kTrailerSize));
 }
 
-std::optional<JournalBatch> readPlan(const Record &plan)
+// Reads a plan of any kind, handing each folder and entry to onFolder and onEntry as it goes;
+// false when anything in it does not check. Entry names are views into the record.
+template<typename OnFolder, typename OnEntry>
+bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEntry)
 {
     const bool old = plan.type == OldPlanRecord;
+    const qsizetype minimalEntry = old                               ? kMinimalOldEntry
+                                   : plan.type == IdentityPlanRecord ? kMinimalIdentityEntry
+                                                                     : kMinimalEntry;
     Reader in(plan.payload);
-    JournalBatch batch;
-    batch.id = plan.id;
-    batch.knowsTargets = !old;
-    batch.time = qint64(in.u64());
+    time = qint64(in.u64());
     const quint32 folders = in.u32();
     if (!in.ok() || qsizetype(folders) > in.left() / (old ? 5 : kMinimalFolder))
-        return std::nullopt;
-    batch.folders.reserve(folders);
+        return false;
     for (quint32 f = 0; f < folders && in.ok(); ++f) {
         JournalFolder folder;
-        folder.path = in.bytes().toByteArray();
+        const QByteArrayView path = in.bytes();
         if (!old) {
             folder.device = in.u64();
             folder.inode = in.u64();
         }
-        if (!isAbsoluteFolder(folder.path))
-            return std::nullopt;
-        batch.folders.push_back(std::move(folder));
+        if (!in.ok() || !isAbsoluteFolder(path))
+            return false;
+        onFolder(path, folder);
     }
     const quint32 entries = in.u32();
-    if (!in.ok() || qsizetype(entries) > in.left() / (old ? kMinimalOldEntry : kMinimalEntry))
-        return std::nullopt;
-    batch.entries.reserve(entries);
-    // Room for every name and its NUL, so the names never move while the entries view them.
-    batch.names.reserve(in.left() + 2 * qsizetype(entries) + 1);
-    const auto name = [&batch](QByteArrayView bytes) {
-        const qsizetype at = batch.names.size();
-        batch.names.append(bytes).append('\0');
-        return QByteArray::fromRawData(batch.names.constData() + at, bytes.size());
-    };
+    if (!in.ok() || qsizetype(entries) > in.left() / minimalEntry)
+        return false;
     for (quint32 e = 0; e < entries && in.ok(); ++e) {
         JournalEntry entry;
         entry.folder = in.u32();
         const QByteArrayView from = in.bytes();
         const QByteArrayView to = in.bytes();
         if (!in.ok() || entry.folder >= folders || !isPlainName(from) || !isPlainName(to))
-            return std::nullopt;
-        entry.from = name(from);
-        entry.to = name(to);
+            return false;
         entry.inode = in.u64();
+        QByteArrayView temporary;
         if (old) {
             entry.ring = in.u32() != 0;
         } else {
             entry.size = qint64(in.u64());
             entry.modified = qint64(in.u64());
+            if (plan.type == PlanRecord)
+                entry.born = qint64(in.u64());
             const quint32 flags = in.u32();
             entry.ring = flags & RingFlag;
             entry.targetFree = flags & TargetFreeFlag;
             entry.witnessed = flags & WitnessFlag;
+            entry.timed = plan.type == PlanRecord ? (flags & TimesFlag) != 0 : entry.witnessed;
+            entry.hasBorn = plan.type == PlanRecord && (flags & BornFlag);
+            if (plan.type == PlanRecord && entry.ring) {
+                temporary = in.bytes();
+                if (!in.ok() || !isPlainName(temporary))
+                    return false;
+            }
         }
-        batch.entries.push_back(std::move(entry));
+        if (!entry.hasBorn)
+            entry.born = 0;
+        onEntry(from, to, temporary, entry);
     }
-    if (!in.ok() || !in.atEnd())
+    return in.ok() && in.atEnd();
+}
+
+std::optional<JournalBatch> readPlan(const Record &plan)
+{
+    JournalBatch batch;
+    batch.id = plan.id;
+    batch.knowsTargets = plan.type != OldPlanRecord;
+    // Room for every name and its NUL, so the names never move while the entries view them.
+    batch.names.reserve(plan.payload.size() + 1);
+    const auto name = [&batch](QByteArrayView bytes) {
+        const qsizetype at = batch.names.size();
+        batch.names.append(bytes).append('\0');
+        return QByteArray::fromRawData(batch.names.constData() + at, bytes.size());
+    };
+    const bool ok = parsePlan(
+        plan, batch.time,
+        [&batch](QByteArrayView path, JournalFolder &folder) {
+            folder.path = path.toByteArray();
+            batch.folders.push_back(std::move(folder));
+        },
+        [&](QByteArrayView from, QByteArrayView to, QByteArrayView temporary, JournalEntry &entry) {
+            entry.from = name(from);
+            entry.to = name(to);
+            // Plans of the first kinds name no temporary: it is the one made from the entry (a
+            // copy of its own, since the names hold only what the record holds).
+            if (!temporary.isEmpty())
+                entry.temporary = name(temporary);
+            else if (entry.ring)
+                entry.temporary = temporaryName(batch.id, batch.entries.size());
+            batch.entries.push_back(std::move(entry));
+        });
+    if (!ok)
         return std::nullopt;
     return batch;
 }
@@ -378,14 +427,30 @@ quint32 crc32(QByteArrayView bytes)
                              reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())));
 }
 
+QByteArray temporaryName(quint64 batch, size_t entry, bool undo)
+{
+    return ".vellmark-" + QByteArray::number(batch, 36) + '-' + QByteArray::number(quint64(entry)) +
+           (undo ? "-undo.tmp" : ".tmp");
+}
+
 QByteArray planRecord(const JournalBatch &batch)
 {
+    // A ring's temporary name is written out, so that Undo looks for the file there whatever
+    // made the name.
+    std::vector<QByteArray> temporaries(batch.entries.size());
     qsizetype length = 8 + 4 + 4;
     for (const JournalFolder &folder : batch.folders)
         length += 4 + folder.path.size() + 8 + 8;
-    for (const JournalEntry &entry : batch.entries)
-        length += 4 + 4 + entry.from.size() + 4 + entry.to.size() + 8 + 8 + 8 + 4;
-    return record(PlanRecord, batch.id, length, [&batch](Writer &in) {
+    for (size_t e = 0; e < batch.entries.size(); ++e) {
+        const JournalEntry &entry = batch.entries[e];
+        length += 4 + 4 + entry.from.size() + 4 + entry.to.size() + 8 + 8 + 8 + 8 + 4;
+        if (entry.ring) {
+            temporaries[e] =
+                entry.temporary.isEmpty() ? temporaryName(batch.id, e) : entry.temporary;
+            length += 4 + temporaries[e].size();
+        }
+    }
+    return record(PlanRecord, batch.id, length, [&](Writer &in) {
         in.u64(quint64(batch.time));
         in.u32(quint32(batch.folders.size()));
         for (const JournalFolder &folder : batch.folders) {
@@ -394,16 +459,22 @@ QByteArray planRecord(const JournalBatch &batch)
             in.u64(folder.inode);
         }
         in.u32(quint32(batch.entries.size()));
-        for (const JournalEntry &entry : batch.entries) {
+        for (size_t e = 0; e < batch.entries.size(); ++e) {
+            const JournalEntry &entry = batch.entries[e];
             in.u32(entry.folder);
             in.bytes(entry.from);
             in.bytes(entry.to);
             in.u64(entry.inode);
             in.u64(quint64(entry.size));
             in.u64(quint64(entry.modified));
+            in.u64(quint64(entry.hasBorn ? entry.born : 0));
             in.u32((entry.ring ? quint32(RingFlag) : 0u) |
                    (entry.targetFree ? quint32(TargetFreeFlag) : 0u) |
-                   (entry.witnessed ? quint32(WitnessFlag) : 0u));
+                   (entry.witnessed ? quint32(WitnessFlag) : 0u) |
+                   (entry.hasBorn ? quint32(BornFlag) : 0u) |
+                   (entry.timed ? quint32(TimesFlag) : 0u));
+            if (entry.ring)
+                in.bytes(temporaries[e]);
         }
     });
 }
@@ -620,6 +691,173 @@ QByteArray compacted(QByteArrayView file, int keep, qint64 keepBytes)
             out.append(file.sliced(r.offset, r.size));
     }
     return out;
+}
+
+} // namespace journal
+
+namespace journal {
+
+namespace {
+
+// The record whose header starts at offset at, when its header reads and its length fits.
+std::optional<Record> recordAt(QByteArrayView file, qsizetype at)
+{
+    const QByteArrayView rest = file.sliced(at);
+    if (rest.size() < kHeaderSize + kTrailerSize || !rest.startsWith(recordMagic()))
+        return std::nullopt;
+    Reader header(rest.first(kHeaderSize));
+    header.u32();
+    const quint32 type = header.u32();
+    const quint64 id = header.u64();
+    const quint64 length = header.u64();
+    if (type < OldPlanRecord || type > PlanRecord ||
+        length > quint64(rest.size() - kHeaderSize - kTrailerSize))
+        return std::nullopt;
+    const qsizetype size = kHeaderSize + qsizetype(length) + kTrailerSize;
+    return Record{type, id, at, size, rest.sliced(kHeaderSize, qsizetype(length))};
+}
+
+// Whether a whole record checks: its checksum, and what it holds as its type says.
+bool checks(QByteArrayView file, const Record &r)
+{
+    if (!sound(file, r))
+        return false;
+    switch (r.type) {
+    case DoneRecord:
+    case SettledRecord:
+        return readBits(r.payload).has_value() && (r.type == SettledRecord || !r.payload.isEmpty());
+    case UndoBeginRecord:
+        return r.payload.size() == 8;
+    default: {
+        qint64 time = 0;
+        return parsePlan(
+            r, time, [](QByteArrayView, JournalFolder &) {},
+            [](QByteArrayView, QByteArrayView, QByteArrayView, JournalEntry &) {});
+    }
+    }
+}
+
+qsizetype nextMagic(QByteArrayView file, qsizetype from)
+{
+    if (from >= file.size())
+        return -1;
+    const void *found = memmem(file.data() + from, size_t(file.size() - from), recordMagic().data(),
+                               size_t(recordMagic().size()));
+    return found ? qsizetype(static_cast<const char *>(found) - file.data()) : -1;
+}
+
+// Whether what begins at offset at is a record cut short at the file's end (a crash while it was
+// written, or zeros where the file system had made room), and nothing but that: neither a whole
+// record whose length alone is wrong, nor one behind which a whole record follows.
+bool tornFrom(QByteArrayView file, qsizetype at)
+{
+    const QByteArrayView rest = file.sliced(at);
+    const qsizetype shown = qMin<qsizetype>(4, rest.size());
+    const bool zeros = std::all_of(rest.begin(), rest.end(), [](char c) { return c == 0; });
+    if (!zeros && (rest.first(shown) != recordMagic().first(shown) || recordAt(file, at)))
+        return false;
+    if (!zeros && rest.size() >= 8) {
+        const quint32 type = qFromLittleEndian<quint32>(rest.data() + 4);
+        if (type < OldPlanRecord || type > PlanRecord)
+            return false;
+    }
+    if (rest.size() >= kHeaderSize + kTrailerSize && !zeros) {
+        QByteArray whole = rest.toByteArray();
+        qToLittleEndian<quint64>(quint64(whole.size() - kHeaderSize - kTrailerSize),
+                                 whole.data() + 16);
+        const quint32 stored = qFromLittleEndian<quint32>(whole.constData() + whole.size() - 4);
+        if (crc32(QByteArrayView(whole).sliced(4, whole.size() - 4 - kTrailerSize)) == stored)
+            return false;
+    }
+    for (qsizetype p = nextMagic(file, at + 1); p >= 0; p = nextMagic(file, p + 1)) {
+        const std::optional<Record> r = recordAt(file, p);
+        if (r && checks(file, *r))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Health health(QByteArrayView file)
+{
+    Health health;
+    if (file.isEmpty())
+        return health;
+    std::vector<Record> records;
+    Walker walker(file);
+    for (Record r; walker.next(r);)
+        records.push_back(r);
+    // Records check apart from each other, so a long journal is shared out among the cores.
+    std::vector<char> ok(records.size());
+    shareWork(records.size(), file.size() < kCheckBytesPerThread ? records.size() + 1 : 2,
+              [&](size_t i) { ok[i] = checks(file, records[i]); });
+    const auto bad = std::find(ok.begin(), ok.end(), char(false));
+    if (bad != ok.end()) {
+        const Record &r = records[size_t(bad - ok.begin())];
+        health.kind = Health::Damaged;
+        health.damagedId = r.id;
+        health.problem =
+            Text::tr("the record of batch %1 at byte %2 does not check").arg(r.id).arg(r.offset);
+        return health;
+    }
+    const qsizetype end = walker.end();
+    if (end == file.size())
+        return health;
+    if (end == 0 && fileMagic.startsWith(file)) {
+        health.kind = Health::Torn; // the head itself, cut short as the journal was made
+        health.planCutShort = true;
+    } else if (end == 0) {
+        health.kind = Health::Damaged;
+        health.problem = nextMagic(file, 0) >= 0
+                             ? Text::tr("its head is damaged")
+                             : Text::tr("it is not a journal this program wrote");
+    } else if (walker.tail() == Walker::CutShort && tornFrom(file, end)) {
+        health.kind = Health::Torn;
+        health.tornAt = end;
+        health.planCutShort = isPlan(walker.tailType());
+    } else {
+        health.kind = Health::Damaged;
+        health.problem =
+            Text::tr("it holds something at byte %1 that is not one of its records").arg(end);
+    }
+    return health;
+}
+
+Salvage salvaged(QByteArrayView file)
+{
+    Salvage salvage;
+    salvage.file = fileMagic.toByteArray();
+    QSet<quint64> kept;
+    qsizetype newestPlan = -1;
+    qsizetype lastDamage = -1;
+    qsizetype at = 0;
+    if (file.startsWith(fileMagic))
+        at = fileMagic.size();
+    else
+        lastDamage = 0;
+    while (at < file.size()) {
+        const std::optional<Record> r = recordAt(file, at);
+        if (r && checks(file, *r)) {
+            if (isPlan(r->type)) {
+                kept.insert(r->id);
+                newestPlan = at;
+                ++salvage.batches;
+            }
+            if (kept.contains(r->id))
+                salvage.file.append(file.sliced(at, r->size));
+            at += r->size;
+            continue;
+        }
+        if (tornFrom(file, at))
+            break;
+        lastDamage = at;
+        at = nextMagic(file, at + 1);
+        if (at < 0)
+            break;
+    }
+    salvage.newestInDoubt = lastDamage >= 0 && lastDamage > newestPlan;
+    return salvage;
 }
 
 } // namespace journal

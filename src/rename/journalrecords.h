@@ -28,13 +28,20 @@ struct JournalEntry
     QByteArray from;
     QByteArray to;
     quint64 inode = 0; // stat's inode number; 0 when unknown
-    bool ring = false; // the first move of a ring: went through temporaryName(batch, entry)
+    bool ring = false; // the first move of a ring: went through the temporary name
     // At the plan the new name was free or held by a file of the batch: an empty file or a second
     // name of the file found there after a crash is the move's own.
     bool targetFree = false;
-    bool witnessed = false; // inode numbers cannot be trusted here: size and time count too
+    bool witnessed = false; // inode numbers cannot be trusted here: the witnesses alone tell
     qint64 size = -1;
     qint64 modified = 0; // nanoseconds since the epoch
+    // The witnesses recorded at the plan, each of which the file must still show: size and
+    // modification time (journals of the first kinds keep them only where witnessed), and the
+    // birth time where the file system gave one.
+    bool timed = false;
+    bool hasBorn = false;
+    qint64 born = 0;           // nanoseconds since the epoch
+    QByteArray temporary = {}; // ring: the name the file takes for a moment
 };
 
 struct JournalBatch
@@ -62,14 +69,19 @@ inline constexpr QByteArrayView fileMagic = "VELLMARK JOURNAL 1\n";
 
 enum RecordType : quint32
 {
-    OldPlanRecord = 1, // a batch's plan as the first journals wrote it; read, never written
-    DoneRecord = 2,    // which moves of a batch were made
-    SettledRecord = 3, // which entries an Undo found back (an empty payload: all of them)
-    PlanRecord = 4,    // a batch's plan, with the identities of its folders and files
+    OldPlanRecord = 1,      // a batch's plan as the first journals wrote it; read, never written
+    DoneRecord = 2,         // which moves of a batch were made
+    SettledRecord = 3,      // which entries an Undo found back (an empty payload: all of them)
+    IdentityPlanRecord = 4, // with the identities of folders and files; read, never written
     UndoBeginRecord = 5,
+    PlanRecord = 6, // a batch's plan, with every file's witnesses and its rings' temporary names
 };
 
 quint32 crc32(QByteArrayView bytes);
+
+// The name a file takes for a moment (the first file of a ring, a change of letter case alone, a
+// second name of the same file): no one else's, made from the batch and the entry.
+QByteArray temporaryName(quint64 batch, size_t entry, bool undo = false);
 
 QByteArray planRecord(const JournalBatch &batch);
 QByteArray doneRecord(quint64 id, const std::vector<bool> &done);
@@ -111,5 +123,36 @@ qsizetype batchCount(QByteArrayView file);
 // The journal with only its last keep batches that fit in keepBytes (at least the last one), and
 // what later records say about them.
 QByteArray compacted(QByteArrayView file, int keep, qint64 keepBytes);
+
+// Whether every byte of a journal checks: its head, and each record's checksum and contents. A
+// journal whose last record was cut short at its end (a crash while it was written) is torn
+// there, and only there; anything else that does not check makes it damaged.
+struct Health
+{
+    enum Kind
+    {
+        Sound,
+        Torn,   // sound up to tornAt, where a record cut short at the end begins
+        Damaged // problem says what first does not check
+    };
+    Kind kind = Sound;
+    qsizetype tornAt = 0;
+    bool planCutShort = false; // Torn: a Rename cut short while it wrote its plan
+    QString problem;
+    quint64 damagedId = 0; // the batch of the record that does not check, where it tells
+};
+Health health(QByteArrayView file);
+
+// What is kept of a damaged journal in a new one: every batch whose plan checks, with the later
+// records of it that check, in their order.
+struct Salvage
+{
+    QByteArray file;
+    qsizetype batches = 0;
+    // Something that does not check lies after the newest plan kept (or no plan was kept): it may
+    // have been a later batch, so that the newest one kept need not be the last Rename.
+    bool newestInDoubt = false;
+};
+Salvage salvaged(QByteArrayView file);
 
 } // namespace journal

@@ -13,12 +13,13 @@ class Runner final
 {
 public:
     Runner(const std::vector<RunMove> &moves, const BatchOptions &options, FolderHandles &folders,
-           const SpareNames &spare, std::vector<int> &errors)
+           const SpareNames &spare, std::vector<int> &errors, std::vector<MoveFate> &fates)
         : moves_(moves)
         , options_(options)
         , folders_(folders)
         , spare_(spare)
         , errors_(errors)
+        , fates_(fates)
         , last_(Clock::now())
     {}
 
@@ -61,13 +62,21 @@ public:
             for (const int m : ring)
                 errors_[size_t(m)] = 0;
         } else {
-            for (const int m : ring)
+            for (const int m : ring) {
                 errors_[size_t(m)] = error;
+                fates_[size_t(m)] = MoveFate::TakenBack;
+            }
             for (auto it = made.rbegin(); it != made.rend(); ++it) {
                 // Should the way back fail too, the file is where the move put it: a made move,
                 // or the temporary name, which the journal knows.
-                if (call(dir, *it->to, *it->from, -1) != 0 && it->move >= 0)
+                if (call(dir, *it->to, *it->from, -1) == 0)
+                    continue;
+                if (it->move >= 0) {
                     errors_[size_t(it->move)] = 0;
+                    fates_[size_t(it->move)] = MoveFate::Own;
+                } else {
+                    fates_[size_t(ring.front())] = MoveFate::Stranded;
+                }
             }
         }
         tick(qint64(ring.size()));
@@ -101,6 +110,7 @@ private:
     FolderHandles &folders_;
     const SpareNames &spare_;
     std::vector<int> &errors_;
+    std::vector<MoveFate> &fates_;
     Clock::time_point last_;
     qint64 done_ = 0;
 };
@@ -109,10 +119,11 @@ private:
 
 void runPlan(const std::vector<RunMove> &moves, const std::vector<PlanStep> &steps,
              const BatchOptions &options, FolderHandles &folders, const SpareNames &spare,
-             std::vector<int> &errors)
+             std::vector<int> &errors, std::vector<MoveFate> &fates)
 {
     errors.assign(moves.size(), ENOENT);
-    Runner runner(moves, options, folders, spare, errors);
+    fates.assign(moves.size(), MoveFate::Own);
+    Runner runner(moves, options, folders, spare, errors, fates);
     for (const PlanStep &step : steps) {
         if (step.isRing())
             runner.ring(step.ring);

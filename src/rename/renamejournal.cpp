@@ -48,9 +48,10 @@ bool fail(QString *error, const QString &text)
 }
 
 // Never follows a link and never waits on a FIFO; takes only a regular file of the user's own.
-int openOwnFile(const QByteArray &path, int flags, int *error)
+int openOwnFile(int folder, const QByteArray &name, int flags, int *error)
 {
-    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd =
+        ::openat(folder, name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = errno;
         return -1;
@@ -124,14 +125,24 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-void syncFolder(const QString &folder)
+QByteArray folderOf(const QString &path)
 {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fileMoveCalls().fsync(fd);
-    ::close(fd);
+    return QFile::encodeName(QFileInfo(path).absolutePath());
+}
+
+QByteArray nameOf(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName());
+}
+
+// The journal's folder when nothing holds it open: false where it is not there at all.
+bool openFolder(const QString &path, OwnedFolder &folder, QString *problem)
+{
+    PathRefusal why;
+    folder = OwnedFolder::open(folderOf(path), false, &why);
+    if (!folder.isOpen() && problem)
+        *problem = why.text();
+    return folder.isOpen() || (!why.missing() && why.error != ENOTDIR);
 }
 
 // Opens the journal for one call when it is not open already, and closes it afterwards.
@@ -192,16 +203,10 @@ quint64 RenameJournal::newBatchId()
     return id;
 }
 
-QByteArray RenameJournal::temporaryName(quint64 batch, size_t entry, bool undo)
-{
-    return ".vellmark-" + QByteArray::number(batch, 36) + '-' + QByteArray::number(quint64(entry)) +
-           (undo ? "-undo.tmp" : ".tmp");
-}
-
-int RenameJournal::openJournal(int flags, QString *error) const
+int RenameJournal::openJournal(int folder, int flags, QString *error) const
 {
     int why = 0;
-    const int fd = openOwnFile(QFile::encodeName(path_), flags, &why);
+    const int fd = openOwnFile(folder, nameOf(path_), flags, &why);
     if (fd < 0 && error)
         *error = reason(why);
     if (fd < 0)
@@ -214,41 +219,156 @@ RenameJournal::Opened RenameJournal::open(const WaitFunction &whileWaiting, QStr
     if (isOpen())
         return Opened::Ready;
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        fail(error, QCoreApplication::translate("RenameJournal", "the folder %1 cannot be created")
-                        .arg(folder));
+    PathRefusal refused;
+    folder_ = OwnedFolder::open(QFile::encodeName(folder), true, &refused);
+    if (!folder_.isOpen()) {
+        fail(error,
+             refused.kind == PathRefusal::Failed
+                 ? QCoreApplication::translate("RenameJournal", "the folder %1 cannot be created")
+                       .arg(folder)
+                 : refused.text());
         return Opened::Failed;
     }
     int why = 0;
-    lockFd_ = openOwnFile(QFile::encodeName(lockPath()), O_RDWR | O_CREAT, &why);
+    lockFd_ = openOwnFile(folder_.fd(), nameOf(lockPath()), O_RDWR | O_CREAT, &why);
     if (lockFd_ < 0) {
         fail(error, QCoreApplication::translate("RenameJournal", "its lock file %1: %2")
                         .arg(lockPath(), reason(why)));
+        close();
         return Opened::Failed;
     }
-    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        for (;;) {
-            if (!whileWaiting) {
-                while (flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
-                }
-                break;
-            }
-            if (!whileWaiting()) {
-                close();
-                return Opened::Cancelled;
-            }
-            if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
-                break;
-        }
+    if (!lock(whileWaiting)) {
+        close();
+        return Opened::Cancelled;
     }
     // Opened only under the lock, before any folder of a batch: no number of folders can leave
     // the journal without a file handle.
-    fd_ = openJournal(O_RDWR | O_APPEND | O_CREAT, error);
-    if (fd_ < 0) {
+    aside_ = {};
+    cutPlan_ = false;
+    fd_ = openJournal(folder_.fd(), O_RDWR | O_APPEND | O_CREAT, error);
+    if (fd_ < 0 || !repair(error)) {
         close();
         return Opened::Failed;
     }
     return Opened::Ready;
+}
+
+// Every byte is checked before anything is appended: a record cut short at the end by a crash is
+// cut off, anything else that does not check moves the journal aside.
+bool RenameJournal::repair(QString *error)
+{
+    const Mapping mapped(fd_);
+    if (mapped.error() != 0)
+        return fail(error, reason(mapped.error()));
+    const journal::Health health = journal::health(mapped.bytes());
+    switch (health.kind) {
+    case journal::Health::Sound:
+        soundEnd_ = mapped.bytes().size();
+        return true;
+    case journal::Health::Torn:
+        // Should the cut fail, the next append tries again.
+        soundEnd_ = health.tornAt;
+        cutPlan_ = health.planCutShort;
+        fileMoveCalls().ftruncate(fd_, health.tornAt);
+        return true;
+    case journal::Health::Damaged:
+        break;
+    }
+    if (moveAside(mapped.bytes(), health, error))
+        return true;
+    if (error) {
+        *error = QCoreApplication::translate("RenameJournal",
+                                             "it is damaged (%1) and cannot be moved aside: %2")
+                     .arg(health.problem, *error);
+    }
+    return false;
+}
+
+namespace {
+
+// A file of a name no other file has in the folder, written whole and synced; false with errno
+// set where it cannot be.
+bool writeNewFile(int folder, const QByteArray &name, QByteArrayView bytes)
+{
+    const FileMoveCalls &calls = fileMoveCalls();
+    const int fd =
+        calls.openat(folder, name.constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes) && calls.fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 || !written) {
+        errno = written ? errno : saved;
+        calls.unlinkat(folder, name.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The damaged bytes go to a copy of their own beside the journal first; then the new journal,
+// written and synced under a name of its own, takes the journal's place in one step. A crash on
+// the way leaves the damaged journal in place, to be moved aside again: no step loses a batch.
+bool RenameJournal::moveAside(QByteArrayView file, const journal::Health &health, QString *error)
+{
+    const journal::Salvage salvage = journal::salvaged(file);
+    const FileMoveCalls &calls = fileMoveCalls();
+    const int folder = folder_.fd();
+    const QByteArray target = nameOf(path_);
+    const QByteArray stem =
+        target + ".damaged-" + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s).toUtf8();
+    QByteArray aside;
+    for (int n = 1; aside.isEmpty(); ++n) {
+        const QByteArray name = n == 1 ? stem : stem + '-' + QByteArray::number(n);
+        if (writeNewFile(folder, name, file))
+            aside = name;
+        else if (errno != EEXIST || n >= 100)
+            return fail(error, reason(errno));
+    }
+    const QByteArray temporary = target + ".new-" + QByteArray::number(getpid()) + '-' +
+                                 QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    if (!writeNewFile(folder, temporary, salvage.file))
+        return fail(error, reason(errno));
+    if (calls.renameat(folder, temporary.constData(), folder, target.constData()) != 0) {
+        const int saved = errno;
+        calls.unlinkat(folder, temporary.constData(), 0);
+        return fail(error, reason(saved));
+    }
+    calls.fsync(folder);
+    ::close(fd_);
+    fd_ = openJournal(folder, O_RDWR | O_APPEND, error);
+    soundEnd_ = salvage.file.size();
+    aside_ = {QFileInfo(path_).absolutePath() + u'/' + QFile::decodeName(aside), health.problem,
+              health.damagedId, salvage.batches, salvage.newestInDoubt};
+    return fd_ >= 0;
+}
+
+// The folder first, then the lock file: a run that deleted or replaced the lock file still
+// shuts the next one out through the folder, and older versions, which lock the file alone,
+// still shut each other out. A folder that cannot be locked (NFS emulates flock with locks that
+// want a handle open for writing) leaves the lock file alone.
+bool RenameJournal::lock(const WaitFunction &whileWaiting)
+{
+    for (const int fd : {folder_.fd(), lockFd_}) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            continue;
+        if (fd == folder_.fd() && errno != EWOULDBLOCK && errno != EINTR)
+            continue;
+        for (;;) {
+            if (!whileWaiting) {
+                while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+                }
+                break;
+            }
+            if (!whileWaiting())
+                return false;
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+                break;
+        }
+    }
+    return true;
 }
 
 void RenameJournal::close()
@@ -256,28 +376,25 @@ void RenameJournal::close()
     if (fd_ >= 0)
         ::close(fd_);
     if (lockFd_ >= 0)
-        ::close(lockFd_); // and with it the lock
+        ::close(lockFd_); // and with it its lock
     fd_ = lockFd_ = -1;
+    folder_ = OwnedFolder(); // and the folder's
 }
 
-// A record that cannot be written whole is cut off again, so nothing half written stays. With
-// cutTail, whatever follows the last whole record (a crash while writing) goes first: records
-// behind it could never be found.
-bool RenameJournal::append(QByteArrayView record, bool sync, bool cutTail, QString *error)
+// A record that cannot be written whole is cut off again, so nothing half written stays. Whatever
+// follows the records that checked (a record cut short, or a write of ours whose cut failed) goes
+// first: records behind it could never be found.
+bool RenameJournal::append(QByteArrayView record, bool sync, QString *error)
 {
     const FileMoveCalls &calls = fileMoveCalls();
     struct stat info;
     if (fstat(fd_, &info) != 0)
         return fail(error, reason(errno));
     off_t end = info.st_size;
-    if (cutTail && end > 0) {
-        const Mapping mapped(fd_);
-        const qsizetype sound = journal::soundEnd(mapped.bytes());
-        if (mapped.error() == 0 && sound < end) {
-            if (calls.ftruncate(fd_, sound) != 0)
-                return fail(error, reason(errno));
-            end = sound;
-        }
+    if (end > soundEnd_) {
+        if (calls.ftruncate(fd_, soundEnd_) != 0)
+            return fail(error, reason(errno));
+        end = soundEnd_;
     }
     const bool fresh = end == 0;
     bool written = (!fresh || writeAll(fd_, journal::fileMagic)) && writeAll(fd_, record);
@@ -288,8 +405,9 @@ bool RenameJournal::append(QByteArrayView record, bool sync, bool cutTail, QStri
         calls.ftruncate(fd_, end);
         return fail(error, reason(saved));
     }
+    soundEnd_ = end + (fresh ? journal::fileMagic.size() : 0) + record.size();
     if (fresh && sync)
-        syncFolder(QFileInfo(path_).absolutePath());
+        calls.fsync(folder_.fd());
     return true;
 }
 
@@ -307,25 +425,27 @@ bool RenameJournal::trimIfDue(QString *error)
         journal::compacted(file, qMax(limits_.keptBatches - 1, 1), limits_.keptBytes);
 
     const FileMoveCalls &calls = fileMoveCalls();
-    const QByteArray target = QFile::encodeName(path_);
+    const int folder = folder_.fd();
+    const QByteArray target = nameOf(path_);
     const QByteArray temporary = target + ".new-" + QByteArray::number(getpid()) + '-' +
                                  QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    const int fd = ::open(temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd =
+        ::openat(folder, temporary.constData(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(error, reason(errno));
     bool written = writeAll(fd, kept) && calls.fsync(fd) == 0;
     int saved = errno;
     written = ::close(fd) == 0 && written;
-    if (written &&
-        calls.renameat(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData()) == 0) {
-        syncFolder(QFileInfo(path_).absolutePath());
+    if (written && calls.renameat(folder, temporary.constData(), folder, target.constData()) == 0) {
+        calls.fsync(folder);
         ::close(fd_);
-        fd_ = openJournal(O_RDWR | O_APPEND, error);
+        fd_ = openJournal(folder, O_RDWR | O_APPEND, error);
+        soundEnd_ = kept.size();
         return fd_ >= 0;
     }
     saved = written ? errno : saved;
-    calls.unlinkat(AT_FDCWD, temporary.constData(), 0);
+    calls.unlinkat(folder, temporary.constData(), 0);
     return fail(error, reason(saved));
 }
 
@@ -338,27 +458,27 @@ bool RenameJournal::beginBatch(const JournalBatch &batch, QString *error)
     trimIfDue(nullptr);
     if (!isOpen() && open.ready())
         return fail(error, reason(errno));
-    return append(journal::planRecord(batch), true, true, error);
+    return append(journal::planRecord(batch), true, error);
 }
 
 bool RenameJournal::finishBatch(quint64 id, const std::vector<bool> &done, QString *error)
 {
     const OpenForCall open(*this, error);
-    return open.ready() && append(journal::doneRecord(id, done), false, false, error);
+    return open.ready() && append(journal::doneRecord(id, done), false, error);
 }
 
 bool RenameJournal::beginUndo(quint64 id, QString *error)
 {
     const OpenForCall open(*this, error);
-    return open.ready() && append(journal::undoBeginRecord(id, QDateTime::currentMSecsSinceEpoch()),
-                                  false, true, error);
+    return open.ready() &&
+           append(journal::undoBeginRecord(id, QDateTime::currentMSecsSinceEpoch()), false, error);
 }
 
 // Not flushed either: when it is lost, the next Undo finds the files back already.
 bool RenameJournal::markSettled(quint64 id, const std::vector<bool> &settled, QString *error)
 {
     const OpenForCall open(*this, error);
-    return open.ready() && append(journal::settledRecord(id, settled), false, false, error);
+    return open.ready() && append(journal::settledRecord(id, settled), false, error);
 }
 
 RenameJournal::Latest RenameJournal::lastBatch()
@@ -368,7 +488,16 @@ RenameJournal::Latest RenameJournal::lastBatch()
     int fd = fd_;
     int own = -1;
     if (fd < 0) {
-        own = fd = openJournal(O_RDONLY, &error);
+        OwnedFolder folder;
+        if (!openFolder(path_, folder, &latest.problem)) {
+            latest.problem.clear();
+            return latest;
+        }
+        if (!folder.isOpen()) {
+            latest.kind = Latest::Unreadable;
+            return latest;
+        }
+        own = fd = openJournal(folder.fd(), O_RDONLY, &error);
         if (fd < 0) {
             if (errno != ENOENT && errno != ENOTDIR) {
                 latest.kind = Latest::Unreadable;
@@ -392,20 +521,28 @@ RenameJournal::Latest RenameJournal::lastBatch()
     latest.batch = std::move(contents.batch);
     latest.damagedId = contents.damagedId;
     latest.problem = std::move(contents.problem);
-    latest.planCutShort = contents.planCutShort;
+    latest.planCutShort = contents.planCutShort || (fd_ >= 0 && cutPlan_);
     return latest;
 }
 
 bool RenameJournal::hasBatchToUndo() const
 {
-    // While another run holds the lock, it may be about to leave a batch; Undo waits for it.
+    OwnedFolder folder;
+    if (!openFolder(path_, folder, nullptr))
+        return false;
+    if (!folder.isOpen())
+        return true; // Undo says why the journal cannot be read
+    // While another run holds a lock, it may be about to leave a batch; Undo waits for it.
+    if (flock(folder.fd(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return true;
+    flock(folder.fd(), LOCK_UN);
     int why = 0;
-    const int lock = openOwnFile(QFile::encodeName(lockPath()), O_RDONLY, &why);
+    const int lock = openOwnFile(folder.fd(), nameOf(lockPath()), O_RDONLY, &why);
     if (lock >= 0 && flock(lock, LOCK_SH | LOCK_NB) != 0) {
         ::close(lock);
         return true;
     }
-    const int fd = openJournal(O_RDONLY, nullptr);
+    const int fd = openJournal(folder.fd(), O_RDONLY, nullptr);
     const int error = errno;
     bool has = fd < 0 ? error != ENOENT && error != ENOTDIR : false;
     if (fd >= 0) {

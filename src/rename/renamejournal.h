@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/ownedpath.h"
 #include "rename/journalrecords.h"
 
 #include <QString>
@@ -19,12 +20,26 @@ struct JournalLimits
     qint64 keptBytes = qint64(32) << 20;
 };
 
+// A damaged journal that open() found and moved aside: kept whole under path, beside a new journal
+// that holds its batches that checked.
+struct JournalAside
+{
+    QString path; // empty: nothing was moved aside
+    QString problem;
+    quint64 damagedId = 0; // the batch of the first record that did not check, where it tells
+    qsizetype batches = 0;
+    // Something that did not check came after the newest batch kept: it may have been a later one.
+    bool newestInDoubt = false;
+};
+
 // The record of Rename's batches, so that the last one can be undone, even after a crash in its
 // middle. Records are appended; the plan of a batch is flushed to disk before its first move, and
-// an append that fails or falls short is cut back. A lock file beside the journal lets one Rename
-// or Undo run at a time. The journal and its lock are never followed through a link and must be
-// regular files of the user. The file is trimmed to its last batches once it passes a bound, by a
-// new file renamed into place.
+// an append that fails or falls short is cut back. A lock on the journal's folder and on a lock
+// file beside the journal lets one Rename or Undo run at a time, also when the lock file is
+// deleted meanwhile. The journal and its lock are never followed through a link and must be
+// regular files of the user, in a folder reached as fs/ownedpath.h says. The file is trimmed to
+// its last batches once it passes a bound, by a new file renamed into place. A journal whose bytes
+// do not all check is never cut: it is moved aside whole, and a new one carries over what checks.
 class RenameJournal final
 {
     Q_DISABLE_COPY_MOVE(RenameJournal)
@@ -48,7 +63,10 @@ public:
     static quint64 newBatchId();
     // The name a file takes for a moment (the first file of a ring, a change of letter case
     // alone, a second name of the same file): no one else's, and known from the journal.
-    static QByteArray temporaryName(quint64 batch, size_t entry, bool undo = false);
+    static QByteArray temporaryName(quint64 batch, size_t entry, bool undo = false)
+    {
+        return journal::temporaryName(batch, entry, undo);
+    }
 
     // Called again and again while another Rename or Undo holds the lock, each call waiting a
     // little; false gives up.
@@ -59,11 +77,15 @@ public:
         Cancelled, // whileWaiting gave up
         Failed     // error says why
     };
-    // Takes the lock (waiting without end when whileWaiting is empty) and opens the journal, both
-    // kept until close(). The methods below open and close it themselves when it is not open.
+    // Takes the locks (waiting without end when whileWaiting is empty) and opens the journal,
+    // all kept until close(). The methods below open and close it themselves when it is not open.
+    // A journal that does not check is moved aside first (see aside()); a record cut short at its
+    // end is cut off.
     Opened open(const WaitFunction &whileWaiting = {}, QString *error = nullptr);
     void close();
     bool isOpen() const { return fd_ >= 0; }
+    // What the last open() moved aside, to be told once.
+    const JournalAside &aside() const { return aside_; }
 
     // Writes the plan of a batch and flushes it to disk. False, with the reason, when it cannot.
     bool beginBatch(const JournalBatch &batch, QString *error = nullptr);
@@ -98,12 +120,21 @@ public:
     bool hasBatchToUndo() const;
 
 private:
-    bool append(QByteArrayView record, bool sync, bool cutTail, QString *error);
+    bool append(QByteArrayView record, bool sync, QString *error);
+    bool repair(QString *error);
+    bool moveAside(QByteArrayView file, const journal::Health &health, QString *error);
     bool trimIfDue(QString *error);
-    int openJournal(int flags, QString *error) const;
+    int openJournal(int folder, int flags, QString *error) const;
+    bool lock(const WaitFunction &whileWaiting);
 
     QString path_;
     Limits limits_;
+    OwnedFolder folder_;
     int lockFd_ = -1;
     int fd_ = -1;
+    // Where the records that checked end: anything after it is a write of ours cut short.
+    qint64 soundEnd_ = 0;
+    // The last open() cut off a plan cut short: a Rename that stopped before its first move.
+    bool cutPlan_ = false;
+    JournalAside aside_;
 };

@@ -1,6 +1,6 @@
 #include "rename/renameplan.h"
 
-#include "fs/hashedname.h"
+#include "base/hashedname.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "rename/undofolder.h"
 
+#include "check/foldernames.h"
+#include "check/folderprobe.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
-#include "fs/foldernames.h"
-#include "fs/folderprobe.h"
 #include "fs/nativepath.h"
 #include "rename/renamejournal.h"
 
@@ -75,7 +75,21 @@ public:
     }
     FileIdentity full(const QByteArray &name) const
     {
-        return FileIdentity::at(probe_.fd(), name.constData());
+        const auto asked = asked_.constFind(name);
+        return asked != asked_.constEnd() ? asked.value()
+                                          : FileIdentity::at(probe_.fd(), name.constData());
+    }
+    // Asks for the witnesses of many names at once, shared out among a few threads; what full()
+    // gives for them then.
+    void ask(const std::vector<QByteArrayView> &names)
+    {
+        if (!statEach_ && readable_)
+            return;
+        std::vector<FileIdentity> identities;
+        identitiesAt(probe_.fd(), names, identities);
+        asked_.reserve(qsizetype(names.size()));
+        for (size_t i = 0; i < names.size(); ++i)
+            asked_.insert(names[i].toByteArray(), identities[i]);
     }
     // The names the folder lists that fold to key, as it spells them.
     QByteArrayList spellings(const QByteArray &key) const { return spellings_.value(key); }
@@ -88,21 +102,25 @@ private:
     int error_ = 0;
     std::unique_ptr<FolderNames> names_;
     QHash<QByteArray, QByteArrayList> spellings_;
+    QHash<QByteArray, FileIdentity> asked_;
 };
 
-// How surely the file seen is the entry's file: 0 not at all; 1 by size and time alone, where a
+// How surely the file seen is the entry's file: 0 not at all; 1 by its witnesses alone, where a
 // file system's inode numbers change (a FAT or exFAT stick plugged in again) and no other file of
-// the batch there has the same size and time; 2 by its inode too.
+// the batch there has the same size and time; 2 by its inode too. Every witness the plan recorded
+// must match: an inode number that a deleted file left is soon another file's.
 int likeness(const JournalEntry &entry, const FileIdentity &seen, quint64 device,
              bool witnessShared = false)
 {
     if (!seen.exists)
         return 0;
+    if (entry.timed && (seen.size != entry.size || seen.modified != entry.modified))
+        return 0;
+    if (entry.hasBorn && (!seen.hasBorn || seen.born != entry.born))
+        return 0;
     const bool sameInode = entry.inode != 0 && seen.inode == entry.inode;
     if (!entry.witnessed)
         return sameInode && seen.device == device ? 2 : 0;
-    if (seen.size != entry.size || seen.modified != entry.modified)
-        return 0;
     return sameInode ? 2 : witnessShared ? 0 : 1;
 }
 
@@ -143,8 +161,10 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
     inodeList = {};
     const bool statEach = inodesNeedWitness(probe.type()) ||
                           !entryInodesAreStatInodes(probe.type()) ||
-                          std::any_of(entries.begin(), entries.end(),
-                                      [&](size_t e) { return batch.entries[e].witnessed; });
+                          std::any_of(entries.begin(), entries.end(), [&](size_t e) {
+                              const JournalEntry &entry = batch.entries[e];
+                              return entry.witnessed || entry.timed || entry.hasBorn;
+                          });
     // A change of letter case alone is told by the spelling the folder lists, where the
     // folder answers to both spellings (FAT and exFAT, also through FUSE, which does not say
     // that it ignores case, and a casefolded folder); elsewhere the two are two names.
@@ -158,10 +178,18 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
         if (caseChange[i])
             caseChanges.insert(foldedName(entry.from));
     }
-    const FolderView view(probe, ours, statEach, caseChanges);
+    FolderView view(probe, ours, statEach, caseChanges);
     readError_ = view.error();
     if (readError_ != 0)
         return;
+    {
+        // Where the file most often is: under its new name.
+        std::vector<QByteArrayView> newNames;
+        newNames.reserve(entries.size());
+        for (const size_t e : entries)
+            newNames.push_back(batch.entries[e].to);
+        view.ask(newNames);
+    }
     const quint64 device = probe.device();
     // Sizes and times that several files of the batch share tell none of them apart.
     QHash<QPair<qint64, qint64>, quint64> witnesses;
@@ -217,16 +245,21 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
         // hard link not yet followed by the removal of the old name), or left an empty
         // placeholder there: such names are taken away, the file kept under one name.
         std::vector<QByteArray> &temporaries = held[i];
+        QByteArrayList candidates;
         if (view.mayHoldOurs()) {
-            for (const bool undo : {false, true}) {
-                QByteArray temporary = RenameJournal::temporaryName(batch.id, e, undo);
-                const FileIdentity seen = view.look(temporary);
-                if (like(entry, seen) > 0)
-                    temporaries.push_back(std::move(temporary));
-                else if (seen.exists &&
-                         isPlaceholder(view.full(temporary), 0, entries, batch, device))
-                    strays_.push_back(std::move(temporary));
-            }
+            candidates = {RenameJournal::temporaryName(batch.id, e),
+                          RenameJournal::temporaryName(batch.id, e, true)};
+        }
+        // A ring's temporary name as the plan wrote it down.
+        if (!entry.temporary.isEmpty() && !entry.temporary.startsWith(ours) &&
+            !candidates.contains(entry.temporary))
+            candidates.prepend(entry.temporary);
+        for (QByteArray &temporary : candidates) {
+            const FileIdentity seen = view.look(temporary);
+            if (like(entry, seen) > 0)
+                temporaries.push_back(std::move(temporary));
+            else if (seen.exists && isPlaceholder(view.full(temporary), 0, entries, batch, device))
+                strays_.push_back(std::move(temporary));
         }
 
         // Where only size and time tell files apart, a name that only this entry's file ever

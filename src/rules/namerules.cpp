@@ -205,25 +205,53 @@ void trimControls(QString &name)
         name.remove(0, begin);
 }
 
+// The literal replacement where it may pass the bound: it stops there.
+ReplaceOutcome replaceBounded(QString &work, const QString &text, const QString &replacement)
+{
+    QString out;
+    const auto append = [&out](QStringView part) {
+        out += part.first(qMin(part.size(), maxProposalLength + 1 - out.size()));
+        return out.size() <= maxProposalLength;
+    };
+    qsizetype done = 0;
+    for (qsizetype at; (at = work.indexOf(text, done)) >= 0; done = at + text.size()) {
+        if (!append(QStringView(work).sliced(done, at - done)) || !append(replacement)) {
+            work = std::move(out);
+            return ReplaceOutcome::TooLong;
+        }
+    }
+    const bool fits = append(QStringView(work).sliced(done));
+    work = std::move(out);
+    return fits ? ReplaceOutcome::Done : ReplaceOutcome::TooLong;
+}
+
 ReplaceOutcome replaceStep(QString &work, const RenameSettings &settings)
 {
     if (settings.ersetze.isEmpty())
         return ReplaceOutcome::Done;
     if (settings.regex) {
-        switch (replaceMatches(work, settings.ersetze, settings.durch)) {
+        switch (replaceMatches(work, settings.ersetze, settings.durch, maxProposalLength)) {
         case RegexReplace::Done:
             return ReplaceOutcome::Done;
         case RegexReplace::Invalid:
             return ReplaceOutcome::InvalidPattern;
         case RegexReplace::GaveUp:
             return ReplaceOutcome::GaveUp;
+        case RegexReplace::TooLong:
+            return ReplaceOutcome::TooLong;
         }
     }
     // Left-to-right replacement that never searches inside an inserted replacement.
     // Most names hold no search text; looking first spares them the replacement's set-up.
-    if (work.contains(settings.ersetze))
+    if (!work.contains(settings.ersetze))
+        return ReplaceOutcome::Done;
+    const qsizetype growth = settings.durch.size() - settings.ersetze.size();
+    if (growth <= 0 ||
+        work.size() + work.size() / settings.ersetze.size() * growth <= maxProposalLength) {
         work.replace(settings.ersetze, settings.durch, Qt::CaseSensitive);
-    return ReplaceOutcome::Done;
+        return ReplaceOutcome::Done;
+    }
+    return replaceBounded(work, settings.ersetze, settings.durch);
 }
 
 // NFC, for names whose accents were written as combining marks. Nothing below U+0300 changes.
@@ -244,10 +272,13 @@ bool plainCharacterSteps(const RenameSettings &settings)
 }
 
 // Steps 1 to 7 on the working text; for a file name (hasExtension) Title Case leaves the
-// extension alone.
+// extension alone. A text cut short by the first step goes no further: what the others would
+// make of it is not known.
 ReplaceOutcome tidy(QString &work, const RenameSettings &settings, bool hasExtension)
 {
     const ReplaceOutcome outcome = replaceStep(work, settings);
+    if (outcome == ReplaceOutcome::TooLong)
+        return outcome;
     if (plainCharacterSteps(settings)) {
         characterSteps<true, true>(work, settings);
     } else {
@@ -318,12 +349,19 @@ QString proposeName(const QString &name, const RenameSettings &settings, Replace
     const QString &input = settings.compose ? composed : name;
     QString work = input;
     outcome = tidy(work, settings, true);
+    if (outcome == ReplaceOutcome::TooLong)
+        return work;
     // A portable name's colons and backslashes are spaces now; a name that had no extension for
     // one of them after its last dot ("Vol. 2: Intro") keeps its whole text.
     const QStringView extension = nameExtension(input);
     if (!settings.portable || !extension.isEmpty())
         work.truncate(extensionStart(work));
-    return finish(std::move(work), extension, settings, true);
+    work = finish(std::move(work), extension, settings, true);
+    if (work.size() > maxProposalLength) {
+        work.truncate(maxProposalLength + 1);
+        outcome = ReplaceOutcome::TooLong;
+    }
+    return work;
 }
 
 QString proposeName(const QString &name, const RenameSettings &settings)

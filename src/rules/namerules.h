@@ -21,12 +21,18 @@ QString finishName(QString stem, QStringView extension, const RenameSettings &se
 // regular expression), characters to spaces, case, digits, double spaces, dashes, trim.
 QString tidyText(const QString &text, const RenameSettings &settings);
 
+// No proposal is built longer than this, in UTF-16 code units: no file system takes such a name,
+// and a replacement text repeated at every match could otherwise fill the memory. A longer one is
+// cut one unit past it, so every check finds it too long.
+inline constexpr qsizetype maxProposalLength = 4096;
+
 // What the first step did to a name or text.
 enum class ReplaceOutcome
 {
     Done,
     InvalidPattern, // regular expression not valid: the step was skipped
     GaveUp,         // the expression reached its match limit: the step was skipped
+    TooLong,        // the result passed maxProposalLength and was cut one unit past it
 };
 QString proposeName(const QString &name, const RenameSettings &settings, ReplaceOutcome &outcome);
 QString tidyText(const QString &text, const RenameSettings &settings, ReplaceOutcome &outcome);

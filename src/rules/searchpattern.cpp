@@ -28,21 +28,31 @@ const QRegularExpression &compiled(const QString &pattern)
     return cached;
 }
 
-void appendReplacement(QString &out, const QString &replacement,
-                       const QRegularExpressionMatch &match)
+// Appends what fits below limit + 1 units; false once out has passed limit.
+bool appendBounded(QString &out, QStringView text, qsizetype limit)
+{
+    const qsizetype room = limit + 1 - out.size();
+    out += text.first(qMin(text.size(), room));
+    return out.size() <= limit;
+}
+
+bool appendReplacement(QString &out, const QString &replacement,
+                       const QRegularExpressionMatch &match, qsizetype limit)
 {
     const qsizetype size = replacement.size();
+    qsizetype plain = 0; // where the text since the last group began
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = replacement.at(i);
-        if (c == u'\\' && i + 1 < size && replacement.at(i + 1).isDigit() &&
+        if (replacement.at(i) == u'\\' && i + 1 < size && replacement.at(i + 1).isDigit() &&
             replacement.at(i + 1).unicode() <= u'9') {
-            const int group = replacement.at(++i).unicode() - u'0';
-            if (group <= match.lastCapturedIndex())
-                out += match.capturedView(group);
-            continue;
+            const int group = replacement.at(i + 1).unicode() - u'0';
+            if (!appendBounded(out, QStringView(replacement).sliced(plain, i - plain), limit) ||
+                (group <= match.lastCapturedIndex() &&
+                 !appendBounded(out, match.capturedView(group), limit)))
+                return false;
+            plain = ++i + 1;
         }
-        out += c;
     }
+    return appendBounded(out, QStringView(replacement).sliced(plain), limit);
 }
 
 } // namespace
@@ -56,7 +66,8 @@ std::optional<PatternError> patternError(const QString &pattern)
                         qMax(qsizetype(0), expression.patternErrorOffset() - kLimit.size())};
 }
 
-RegexReplace replaceMatches(QString &text, const QString &pattern, const QString &replacement)
+RegexReplace replaceMatches(QString &text, const QString &pattern, const QString &replacement,
+                            qsizetype maxLength)
 {
     const QRegularExpression &expression = compiled(pattern);
     if (!expression.isValid())
@@ -65,13 +76,17 @@ RegexReplace replaceMatches(QString &text, const QString &pattern, const QString
     if (!matches.hasNext())
         return matches.isValid() ? RegexReplace::Done : RegexReplace::GaveUp;
     QString out;
-    out.reserve(text.size() + replacement.size());
+    out.reserve(qMin(text.size() + replacement.size(), maxLength + 1));
     qsizetype done = 0;
     bool emptyAtEnd = false;
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        out += QStringView(text).sliced(done, match.capturedStart() - done);
-        appendReplacement(out, replacement, match);
+        if (!appendBounded(out, QStringView(text).sliced(done, match.capturedStart() - done),
+                           maxLength) ||
+            !appendReplacement(out, replacement, match, maxLength)) {
+            text = std::move(out);
+            return RegexReplace::TooLong;
+        }
         done = match.capturedEnd();
         emptyAtEnd = match.capturedLength() == 0 && done == text.size();
     }
@@ -79,7 +94,7 @@ RegexReplace replaceMatches(QString &text, const QString &pattern, const QString
     // reached the match limit, or when an empty match at the very end left nowhere to go on.
     if (!matches.isValid() && !emptyAtEnd)
         return RegexReplace::GaveUp;
-    out += QStringView(text).sliced(done);
+    const bool fits = appendBounded(out, QStringView(text).sliced(done), maxLength);
     text = std::move(out);
-    return RegexReplace::Done;
+    return fits ? RegexReplace::Done : RegexReplace::TooLong;
 }

@@ -23,9 +23,11 @@ enum class RegexReplace
     Done,    // every match replaced, or none found
     Invalid, // the pattern is no valid expression: text unchanged
     GaveUp,  // a match attempt reached the match limit: text unchanged
+    TooLong, // the text passed maxLength: it holds its first maxLength + 1 units
 };
 
 // Replaces every match of pattern in text by replacement, in which \0 stands for the whole match
 // and \1 to \9 for the captured texts (empty where a group took no part). A replacement is never
-// searched again.
-RegexReplace replaceMatches(QString &text, const QString &pattern, const QString &replacement);
+// searched again. Stops as soon as the text passes maxLength.
+RegexReplace replaceMatches(QString &text, const QString &pattern, const QString &replacement,
+                            qsizetype maxLength);

@@ -54,6 +54,21 @@ const TokenName *tokenAt(const QString &pattern, qsizetype at)
     return nullptr;
 }
 
+QString lostText(TrackTags::Lost lost)
+{
+    switch (lost) {
+    case TrackTags::Lost::Crashed:
+        return QCoreApplication::translate("TagNames", "the tag reader crashed on it");
+    case TrackTags::Lost::TimedOut:
+        return QCoreApplication::translate("TagNames", "the tag reader took too long on it");
+    case TrackTags::Lost::NoHelper:
+        return QCoreApplication::translate("TagNames", "the tag reader could not be started");
+    case TrackTags::Lost::No:
+        break;
+    }
+    return {};
+}
+
 QString tokenWord(Token token)
 {
     switch (token) {
@@ -147,6 +162,8 @@ QString nameSafeTagText(const QString &text)
 
 TagName nameFromTags(const QString &fileName, const TrackTags &tags, const RenameSettings &settings)
 {
+    if (tags.lost != TrackTags::Lost::No)
+        return {{}, lostText(tags.lost)};
     if (!tags.readable)
         return {{}, QCoreApplication::translate("TagNames", "its tags cannot be read")};
     if (settings.tagpattern.isEmpty())
@@ -155,7 +172,8 @@ TagName nameFromTags(const QString &fileName, const TrackTags &tags, const Renam
     bool gaveUp = false;
     QString name;
     name.reserve(pattern.size() * 2);
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
+    // A name past the bound is not built further: it is too long whatever follows.
+    for (qsizetype i = 0; i < pattern.size() && name.size() <= maxProposalLength; ++i) {
         const QChar c = pattern.at(i);
         if (c != u'%') {
             name += c;
@@ -190,7 +208,10 @@ TagName nameFromTags(const QString &fileName, const TrackTags &tags, const Renam
         i += token->text.size() + 1;
     }
     // The pattern's own text goes through the options for whole names too.
-    return {finishName(std::move(name), nameExtension(fileName), settings), {}, gaveUp};
+    name = finishName(std::move(name), nameExtension(fileName), settings);
+    if (name.size() > maxProposalLength)
+        name.truncate(maxProposalLength + 1);
+    return {name, {}, gaveUp};
 }
 
 QString describeTags(const TrackTags &tags)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/renamesettings.h"
-#include "rules/tagreader.h"
+#include "tags/tracktags.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 // %% for a percent sign. Any other text of the pattern stays as written, and the file's own
 // extension follows.
 
-// Whether the pattern uses a tag that only readTrackTags's extras give.
+// Whether the pattern uses a tag that only a read with extras gives (see readTrackTags).
 bool patternNeedsExtras(const QString &pattern);
 
 struct TagName

@@ -1,8 +1,8 @@
 #include "scan/folderlisting.h"
 
+#include "check/foldernames.h"
 #include "fs/devicefacts.h"
 #include "fs/folderentries.h"
-#include "fs/foldernames.h"
 #include "fs/nativepath.h"
 #include "scan/filemask.h"
 

@@ -1,7 +1,8 @@
 #include "search/parallelscan.h"
 
-#include "fs/foldernames.h"
-#include "rename/rowchecker.h"
+#include "base/fanout.h"
+#include "check/foldernames.h"
+#include "check/rowchecker.h"
 #include "scan/dirscan.h"
 #include "scan/filemask.h"
 #include "scan/folderlisting.h"
@@ -238,7 +239,7 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
     const bool forcedRead = node->forced;
     lock.unlock();
 
-    const auto outcome = listing.read(
+    auto outcome = listing.read(
         node->path.constData(), masks,
         [&](const FolderId &id) {
             node->id = id;
@@ -271,8 +272,10 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
             rowMasks =
                 reinterpret_cast<qint32 *>(rowBlock.get() + size_t(fileCount) * sizeof(PairRow));
         }
-        // The path of each file, for describe, in one buffer.
-        thread_local QByteArray filePath;
+        // The files' names for describe, and what it makes of them.
+        thread_local std::vector<std::string_view> fileNames;
+        thread_local std::vector<QString> descriptions;
+        fileNames.clear();
         bool maskOrder = true;
         for (const FolderListing::Entry &entry : entries) {
             if (entry.mask >= 0) {
@@ -285,14 +288,10 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                     row = PairRow{};
                     row.other = -1;
                     row.name = PairStore::storeName(arenas.bytes, name);
-                    if (describe) {
-                        filePath.truncate(0);
-                        filePath.append(path).append(name.data(), qsizetype(name.size()));
-                        PairStore::storeProposal(arenas.bytes, row, describe(filePath));
-                    } else {
+                    if (describe)
+                        fileNames.push_back(name);
+                    else
                         PairStore::storeProposalUtf8(arenas.bytes, row, {});
-                    }
-                    bytes += PairStore::bytesOf(row);
                     maskOrder =
                         maskOrder && (rowCount == 0 || rowMasks[rowCount - 1] <= entry.mask);
                     rowMasks[rowCount++] = entry.mask;
@@ -308,6 +307,17 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
                 children.push_back(std::move(child));
             }
         }
+        if (describe && rowCount > 0) {
+            descriptions.assign(fileNames.size(), QString());
+            // Cut short, the folder is not read completely.
+            if (!describe(path, fileNames, descriptions, stop))
+                outcome = FolderListing::Stopped;
+            for (qint32 i = 0; i < rowCount; ++i)
+                PairStore::storeProposal(arenas.bytes, rows[i], descriptions[size_t(i)]);
+            descriptions.clear();
+        }
+        for (qint32 i = 0; i < rowCount; ++i)
+            bytes += PairStore::bytesOf(rows[i]);
         if (!maskOrder) {
             // A counting sort by mask, stable within each.
             thread_local std::vector<qint32> starts;
@@ -521,8 +531,16 @@ ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int thre
     threads = std::clamp(threads, 1, 64);
     shared.arenas.resize(size_t(threads));
     shared.workers.reserve(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        shared.workers.emplace_back([&shared, i] { shared.work(size_t(i)); });
+    for (int i = 0; i < threads; ++i) {
+        std::thread worker;
+        if (!startThread(worker, [&shared, i] { shared.work(size_t(i)); }))
+            break;
+        shared.workers.push_back(std::move(worker));
+    }
+    // Workers take folders from one queue, so the ones that started do the whole search; where
+    // not one could start, the search is done here before the constructor returns.
+    if (shared.workers.empty())
+        shared.work(0);
 }
 
 ParallelScan::~ParallelScan()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rename/pairstore.h"
+#include "rows/pairstore.h"
 
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -8,9 +8,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,9 +40,14 @@ public:
         qint64 folders = 0; // folders read so far
     };
 
-    // Something the workers work out for every file found, from its path's bytes; called on any
-    // worker thread, so it must be safe to call from several at once.
-    using Describe = std::function<QString(QByteArrayView path)>;
+    // Something the workers work out for the files found, a folder at a time, from their paths'
+    // bytes: for the files names of folder (which ends in "/"), descriptions at the same places.
+    // Called on any worker thread, so it must be safe to call from several at once; stop is set
+    // when the search is cancelled, and it may then return false before it is done (the folder
+    // then counts as not read).
+    using Describe =
+        std::function<bool(QByteArrayView folder, std::span<const std::string_view> names,
+                           std::vector<QString> &descriptions, const std::atomic<bool> &stop)>;
 
     // What the search keeps besides the paths it finds and their descriptions.
     enum class Keep
@@ -49,9 +57,11 @@ public:
         NamesAndChecks, // also the row checks of those files, a description being the proposal
     };
 
-    // Starts the search at once. ended is called once, from a worker or from cancel(), when the
-    // whole tree has been searched or the search was cancelled; it must not block (post an event
-    // to the owner, for instance). Nothing is searched when folder is empty or no mask can match.
+    // Starts the search at once, on as many of the threads as the system lets start; where not
+    // one can, the search runs on the caller's thread before this returns. ended is called once,
+    // from a worker or from cancel(), when the whole tree has been searched or the search was
+    // cancelled; it must not block (post an event to the owner, for instance). Nothing is
+    // searched when folder is empty or no mask can match.
     ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
                  std::function<void()> ended = {}, Describe describe = {}, Keep keep = Keep::Paths);
     // Cancels the search and waits for the workers.

@@ -2,10 +2,6 @@
 
 #include "settingsfile/inifile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 using namespace Qt::StringLiterals;
 
 QString backupFilePath(const QString &settingsFile)
@@ -16,28 +12,17 @@ QString backupFilePath(const QString &settingsFile)
     return stem + u".bak"_s;
 }
 
+// Both files are reached as the settings file is (IniFile::Links::Own); a pipe or a device as
+// source, or one above the INI size limit, is refused by the read.
 bool copyFileReplacing(const QString &from, const QString &to)
 {
-    // A pipe or a device as source would block or never end; a file above the INI size limit
-    // would only be refused when read.
-    if (!QFileInfo(from).isFile() || QFileInfo(from).size() > IniFile::maxFileSize)
-        return false;
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 got = source.read(buffer, sizeof buffer);
-        if (got < 0)
-            return false; // QSaveFile drops its temporary file on destruction
-        if (got == 0)
-            break;
-        if (target.write(buffer, got) != got)
+    try {
+        const std::optional<QByteArray> bytes = IniFile::readBytes(from);
+        if (!bytes)
             return false;
+        IniFile::writeBytes(to, *bytes);
+        return true;
+    } catch (const IniFileError &) {
+        return false;
     }
-    // commit() would rename the file into place even where writing out its buffer fails.
-    return target.flush() && target.commit();
 }

@@ -1,11 +1,11 @@
 #include "settingsfile/inifile.h"
 
+#include "fs/ownedpath.h"
 #include "fs/windows1252.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -85,32 +85,82 @@ QString flat(QString text)
     return text;
 }
 
-// The temporary file beside path, created here so it is proven new and ours.
-int createTemporary(const QByteArray &path, QByteArray &name)
+// A refusal of fs/ownedpath.h as a sentence of its own.
+QString sentence(const PathRefusal &why)
+{
+    QString text = why.text();
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text + u'.';
+}
+
+// The temporary file beside name in dir, created here so it is proven new and ours.
+int createTemporary(int dir, const QByteArray &name, QByteArray &temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path + ".tmp" + QByteArray::number(getpid()) + '-' + QByteArray::number(attempt);
-        const int fd =
-            open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        temporary =
+            name + ".tmp" + QByteArray::number(getpid()) + '-' + QByteArray::number(attempt);
+        const int fd = openat(dir, temporary.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-// Writes bytes to a new file and renames it over path, which is replaced even where it is a link
-// (the link goes, its target stays). Returns 0, the errno of the failure, or -1 where path is
-// no regular file.
-int replaceRegularFile(const QByteArray &path, QByteArrayView bytes)
+// Where a write or a read goes: the folder handle and the name in it.
+struct Place
+{
+    OwnedFolder owned;
+    int plain = -1; // a handle of the path's folder as the path leads there
+    QByteArray name;
+
+    Place() = default;
+    Q_DISABLE_COPY(Place)
+    ~Place()
+    {
+        if (plain >= 0)
+            close(plain);
+    }
+    int folder() const { return owned.isOpen() ? owned.fd() : plain; }
+};
+
+// False with why (or errno) set where the place cannot be reached.
+bool reach(const QString &path, IniFile::Links links, Place &place, PathRefusal &why)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (links == IniFile::Links::Own) {
+        std::optional<OwnedFileName> found = OwnedFileName::resolve(native, &why);
+        if (!found)
+            return false;
+        place.owned = std::move(found->folder);
+        place.name = std::move(found->name);
+        return true;
+    }
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : native.first(slash + 1);
+    place.plain = open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    place.name = native.sliced(slash + 1);
+    if (place.plain < 0)
+        why = {PathRefusal::Failed, errno, folder};
+    return place.plain >= 0;
+}
+
+// Writes bytes to a new file in dir and renames it over name, which is replaced even where it is
+// a link (the link goes, its target stays). Returns 0, the errno of the failure, -1 where name is
+// no regular file, or -2 where the temporary file cannot be made (errno in created).
+int replaceRegularFile(int dir, const QByteArray &name, QByteArrayView bytes, int &created)
 {
     struct stat old;
-    const bool exists = lstat(path.constData(), &old) == 0;
+    const bool exists = fstatat(dir, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return -1;
     QByteArray temporary;
-    const int fd = createTemporary(path, temporary);
-    if (fd < 0)
-        return errno;
+    const int fd = createTemporary(dir, name, temporary);
+    if (fd < 0) {
+        created = errno;
+        return -2;
+    }
     int error = 0;
     if (exists)
         fchmod(fd, old.st_mode & 07777);
@@ -126,12 +176,13 @@ int replaceRegularFile(const QByteArray &path, QByteArrayView bytes)
     if (close(fd) != 0 && error == 0)
         error = errno;
     // Checked again just before the rename, so a link put there meanwhile is not replaced.
-    if (error == 0 && lstat(path.constData(), &old) == 0 && !S_ISREG(old.st_mode))
+    if (error == 0 && fstatat(dir, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(old.st_mode))
         error = -1;
-    if (error == 0 && rename(temporary.constData(), path.constData()) != 0)
+    if (error == 0 && renameat(dir, temporary.constData(), dir, name.constData()) != 0)
         error = errno;
     if (error != 0)
-        unlink(temporary.constData());
+        unlinkat(dir, temporary.constData(), 0);
     return error;
 }
 
@@ -141,30 +192,85 @@ IniFileError::IniFileError(const QString &message)
     : std::runtime_error(message.toStdString())
 {}
 
-IniFile IniFile::load(const QString &path)
+IniFile IniFile::load(const QString &path, Links links)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
+    const std::optional<QByteArray> bytes = readBytes(path, links);
+    return bytes ? fromBytes(*bytes) : IniFile();
+}
+
+std::optional<QByteArray> IniFile::readBytes(const QString &path, Links links)
+{
+    const auto openFailed = [&](const QString &reason) {
+        return IniFileError(Text::tr("Cannot open file \"%1\". %2").arg(path, reason));
+    };
+    Place place;
+    PathRefusal why;
+    if (!reach(path, links, place, why)) {
+        if (why.missing())
+            return std::nullopt;
+        throw openFailed(sentence(why));
+    }
     // Opening a pipe or a device would wait or read forever.
-    if (!info.isFile())
-        throw IniFileError(Text::tr("Cannot open file \"%1\". %2")
-                               .arg(path, Text::tr("It is not a regular file.")));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IniFileError(Text::tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const int fd =
+        openat(place.folder(), place.name.constData(),
+               O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Own ? O_NOFOLLOW : 0));
+    if (fd < 0 && errno == ENOENT)
+        return std::nullopt;
+    if (fd < 0)
+        throw openFailed(systemReason(errno));
+    const auto closing = qScopeGuard([fd] { close(fd); });
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        throw openFailed(systemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        throw openFailed(Text::tr("It is not a regular file."));
     // A file that grows while it is read counts with what it reached.
-    const QString tooLarge =
-        Text::tr("It is larger than %1 MiB, more than a settings file ever holds.")
-            .arg(maxFileSize >> 20);
-    if (file.size() > maxFileSize)
-        throw IniFileError(Text::tr("Cannot read file \"%1\". %2").arg(path, tooLarge));
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw IniFileError(Text::tr("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    if (bytes.size() > maxFileSize)
-        throw IniFileError(Text::tr("Cannot read file \"%1\". %2").arg(path, tooLarge));
-    return fromBytes(bytes);
+    const auto tooLarge = [&] {
+        return IniFileError(
+            Text::tr("Cannot read file \"%1\". %2")
+                .arg(path,
+                     Text::tr("It is larger than %1 MiB, more than a settings file ever holds.")
+                         .arg(maxFileSize >> 20)));
+    };
+    if (info.st_size > maxFileSize)
+        throw tooLarge();
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got <= maxFileSize) {
+        if (got == bytes.size())
+            bytes.resize(qMin(bytes.size() * 2, maxFileSize + 1));
+        const ssize_t n = read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw IniFileError(
+                Text::tr("Cannot read file \"%1\". %2").arg(path, systemReason(errno)));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxFileSize)
+        throw tooLarge();
+    bytes.truncate(got);
+    return bytes;
+}
+
+void IniFile::writeBytes(const QString &path, QByteArrayView bytes, Links links)
+{
+    Place place;
+    PathRefusal why;
+    if (!reach(path, links, place, why))
+        throw IniFileError(Text::tr("Cannot create file \"%1\". %2").arg(path, sentence(why)));
+    int created = 0;
+    const int error = replaceRegularFile(place.folder(), place.name, bytes, created);
+    if (error == -1)
+        throw IniFileError(Text::tr("Cannot write file \"%1\". %2")
+                               .arg(path, Text::tr("It is not a regular file.")));
+    if (error == -2)
+        throw IniFileError(
+            Text::tr("Cannot create file \"%1\". %2").arg(path, systemReason(created)));
+    if (error != 0)
+        throw IniFileError(Text::tr("Cannot write file \"%1\". %2").arg(path, systemReason(error)));
 }
 
 IniFile IniFile::fromBytes(QByteArrayView bytes)
@@ -240,24 +346,7 @@ QByteArray IniFile::toBytes() const
 
 void IniFile::save(const QString &path, Links links) const
 {
-    const QByteArray bytes = toBytes();
-    if (links == Links::Refuse) {
-        const int error = replaceRegularFile(QFile::encodeName(path), bytes);
-        if (error < 0)
-            throw IniFileError(Text::tr("Cannot write file \"%1\". %2")
-                                   .arg(path, Text::tr("It is not a regular file.")));
-        if (error != 0)
-            throw IniFileError(
-                Text::tr("Cannot write file \"%1\". %2").arg(path, systemReason(error)));
-        return;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IniFileError(Text::tr("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    // commit() writes out what is still buffered but renames the file into place even when that
-    // write fails, so the buffer is flushed and checked first.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw IniFileError(Text::tr("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    writeBytes(path, toBytes(), links);
 }
 
 const IniFile::Line *IniFile::findEntry(const QString &section, const QString &key) const

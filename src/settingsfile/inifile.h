@@ -36,20 +36,30 @@ public:
     // No real settings file comes near this; a larger file is refused before it is read.
     static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 
-    // A file that does not exist gives a copy without sections.
-    static IniFile load(const QString &path);
-    static IniFile fromBytes(QByteArrayView bytes);
-
-    // What the write does where the path is a symbolic link.
+    // Which links a load or a save goes through.
     enum class Links
     {
-        Follow, // replace the link's target whole and keep the link
-        Refuse, // write only a regular file, never through a link (shared folders)
+        // Only the user's own (or root's), into folders of theirs that no one else writes to
+        // (fs/ownedpath.h); a save replaces the target of a link whole and keeps the link. The
+        // settings file and its backup: anything else is refused with a message.
+        Own,
+        // A save writes only a regular file, never through a link; a load reads the file as any
+        // file is read. The shared registry file, in a folder that is often synced or shared.
+        Refuse,
     };
+
+    // A file that does not exist gives a copy without sections.
+    static IniFile load(const QString &path, Links links = Links::Own);
+    static IniFile fromBytes(QByteArrayView bytes);
+    // The file's bytes as load reads them (up to maxFileSize), or nothing where it does not
+    // exist. Throws IniFileError.
+    static std::optional<QByteArray> readBytes(const QString &path, Links links = Links::Own);
+    // Writes bytes as save does.
+    static void writeBytes(const QString &path, QByteArrayView bytes, Links links = Links::Own);
 
     // Writes through a temporary file in the same folder, so the old content stays whole until
     // the new one is complete and on the disk; any failure is thrown and leaves the old file.
-    void save(const QString &path, Links links = Links::Follow) const;
+    void save(const QString &path, Links links = Links::Own) const;
     QByteArray toBytes() const;
 
     Encoding encoding() const { return encoding_; }

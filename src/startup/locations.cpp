@@ -1,9 +1,11 @@
 #include "startup/locations.h"
 
+#include "fs/ownedpath.h"
 #include "settingsfile/inifile.h"
 #include "startup/programregistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -108,17 +110,18 @@ QString locateSettingsFolder(const StartupEnvironment &environment, StartupWrite
 {
     QString folder = specialFolder(SpecialFolder::AppData, environment) + u"Orbenfeld"_s;
     // Without a config home the name is relative; no folder is made in the current directory
-    // then. Any other failure to create it shows later, when the settings file is written.
-    if (writes == StartupWrites::Window && QDir::isAbsolutePath(folder) &&
-        !QFileInfo(folder).isDir())
-        QDir().mkpath(folder);
+    // then. Any other failure to create it, or a folder that is not the user's own, shows later,
+    // when the settings file is read or written.
+    if (writes == StartupWrites::Window && QDir::isAbsolutePath(folder))
+        OwnedFolder::open(QFile::encodeName(folder), true, nullptr);
     folder = withSlash(folder);
 
     const QString redirect = programFolder(environment.programFile) + u"usethis.ini"_s;
     if (environment.programFile.isEmpty() || !QFileInfo(redirect).isFile())
         return folder;
     try {
-        QString dir = IniFile::load(redirect).readString(u"Settingsdir"_s, u"Dir"_s, {});
+        QString dir = IniFile::load(redirect, IniFile::Links::Refuse)
+                          .readString(u"Settingsdir"_s, u"Dir"_s, {});
         return dir.isEmpty() ? dir : withSlash(dir);
     } catch (const IniFileError &error) {
         qWarning("Vellmark: the redirect file was not read, settings stay in %s: %s",

@@ -48,7 +48,7 @@ void registerProgram(const QString &programFile, const QString &documentsFolder)
     if (lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
         return;
     try {
-        IniFile registry = IniFile::load(path);
+        IniFile registry = IniFile::load(path, IniFile::Links::Refuse);
         registry.writeString(kSection, title, programFile);
         registry.save(path, IniFile::Links::Refuse);
     } catch (const std::exception &) {

@@ -508,7 +508,8 @@ expect_in "$work_dir" t_aken.mp3 t_aken.mp3
 # Small music files written with TagLib: the names say nothing, the tags say it all. The settings
 # above still hold (a capital at the start of every run of letters, "feat." -> "ft", underscores
 # to spaces); they apply to each tag text. A slash in a tag must not make a folder; the file
-# without tags keeps the proposal of its name.
+# without tags keeps the proposal of its name, and so does one whose chapter frames nest deep
+# enough to crash TagLib (in a tag helper, not in the program).
 step "preparing a folder of tagged files"
 album=$work/album
 mkdir -p "$album"
@@ -517,6 +518,7 @@ mkdir -p "$album"
     track=2
 "$maketagged" "$album/03 - .ogg" ogg artist="the band" title="third/last" track=3
 "$maketagged" "$album/untagged_04.mp3" untagged
+"$maketagged" "$album/chapter_trap.mp3" chapters
 for f in "$album"/*; do cp "$f" "$f.orig"; done
 
 step "switching \"Name from Tags\" on in the settings (Alt+E, S) and pressing OK"
@@ -558,6 +560,7 @@ expect_same "The Band - First Song.mp3" "TRACK 01.mp3"
 expect_same "The Band - Second Song Ft Guest.flac" "AUDIO_0002.flac"
 expect_same "The Band - Third Last.ogg" "03 - .ogg"
 expect_same "Untagged 04.mp3" "untagged_04.mp3"
+expect_same "Chapter Trap.mp3" "chapter_trap.mp3"
 [[ $(find "$album" -mindepth 1 -type d | wc -l) == 0 ]] || fail "a tag made a folder"
 
 # --- paths on the command line -----------------------------------------------------------------

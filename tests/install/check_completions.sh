@@ -65,4 +65,28 @@ for loader in "${loaders[@]}"; do
     expect "$loader" $'music/settings file.ini\nmusic/song.mp3' vellmark --preview music/
     expect "$loader" "" vellmark --preview --masks ''
 done
+# zsh's completion system in a real interactive zsh on a terminal of its own: what Tab, twice,
+# offers for the start of a command line.
+zsh_offers() {
+    local typed=$1
+    fpath_dir=$(readlink -f "$completions") zsh -f -c '
+        zmodload zsh/zpty
+        zpty z "zsh -f -i"
+        zpty -w z "PS1=\"> \"; fpath=($fpath_dir \$fpath); autoload -Uz compinit; compinit -u -D; cd $1"
+        zpty -n -w z "$2"$'"'"'\t'"'"'
+        sleep 0.5
+        zpty -n -w z $'"'"'\t'"'"'
+        sleep 0.5
+        out=""
+        while zpty -rt z chunk; do out+=$chunk; done
+        zpty -d z
+        print -r -- "$out"' zsh "$work" "$typed" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r'
+}
+offered=$(zsh_offers 'vellmark --preview --case ')
+# Listed in columns, in alphabetical order.
+grep -qE 'first +lower +none +title +upper' <<<"$offered" ||
+    { echo "zsh does not offer the letter cases after --case: $offered" >&2; exit 1; }
+offered=$(zsh_offers 'vellmark --preview --settings music/se')
+grep -q 'settings\\ file.ini' <<<"$offered" ||
+    { echo "zsh completes no settings file: $offered" >&2; exit 1; }
 echo "completions: the options of --help, bash with and without bash-completion, zsh"

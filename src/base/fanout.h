@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <thread>
+
+// Work shared out among threads, for a system that may refuse to start one (a thread limit, an
+// address-space limit): each fan-out then works with the threads it got, so fewer threads only
+// mean slower, never a lost share, an abort or a wait without end.
+
+// Starts body on a thread of its own; false, with thread left alone, where none can be started.
+bool startThread(std::thread &thread, std::function<void()> body);
+
+// Calls work(item, lane) for every item below count, each once: on the calling thread (lane 0)
+// and on up to threads - 1 helpers (lanes 1 and up), each taking the next item not yet taken, so
+// a helper that did not start takes no share. Returns when every item is done. What work throws
+// stops the items not yet taken and is thrown here once every thread has stopped.
+void fanOut(std::size_t count, int threads,
+            const std::function<void(std::size_t item, std::size_t lane)> &work);
+
+// How threads are started. Tests put in one that fails, as a system at its limit does; the
+// program itself never changes it.
+using ThreadStarter = void (*)(std::thread &thread, std::function<void()> body);
+ThreadStarter &threadStarter();

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tags/tracktags.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <sys/types.h>
+
+// A small pool of tag helpers: child processes of the program (PROGRAM --read-tags) that read
+// tags with TagLib, so that a file that crashes or stalls TagLib costs that file's tags, never
+// the program. A request of many files streams its answers back file by file. A helper that
+// crashes, or takes longer than the time bound on one file, is stopped; that file is given up
+// (TrackTags::lost) and the files after it go to a fresh helper. Helpers start when first needed
+// and serve later requests too. Any thread may make requests, several at once: each request has
+// a helper to itself while it runs.
+class TagReaders final
+{
+    Q_DISABLE_COPY_MOVE(TagReaders)
+
+public:
+    struct Bounds
+    {
+        std::chrono::milliseconds perFile;
+        int helpers;
+    };
+    // Two seconds a file, up to eight helpers.
+    static Bounds defaultBounds();
+
+    // program is run by its absolute path, never looked up in PATH, never through a shell.
+    explicit TagReaders(QByteArray program);
+    TagReaders(QByteArray program, Bounds bounds);
+    // Ends the helpers; no request may be under way.
+    ~TagReaders();
+
+    // The program file of this process, for the program itself; tests and tools, which are other
+    // programs, name the program instead.
+    static QByteArray ownProgram();
+    int helpers() const { return bounds_.helpers; }
+
+    using PathAt = std::function<QByteArray(size_t index)>;
+    using Answer = std::function<void(size_t index, TrackTags &&tags)>;
+    // Reads the tags of the count files pathAt gives, and gives answer each file's tags, in
+    // order, on this thread, as they come. Returns false soon (within a few hundredths of a
+    // second) after stop is set, the files not answered yet left out.
+    bool read(size_t count, const PathAt &pathAt, bool withExtras, const Answer &answer,
+              const std::atomic<bool> *stop = nullptr);
+    TrackTags read(const QByteArray &path, bool withExtras);
+
+private:
+    struct Helper;
+    enum class Served
+    {
+        All,
+        Lost, // the helper is gone, or was stopped, on the first file not answered
+        TimedOut,
+        Stopped,
+    };
+
+    std::unique_ptr<Helper> acquire(const std::atomic<bool> *stop);
+    std::unique_ptr<Helper> start(const std::atomic<bool> *stop);
+    Served serve(Helper &helper, size_t &answered, size_t count, const PathAt &pathAt,
+                 bool withExtras, const Answer &answer, const std::atomic<bool> *stop);
+    void release(std::unique_ptr<Helper> helper);
+    void discard(std::unique_ptr<Helper> helper);
+    void reapLocked();
+
+    const QByteArray program_;
+    const Bounds bounds_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<std::unique_ptr<Helper>> idle_;
+    std::vector<pid_t> dying_; // stopped, not yet waited for
+    int running_ = 0;          // helpers started and not discarded, idle or serving
+    // The program did not start as a helper: it is missing, or not this version of the program.
+    std::atomic<bool> wrongProgram_{false};
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+// A fresh file system of its own for one test: ext4 in an image on a loop device, or tmpfs.
+// Where the machine allows no such mount (not root, no loop device, the tools missing), why says
+// why.
+class ScratchMount final
+{
+public:
+    enum Kind
+    {
+        Ext4,
+        Tmpfs
+    };
+
+    ScratchMount() = default;
+    ~ScratchMount() { unmount(); }
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+
+    bool mount(Kind kind)
+    {
+        if (geteuid() != 0)
+            return refuse(QStringLiteral("mounting a file system needs root"));
+        if (!dir_.isValid())
+            return refuse(QStringLiteral("no temporary folder"));
+        path_ = dir_.filePath(QStringLiteral("mnt"));
+        if (!QDir().mkpath(path_))
+            return refuse(QStringLiteral("no mount point"));
+        if (kind == Tmpfs) {
+            if (!run(QStringLiteral("mount"),
+                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                      QStringLiteral("size=8m"), QStringLiteral("tmpfs"), path_}))
+                return refuse(QStringLiteral("tmpfs cannot be mounted here"));
+            mounted_ = true;
+            return true;
+        }
+        for (const char *tool : {"mkfs.ext4", "losetup"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
+                                               {QStringLiteral("/usr/sbin"),
+                                                QStringLiteral("/sbin"),
+                                                QStringLiteral("/usr/bin")})
+                    .isEmpty())
+                return refuse(QString::fromLatin1(tool) + QStringLiteral(" is not installed"));
+        }
+        const QString image = dir_.filePath(QStringLiteral("ext4.img"));
+        if (!run(QStringLiteral("truncate"),
+                 {QStringLiteral("-s"), QStringLiteral("16M"), image}) ||
+            !run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), image}))
+            return refuse(QStringLiteral("the file system image cannot be made"));
+        if (!run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image},
+                 &loop_))
+            return refuse(QStringLiteral("no loop device for the file system image"));
+        if (!run(QStringLiteral("mount"), {loop_, path_})) {
+            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+            loop_.clear();
+            return refuse(QStringLiteral("a loop device cannot be mounted here"));
+        }
+        mounted_ = true;
+        return true;
+    }
+
+    void unmount()
+    {
+        if (mounted_)
+            run(QStringLiteral("umount"), {path_});
+        if (!loop_.isEmpty())
+            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+        mounted_ = false;
+        loop_.clear();
+    }
+
+    const QString &path() const { return path_; }
+    const QString &why() const { return why_; }
+
+private:
+    static bool run(const QString &program, const QStringList &arguments, QString *out = nullptr)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return false;
+        if (out)
+            *out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        return true;
+    }
+    bool refuse(const QString &why)
+    {
+        why_ = why;
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    QString loop_;
+    QString why_;
+    bool mounted_ = false;
+};
