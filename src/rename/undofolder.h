@@ -44,6 +44,8 @@ public:
     const std::vector<QByteArray> &strays() const { return strays_; }
 
 private:
+    class Finder;
+
     std::vector<Where> where_;
     std::vector<QByteArray> source_;
     std::vector<char> byAnother_;
