@@ -14,7 +14,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class FolderListings;
@@ -116,12 +115,17 @@ public:
     // their edits.
     void revertProposals(const std::vector<int> &rows,
                          const std::function<QString(const QByteArray &path)> &propose);
-    // Proposals made elsewhere for the rows as they stood at revision, one per row then with its
-    // note (rows not reached hold none and keep theirs). If the list changed since, each
-    // proposal goes to the rows of its path. Rows edited by hand keep their proposals.
+    // Proposals made elsewhere for the rows as they stood at revision, one per row then, with
+    // its note. If the list changed since, each proposal goes to the rows of its path. Rows
+    // edited by hand keep their proposals.
     void setProposals(quint64 revision, const PairStore &rowsThen,
-                      const std::vector<std::optional<QString>> &proposals,
+                      const std::vector<QString> &proposals,
                       const std::vector<ProposalNote> &notes);
+    // The same for rows edited by hand (ascending, as they stood at revision), which take the
+    // proposals and forget their edits; if the list changed since, the edited rows of each
+    // path do.
+    void revertProposals(quint64 revision, const std::vector<int> &rows, const PairStore &rowsThen,
+                         const std::vector<QString> &proposals);
 
     // How proposals came about (tags read, why a name came from the file name), by path; the
     // tool tips show them. A file listed twice has one note; listing it again drops its note,
