@@ -19,11 +19,9 @@ class TagReaders;
 template<typename T>
 class QFutureWatcher;
 
-// Add Folder's search for the list, from the first folder read to the rows ready to join: the
-// folders are read by the search's workers, which propose and check as they go; then the rows
-// join a copy of the list and are checked off the owner's thread. What was found counts for the
-// list as it is when the rows join: a list changed meanwhile has them checked anew, and settings
-// applied meanwhile have their proposals made anew.
+// Add Folder's search, from the first folder read to the rows ready to join the list: read,
+// proposed and checked on worker threads, then joined to a copy of the list off the owner's
+// thread. They count for the list as it is when they join, proposed anew if the rules changed.
 class FolderSearch final : public QObject
 {
     Q_OBJECT

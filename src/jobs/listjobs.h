@@ -20,11 +20,9 @@ class ListAccess;
 class RenameJob;
 class TagReaders;
 
-// The jobs that work on a list for its window: which work runs off the window's thread, in which
-// order the results join the list, and which of them still count when they are done. The window
-// starts them here and takes their reports from the signals, all on its own thread. While a
-// Rename or an Undo runs, results that would add rows wait, so its report lands on the rows it
-// was made for.
+// The jobs on a list for its window, which starts them here and takes their reports from the
+// signals: which work runs off its thread, in which order results join, which still count. Rows
+// that would join while a Rename or Undo runs wait, so its report lands on the rows it had.
 class ListJobs final : public QObject
 {
     Q_OBJECT

@@ -19,12 +19,9 @@
 class FolderListings;
 class RowChecker;
 
-// The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
-// sides cannot get out of step. Rows stay in the order they were added and are never sorted.
-// Each proposal shows what Rename would do with it (icon, tool tip, colour), as refreshStates
-// last worked it out; a proposal can be edited in place, and an edited one keeps its look and is
-// kept when the proposals are made anew. The rows are kept compact (PairStore): a row's texts
-// are made only when a view asks for them.
+// The file pairs behind both lists, paths in column 0 and proposals in column 1, so the two sides
+// cannot get out of step; never sorted. Each proposal shows what Rename would do with it, and
+// one edited by hand is kept when the proposals are made anew. Texts are made only when asked.
 class FilePairList final : public QAbstractTableModel
 {
     Q_OBJECT
