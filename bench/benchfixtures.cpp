@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 RenameSettings designedSettings()
 {
     RenameSettings settings;
-    settings.extensions = u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s;
+    settings.extensions = u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s;
     settings.spaces = u"_@§$%&{[]}~*#;<>"_s;
     settings.delnumbers = false;
     settings.choice = -1;

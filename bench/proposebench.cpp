@@ -1,8 +1,10 @@
-// Nanoseconds per proposeName call over the tree's names with every rule switched on.
+// Nanoseconds per proposeName call over the tree's names with every rule switched on, and with
+// every name option on as well (Title Case chosen).
 //
 //   vellmark_bench_propose TREE [--benchmark_...]
 // prints Google Benchmark's table on standard error and, on standard output, propose_ns (the
-// median of the repetitions' CPU time per call) and propose_real_ns (the same in wall time).
+// median of the repetitions' CPU time per call), propose_real_ns (the same in wall time) and
+// propose_all_ns (the CPU time with the name options).
 
 #include "benchfixtures.h"
 #include "treewalk.h"
@@ -21,9 +23,8 @@ constexpr int kRepetitions = 5;
 
 std::vector<QString> names;
 
-void proposeEveryName(benchmark::State &state)
+void proposeEveryName(benchmark::State &state, const RenameSettings &settings)
 {
-    const RenameSettings settings = allRulesSettings();
     std::size_t i = 0;
     for (auto _ : state) {
         QString proposal = proposeName(names[i], settings);
@@ -47,14 +48,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                cpuNs = run.GetAdjustedCPUTime();
-                realNs = run.GetAdjustedRealTime();
+                Median &median = run.run_name.function_name == kAllOptions ? allOptions : rules;
+                median.cpuNs = run.GetAdjustedCPUTime();
+                median.realNs = run.GetAdjustedRealTime();
             }
         }
     }
 
-    double cpuNs = -1;
-    double realNs = -1;
+    static constexpr const char *kAllOptions = "proposeName/all_options";
+    struct Median
+    {
+        double cpuNs = -1;
+        double realNs = -1;
+    };
+    Median rules;
+    Median allOptions;
 };
 
 } // namespace
@@ -76,7 +84,20 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    benchmark::RegisterBenchmark("proposeName/all_rules", proposeEveryName)
+    const RenameSettings rules = allRulesSettings();
+    RenameSettings options = rules;
+    options.choice = 4;
+    options.everyword = true;
+    options.worddashes = true;
+    options.stemtrim = true;
+    options.portable = true;
+    options.ascii = true;
+    options.compose = true;
+    benchmark::RegisterBenchmark("proposeName/all_rules", proposeEveryName, rules)
+        ->Unit(benchmark::kNanosecond)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(MedianReporter::kAllOptions, proposeEveryName, options)
         ->Unit(benchmark::kNanosecond)
         ->Repetitions(kRepetitions)
         ->ReportAggregatesOnly(true);
@@ -84,9 +105,11 @@ int main(int argc, char *argv[])
     reporter.SetOutputStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.cpuNs < 0)
+    if (reporter.rules.cpuNs < 0 || reporter.allOptions.cpuNs < 0)
         return 1;
-    std::printf("propose_ns: %.1f\npropose_real_ns: %.1f\npropose_names: %zu\n", reporter.cpuNs,
-                reporter.realNs, names.size());
+    std::printf("propose_ns: %.1f\npropose_real_ns: %.1f\npropose_all_ns: %.1f\n"
+                "propose_names: %zu\n",
+                reporter.rules.cpuNs, reporter.rules.realNs, reporter.allOptions.cpuNs,
+                names.size());
     return 0;
 }

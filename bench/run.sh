@@ -304,6 +304,7 @@ say "proposeName"
 run "$bin/vellmark_bench_propose" "$tree"
 propose_ns=$(value propose_ns)
 propose_real_ns=$(value propose_real_ns)
+propose_all_ns=$(value propose_all_ns)
 
 # --- Memory of 100,000 listed pairs, and Cancel. ------------------------------------------------
 say "memory of 100,000 pairs and Cancel File Search, $runs runs each"
@@ -477,6 +478,7 @@ figures=$(
     figure addfolder_vs_readdir "$addfolder_na" "${vs_readdir[@]}"
     figure rename_vs_syscall "$rename_na" "${vs_syscall[@]}"
     figure propose_ns "" "$propose_ns"
+    figure propose_all_ns "" "$propose_all_ns"
     figure rss_mb_per_100k_pairs "" "${rss[@]}"
     figure cancel_ms "$cancel_na" "${cancel[@]}"
     figure addfolder_vs_fd "$addfolder_na" "${vs_fd[@]}"
@@ -533,6 +535,7 @@ while IFS= read -r line; do
     addfolder_vs_readdir) bound=1.0 ;;
     rename_vs_syscall) bound=1.3 ;;
     propose_ns) bound=1000 ;;
+    propose_all_ns) bound=1000 ;;
     rss_mb_per_100k_pairs) bound=16 ;;
     cancel_ms) bound=20 ;;
     addfolder_vs_fd) bound=1.0 ;;

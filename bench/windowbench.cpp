@@ -30,10 +30,10 @@
 
 #include "app/application.h"
 #include "app/windowlinks.h"
+#include "check/rowchecker.h"
 #include "mainwindow/filepairfilter.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
-#include "rename/rowchecker.h"
 #include "rules/namerules.h"
 #include "settingswindow/settingsform.h"
 #include "startup/locations.h"

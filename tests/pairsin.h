@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rename/filepair.h"
+#include "rows/filepair.h"
 
 #include "testtree.h"
 

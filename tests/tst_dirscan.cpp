@@ -198,10 +198,13 @@ void TestDirScan::maskByMask()
 void TestDirScan::hiddenEntriesAndFoldersNamedLikeAMask()
 {
     TestTree tree;
-    QVERIFY(tree.files({".hidden.mp3", ".config/x.mp3", "x.mp3/inside.mp3", "y.ogg/z.txt"}));
+    // The desktop's trash folders are the exception, below the folder searched.
+    QVERIFY(tree.files({".hidden.mp3", ".config/x.mp3", "x.mp3/inside.mp3", "y.ogg/z.txt",
+                        ".Trash/a.mp3", ".Trash-1000/files/b.mp3", ".Trash-1000.mp3"}));
     QVERIFY(tree.folder("empty.mp3"));
     QCOMPARE(scan(tree.root(), u"*.mp3;*.ogg"_s),
-             tree.paths({".hidden.mp3", ".config/x.mp3", "x.mp3/inside.mp3"}));
+             tree.paths({".hidden.mp3", ".Trash-1000.mp3", ".config/x.mp3", "x.mp3/inside.mp3"}));
+    QCOMPARE(scan(tree.path(".Trash-1000"), u"*.mp3"_s), tree.paths({".Trash-1000/files/b.mp3"}));
 }
 
 // Links to folders are followed, but a folder reached again is not walked again, so a link back

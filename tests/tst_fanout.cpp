@@ -1,6 +1,6 @@
 #include "base/fanout.h"
-#include "rename/pairstore.h"
-#include "rename/rowchecker.h"
+#include "check/rowchecker.h"
+#include "rows/pairstore.h"
 #include "rules/pathproposal.h"
 #include "rules/renamesettings.h"
 #include "testtree.h"

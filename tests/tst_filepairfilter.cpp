@@ -1,6 +1,6 @@
+#include "check/rowchecker.h"
 #include "mainwindow/filepairfilter.h"
 #include "mainwindow/filepairlist.h"
-#include "rename/rowchecker.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

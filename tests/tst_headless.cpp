@@ -91,6 +91,8 @@ private Q_SLOTS:
     void jsonRecords();
     void ruleOptions_data();
     void ruleOptions();
+    void firstRunSearch_data();
+    void firstRunSearch();
 
     void inTheUsersLanguage_data();
     void inTheUsersLanguage();
@@ -1031,6 +1033,19 @@ void TestHeadless::ruleOptions_data()
                              << QByteArray("extensions=*.ogg;*.FLAC");
     QTest::newRow("--tags") << QByteArrayList{"--tags", "%track% %title%"} << QByteArray()
                             << QByteArray("tagnames=1\ntagpattern=%track% %title%");
+    QTest::newRow("--case title") << QByteArrayList{"--case", "title"} << QByteArray()
+                                  << QByteArray("choice=4");
+    QTest::newRow("--every-word") << QByteArrayList{"--case", "title", "--every-word"}
+                                  << QByteArray("choice=4") << QByteArray("choice=4\neveryword=1");
+    QTest::newRow("--word-dashes")
+        << QByteArrayList{"--word-dashes"} << QByteArray() << QByteArray("worddashes=1");
+    QTest::newRow("--stem-trim") << QByteArrayList{"--stem-trim"} << QByteArray()
+                                 << QByteArray("stemtrim=1");
+    QTest::newRow("--portable") << QByteArrayList{"--portable"} << QByteArray()
+                                << QByteArray("portable=1");
+    QTest::newRow("--ascii") << QByteArrayList{"--ascii"} << QByteArray() << QByteArray("ascii=1");
+    QTest::newRow("--compose") << QByteArrayList{"--compose"} << QByteArray()
+                               << QByteArray("compose=1");
 }
 
 // Each rule option gives what the same rule in a settings file gives, and changes what the
@@ -1040,7 +1055,11 @@ void TestHeadless::ruleOptions()
     QFETCH(QByteArrayList, options);
     QFETCH(QByteArray, withOptions);
     QFETCH(QByteArray, sameRules);
-    QVERIFY(tree_->files({"m/Song_12 of-Mine.mp3", "m/two_words.ogg", "m/b-side.flac"}));
+    // A name for each rule to change: word dashes, the end of a stem, a colon, an umlaut, an
+    // accent written as a combining mark.
+    QVERIFY(tree_->files({"m/Song_12 of-Mine.mp3", "m/two_words.ogg", "m/b-side.flac",
+                          "m/x-y - z - w.mp3", "m/end_.mp3", "m/what?.mp3", "m/bj\xc3\xb6rk.mp3",
+                          "m/jo\xcc\x81ga.mp3"}));
     TagValues values;
     values.title = "Tagged Title";
     values.track = "7";
@@ -1065,6 +1084,37 @@ void TestHeadless::ruleOptions()
     QCOMPARE(byOptions.exitCode, byFile.exitCode);
     QVERIFY2(byOptions.out != without.out, byOptions.out.constData());
     QCOMPARE(StartupFixture::read(base), settings(withOptions));
+}
+
+void TestHeadless::firstRunSearch_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArrayList>("expected");
+    QTest::newRow("phones' formats found, trash folders passed over")
+        << "ROOT/t"_ba
+        // Mask by mask, the new masks last.
+        << QByteArrayList{"unchanged\tROOT/t/c.mp3\tc.mp3", "unchanged\tROOT/t/a.m4a\ta.m4a",
+                          "unchanged\tROOT/t/.Trash-x/x.m4a\tx.m4a",
+                          "unchanged\tROOT/t/.Trashy/x.m4a\tx.m4a",
+                          "unchanged\tROOT/t/b.opus\tb.opus"};
+    // Named itself, a trash folder is searched; its own trash folders are not.
+    QTest::newRow("a trash folder named")
+        << "ROOT/t/.Trash-1000"_ba
+        << QByteArrayList{"unchanged\tROOT/t/.Trash-1000/files/d.mp3\td.mp3"};
+}
+
+// Without a settings file the first-run masks hold M4A and Opus, and the desktop's trash
+// folders (".Trash", ".Trash-UID") are not searched unless named.
+void TestHeadless::firstRunSearch()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArrayList, expected);
+    QVERIFY(tree_->files({"t/a.m4a", "t/b.opus", "t/c.mp3", "t/.Trash/e.mp3", "t/.Trash/1000/f.mp3",
+                          "t/.Trash-1000/files/d.mp3", "t/.Trash-1000/.Trash/g.mp3",
+                          "t/deep/.Trash-0/h.opus", "t/.Trashy/x.m4a", "t/.Trash-x/x.m4a"}));
+    const SpawnResult result = run({"--preview", path.replace("ROOT", tree_->root())});
+    QCOMPARE(result.out, records(expected));
+    QCOMPARE(result.exitCode, 0);
 }
 
 void TestHeadless::inTheUsersLanguage_data()

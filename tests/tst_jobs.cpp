@@ -1,10 +1,11 @@
+#include "check/folderlistings.h"
+#include "check/rowchecker.h"
 #include "jobs/foldersearch.h"
 #include "jobs/jobrunner.h"
 #include "jobs/listaccess.h"
 #include "jobs/proposaljob.h"
 #include "jobs/renamejob.h"
-#include "rename/folderlistings.h"
-#include "rename/rowchecker.h"
+#include "report/rowtexts.h"
 #include "rules/namerules.h"
 
 #include "testtree.h"
@@ -142,6 +143,8 @@ void TestJobs::searchCountsForTheListAsItIs_data()
         const QByteArray under = threads < 0 ? "" : ", no thread";
         QTest::newRow("nothing" + under) << u"nothing"_s << true << plain << threads;
         QTest::newRow("the rows" + under) << u"rows"_s << false << plain << threads;
+        // An option that leaves these names as they are still asks for their proposals anew.
+        QTest::newRow("a name option" + under) << u"option"_s << false << plain << threads;
         QTest::newRow("quick rules" + under)
             << u"quick"_s << false << QStringList{u"A B.mp3"_s, u"C D.mp3"_s} << threads;
         QTest::newRow("slow rules" + under)
@@ -170,6 +173,8 @@ void TestJobs::searchCountsForTheListAsItIs()
 
     if (meanwhile == u"rows")
         list.change();
+    else if (meanwhile == u"option")
+        list.settings.ascii = true;
     else if (meanwhile == u"quick")
         list.settings.choice = 2;
     else if (meanwhile == u"slow")

@@ -1,12 +1,14 @@
+#include "check/rowchecker.h"
 #include "fs/nativepath.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/vellmarkmainform.h"
-#include "rename/rowchecker.h"
 #include "scan/dirscan.h"
 #include "startup/translations.h"
 
 #include "failingfolderread.h"
+#include "report/rowtexts.h"
+#include "rows/statecounts.h"
 #include "testtree.h"
 #include "waitforjobs.h"
 

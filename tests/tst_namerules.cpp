@@ -1,4 +1,5 @@
-#include "rename/rowstate.h"
+#include "check/unusablename.h"
+#include "rows/rowstate.h"
 #include "rules/namerules.h"
 #include "rules/searchpattern.h"
 
@@ -102,7 +103,7 @@ void TestNameRules::proposeName_data()
 
     // Case modes: one code unit to one code unit, unknown modes change nothing.
     row("mode -1", u"Mixed Case.mp3"_s, none, none, none, -1, false, u"Mixed Case.mp3"_s);
-    row("mode 4", u"Mixed Case.mp3"_s, none, none, none, 4, false, u"Mixed Case.mp3"_s);
+    row("mode 5", u"Mixed Case.mp3"_s, none, none, none, 5, false, u"Mixed Case.mp3"_s);
     row("mode large", u"Mixed Case.mp3"_s, none, none, none, 1 << 30, false, u"Mixed Case.mp3"_s);
     row("lower dotted I", u"İstanbul.MP3"_s, none, none, none, 1, false, u"istanbul.MP3"_s);
     row("greek simple upper", u"\u1f80\u1fb3.mp3"_s, none, none, none, 2, false,

@@ -1,6 +1,6 @@
-#include "rename/bytearena.h"
-#include "rename/pairstore.h"
-#include "rename/podbuffer.h"
+#include "base/bytearena.h"
+#include "base/podbuffer.h"
+#include "rows/pairstore.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -273,11 +273,14 @@ void TestPairStore::compactionKeepsEveryRow()
     std::vector<Expected> expected;
     for (int row = 0; row < rows; ++row) {
         store.append(pathOf(row), proposalOf(row, 0));
+        // An unusable row keeps its reason, with room for codes past today's; the others may
+        // name another row.
         RowCheck check;
         check.state = RowState(row % 6);
         if (check.state == RowState::Unusable)
-            check.reason = UnusableReason::Slash;
-        check.other = row % 5 == 0 ? row / 2 : -1;
+            check.reason = UnusableReason(1 + row % 255);
+        else
+            check.other = row % 5 == 0 ? row / 2 : -1;
         store.setCheck(row, check);
         store.setEdited(row, row % 3 == 0);
         expected.push_back({pathOf(row), proposalOf(row, 0).toUtf8(), check, row % 3 == 0});

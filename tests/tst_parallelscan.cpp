@@ -1,4 +1,4 @@
-#include "rename/rowchecker.h"
+#include "check/rowchecker.h"
 #include "scan/dirscan.h"
 #include "search/parallelscan.h"
 

@@ -35,15 +35,23 @@ bool same(const RenameSettings &a, const RenameSettings &b)
 {
     return a.extensions == b.extensions && a.spaces == b.spaces && a.delnumbers == b.delnumbers &&
            a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch &&
-           a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex;
+           a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex &&
+           a.worddashes == b.worddashes && a.stemtrim == b.stemtrim && a.portable == b.portable &&
+           a.ascii == b.ascii && a.compose == b.compose && a.everyword == b.everyword;
 }
 
 QString describe(const RenameSettings &s)
 {
     return u"ext=%1 spaces=%2 del=%3 choice=%4 ersetze=%5 durch=%6 tags=%7 pattern=%8 regex=%9"_s
-        .arg(s.extensions, s.spaces, QString::number(s.delnumbers), QString::number(s.choice),
-             s.ersetze, s.durch, QString::number(s.tagnames), s.tagpattern,
-             QString::number(s.regex));
+               .arg(s.extensions, s.spaces, QString::number(s.delnumbers),
+                    QString::number(s.choice), s.ersetze, s.durch, QString::number(s.tagnames),
+                    s.tagpattern, QString::number(s.regex)) +
+           u" options=%1%2%3%4%5%6"_s.arg(s.worddashes)
+               .arg(s.stemtrim)
+               .arg(s.portable)
+               .arg(s.ascii)
+               .arg(s.compose)
+               .arg(s.everyword);
 }
 
 // Every file and folder below root with its content, to show that reading changed nothing.
@@ -74,7 +82,8 @@ private Q_SLOTS:
 void TestRenameSettingsFile::designedValues()
 {
     const RenameSettings designed = designedRenameSettings();
-    QCOMPARE(designed.extensions, u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s);
+    // What phones and downloads give joined the first masks.
+    QCOMPARE(designed.extensions, u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s);
     QCOMPARE(designed.spaces, u"_@§$%&{[]}~*#;<>"_s);
     QCOMPARE(designed.delnumbers, false);
     QCOMPARE(designed.choice, -1);
@@ -83,6 +92,9 @@ void TestRenameSettingsFile::designedValues()
     QCOMPARE(designed.tagnames, false);
     QCOMPARE(designed.tagpattern, u"%artist% - %title%"_s);
     QCOMPARE(designed.regex, false);
+    // Every name option off: the chain alone makes the proposals.
+    QVERIFY(!designed.worddashes && !designed.stemtrim && !designed.portable && !designed.ascii &&
+            !designed.compose && !designed.everyword);
 }
 
 void TestRenameSettingsFile::read_data()
@@ -93,7 +105,8 @@ void TestRenameSettingsFile::read_data()
     QTest::addColumn<RenameSettings>("expected");
 
     const RenameSettings designed = designedRenameSettings();
-    // Written before names from tags and regular expressions: those stay as designed.
+    // Written before names from tags, regular expressions and the name options: those stay as
+    // designed (off).
     const RenameSettings sound = designedWith([](RenameSettings &s) {
         s.extensions = u"*.mp3"_s, s.spaces = u"_"_s, s.delnumbers = true, s.choice = 2;
         s.ersetze = u"a"_s, s.durch = u"b"_s;
@@ -118,7 +131,19 @@ void TestRenameSettingsFile::read_data()
         << QByteArray("[settingsform]\nSektionVorhanden=1\nchoice=7\ndelnumbers=-1\n"
                       "durch= x \n[Check]\nWroteSuccesful=1\n")
         << kNone << true << designedWith([](RenameSettings &s) {
-               s.choice = 3, s.delnumbers = true, s.durch = u"x"_s;
+               s.choice = 4, s.delnumbers = true, s.durch = u"x"_s;
+           });
+    QTest::newRow("Title Case")
+        << QByteArray("[settingsform]\nSektionVorhanden=1\nchoice=4\n[Check]\nWroteSuccesful=1\n")
+        << kNone << true << designedWith([](RenameSettings &s) { s.choice = 4; });
+    // Each key read on its own, whatever its neighbours; a number other than 0 checks the box,
+    // a text that is no number leaves it off.
+    QTest::newRow("name options")
+        << QByteArray("[settingsform]\nSektionVorhanden=1\nregex=0\nworddashes=1\nstemtrim=0\n"
+                      "portable=2\nascii=yes\ncompose=1\neveryword=-1\n"
+                      "[Check]\nWroteSuccesful=1\n")
+        << kNone << true << designedWith([](RenameSettings &s) {
+               s.worddashes = true, s.portable = true, s.compose = true, s.everyword = true;
            });
     QTest::newRow("names from tags and regular expressions")
         << QByteArray("[settingsform]\nSektionVorhanden=1\ndurch=x\ntagnames=1\n"

@@ -4,9 +4,10 @@
 #include "mainwindow/vellmarkmainform.h"
 #include "rename/batchrenamer.h"
 #include "rename/renamejournal.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 #include "startup/translations.h"
 
+#include "report/rowtexts.h"
 #include "testtree.h"
 #include "waitforjobs.h"
 

@@ -1,15 +1,18 @@
+#include "check/rowchecker.h"
 #include "fs/filemove.h"
 #include "rename/batchrenamer.h"
-#include "rename/batchreport.h"
 #include "rename/journalrecords.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
-#include "rename/rowchecker.h"
-#include "rename/rowstate.h"
+#include "report/batchreport.h"
+#include "rows/rowstate.h"
 #include "startup/translations.h"
 
+#include "check/unusablename.h"
 #include "failingfolderread.h"
 #include "pairsin.h"
+#include "report/rowtexts.h"
+#include "rows/statecounts.h"
 #include "testtree.h"
 
 #include <QDir>

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,10 +77,28 @@ bool sameSettings(const RenameSettings &a, const RenameSettings &b)
 {
     return a.extensions == b.extensions && a.spaces == b.spaces && a.delnumbers == b.delnumbers &&
            a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch &&
-           a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex;
+           a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex &&
+           a.worddashes == b.worddashes && a.stemtrim == b.stemtrim && a.portable == b.portable &&
+           a.ascii == b.ascii && a.compose == b.compose && a.everyword == b.everyword;
 }
 
-const RenameSettings kDesigned{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s,
+// The name options after regex: each one's key, its field and its text.
+struct NameOption
+{
+    const char *key;
+    bool RenameSettings::*field;
+    const char *text;
+};
+const NameOption kNameOptions[] = {
+    {"worddashes", &RenameSettings::worddashes, "Keep &dashes inside words"},
+    {"stemtrim", &RenameSettings::stemtrim, "&Trim before the extension"},
+    {"portable", &RenameSettings::portable, "&Portable names (FAT, NTFS)"},
+    {"ascii", &RenameSettings::ascii, "&ASCII letters only"},
+    {"compose", &RenameSettings::compose, "&Compose accents (NFC)"},
+    {"everyword", &RenameSettings::everyword, "Capitalise s&mall words too"},
+};
+
+const RenameSettings kDesigned{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
                                u"_@§$%&{[]}~*#;<>"_s,
                                false,
                                -1,
@@ -122,6 +141,9 @@ private Q_SLOTS:
     void arrowKeysSelect_data();
     void arrowKeysSelect();
     void dialogToAssistiveTechnology();
+    void nameOptionSaved_data();
+    void nameOptionSaved();
+    void titleCaseAfterOk();
 
 private:
     void useFile(const QByteArray &content);
@@ -159,8 +181,11 @@ void TestSettingsForm::design()
     // As designed, but wide enough that the file masks' edit shows the default masks whole.
     const int editWidth = program.edit(u"extensions"_s)->edit()->width();
     QVERIFY(editWidth >= 193);
-    // Taller than designed: the options after the replacement texts stand above OK.
-    QCOMPARE(form.size(), QSize(222 + editWidth - 193, 565));
+    // Taller than designed: the options after the replacement texts stand above OK; names from
+    // tags and the name options in a second column. On an 800 by 600 screen, frame included.
+    QCOMPARE(form.height(), 565);
+    QVERIFY2(form.width() <= 640, qPrintable(QString::number(form.width())));
+    const int columnTwo = 16 + editWidth + 16;
 
     // Creation order, which is also the order of the keys in the settings file.
     QStringList order;
@@ -168,19 +193,21 @@ void TestSettingsForm::design()
         if (!child->objectName().isEmpty())
             order << child->objectName();
     }
-    QCOMPARE(order, QStringList({u"delnumbers"_s, u"choice"_s, u"spaces"_s, u"Button1"_s,
-                                 u"extensions"_s, u"ersetze"_s, u"durch"_s, u"tagnames"_s,
-                                 u"tagpattern"_s, u"regex"_s, u"patternError"_s}));
+    QCOMPARE(order,
+             QStringList({u"delnumbers"_s, u"choice"_s, u"spaces"_s, u"Button1"_s, u"extensions"_s,
+                          u"ersetze"_s, u"durch"_s, u"tagnames"_s, u"tagpattern"_s, u"regex"_s,
+                          u"patternError"_s, u"nameOptions"_s, u"everyword"_s}));
 
     QCOMPARE(program.delnumbers()->text(), u"Delete Numbers"_s);
-    QCOMPARE(program.delnumbers()->geometry(), QRect(16, 136, 129, 17));
+    // The rows below the case modes moved down by the fifth mode and its switch.
+    QCOMPARE(program.delnumbers()->geometry(), QRect(16, 181, 129, 17));
     QCOMPARE(program.choice()->title(), u"Low/Uppercase"_s);
-    QCOMPARE(program.choice()->geometry(), QRect(16, 8, 185, 113));
+    QCOMPARE(program.choice()->geometry(), QRect(16, 8, 185, 135));
     QStringList buttons;
     for (int i = 0; i < program.choice()->count(); ++i)
         buttons << program.choice()->button(i)->text();
     QCOMPARE(buttons, QStringList({u"No Change"_s, u"lowercase"_s, u"UPPERCASE"_s,
-                                   u"First Charakter Big"_s}));
+                                   u"First Charakter Big"_s, u"Title Case"_s}));
     QCOMPARE(program.button()->text(), u"&OK"_s);
     QCOMPARE(program.button()->geometry(), QRect(16, 532, 75, 25));
     QVERIFY(!program.button()->isDefault());
@@ -192,21 +219,43 @@ void TestSettingsForm::design()
         {u"ersetze"_s, u"Ersetze"_s},
         {u"durch"_s, u"Durch:"_s},
         {u"tagpattern"_s, u"Tag Pattern:"_s}};
-    const QList<int> tops{192, 248, 296, 352, 492};
+    const QList<QRect> places{QRect(16, 237, editWidth, 24), QRect(16, 293, editWidth, 24),
+                              QRect(16, 341, editWidth, 24), QRect(16, 397, editWidth, 24),
+                              QRect(columnTwo, 48, 193, 24)};
     for (qsizetype i = 0; i < labels.size(); ++i) {
         LabeledEdit *edit = program.edit(labels[i].first);
         QCOMPARE(edit->label()->text(), labels[i].second);
         const QRect editRect(edit->mapTo(&form, QPoint(0, edit->edit()->y())),
                              edit->edit()->size());
-        QCOMPARE(editRect, QRect(16, tops[i], editWidth, 24));
+        QCOMPARE(editRect, places[i]);
         QCOMPARE(edit->label()->height(), 16);
         QVERIFY(edit->label()->geometry().bottom() < edit->edit()->geometry().top());
     }
     const auto checkBox = [&](const QString &name) { return form.findChild<QCheckBox *>(name); };
     QCOMPARE(checkBox(u"regex"_s)->text(), u"Regular Expression"_s);
-    QCOMPARE(checkBox(u"regex"_s)->geometry(), QRect(16, 384, 193, 17));
+    QCOMPARE(checkBox(u"regex"_s)->geometry(), QRect(16, 429, 193, 17));
     QCOMPARE(checkBox(u"tagnames"_s)->text(), u"Name from Tags"_s);
-    QCOMPARE(checkBox(u"tagnames"_s)->geometry(), QRect(16, 452, 193, 17));
+    QCOMPARE(checkBox(u"tagnames"_s)->geometry(), QRect(columnTwo, 8, 230, 17));
+    // The name options, each with its access key and a tool tip that says where it works; all
+    // but the one for Title Case in a group of their own.
+    QSet<QChar> keys;
+    for (const NameOption &option : kNameOptions) {
+        QCheckBox *box = checkBox(QString::fromLatin1(option.key));
+        QVERIFY2(box, option.key);
+        QCOMPARE(box->text(), QString::fromUtf8(option.text));
+        const QChar key = box->text().at(box->text().indexOf(u'&') + 1).toLower();
+        QVERIFY2(!keys.contains(key), option.key);
+        keys.insert(key);
+        QVERIFY(!box->isChecked());
+        QVERIFY2(box->toolTip().size() > 40, option.key);
+        QVERIFY(form.rect().contains(QRect(box->mapTo(&form, QPoint()), box->size())));
+        const bool grouped = qstrcmp(option.key, "everyword") != 0;
+        QCOMPARE(box->parentWidget()->objectName(), grouped ? u"nameOptions"_s : u"settingsform"_s);
+    }
+    QCOMPARE(form.findChild<QGroupBox *>(u"nameOptions"_s)->geometry().topLeft(),
+             QPoint(columnTwo, 88));
+    // Under the case modes, for Title Case alone.
+    QCOMPARE(checkBox(u"everyword"_s)->geometry().topLeft(), QPoint(32, 148));
     // Each says what it does; the pattern's lists its tokens.
     QVERIFY(!checkBox(u"regex"_s)->toolTip().isEmpty());
     QVERIFY(!checkBox(u"tagnames"_s)->toolTip().isEmpty());
@@ -221,8 +270,10 @@ void TestSettingsForm::tabOrder()
     Program program;
     // The radio group is one stop: its first button while none is checked.
     QList<QWidget *> expected{program.delnumbers(), program.choice()->button(0)};
-    for (const QString &name : {u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s,
-                                u"durch"_s, u"regex"_s, u"tagnames"_s, u"tagpattern"_s}) {
+    for (const QString &name :
+         {u"everyword"_s, u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s,
+          u"regex"_s, u"tagnames"_s, u"tagpattern"_s, u"worddashes"_s, u"stemtrim"_s, u"portable"_s,
+          u"ascii"_s, u"compose"_s}) {
         QWidget *widget = program.settings.findChild<QWidget *>(name);
         expected << (widget->focusProxy() ? widget->focusProxy() : widget);
     }
@@ -297,8 +348,9 @@ void TestSettingsForm::storedValues_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("choice above last") << "choice=4"_ba << u"choice"_s << u"3"_s;
-    QTest::newRow("choice far above") << "choice=$7FFFFFFF"_ba << u"choice"_s << u"3"_s;
+    QTest::newRow("choice above last") << "choice=5"_ba << u"choice"_s << u"4"_s;
+    QTest::newRow("choice far above") << "choice=$7FFFFFFF"_ba << u"choice"_s << u"4"_s;
+    QTest::newRow("Title Case") << "choice=4"_ba << u"choice"_s << u"4"_s;
     QTest::newRow("choice below -1") << "choice=-2"_ba << u"choice"_s << u"-1"_s;
     QTest::newRow("choice 0") << "choice=0"_ba << u"choice"_s << u"0"_s;
     QTest::newRow("delnumbers 5") << "delnumbers=5"_ba << u"delnumbers"_s << u"1"_s;
@@ -581,10 +633,11 @@ void TestSettingsForm::arrowKeysSelect_data()
     QTest::addColumn<int>("chosen");
     // A first run checks no button: Tab lands on the first, Down selects the second.
     QTest::newRow("none, Down") << QByteArray() << QList<int>{Qt::Key_Down} << 1;
-    QTest::newRow("none, Up wraps") << QByteArray() << QList<int>{Qt::Key_Up} << 3;
+    QTest::newRow("none, Up wraps") << QByteArray() << QList<int>{Qt::Key_Up} << 4;
     QTest::newRow("first, Down twice")
         << "choice=0"_ba << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
-    QTest::newRow("last, Down wraps") << "choice=3"_ba << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("last, Down wraps") << "choice=4"_ba << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("down to Title Case") << "choice=3"_ba << QList<int>{Qt::Key_Down} << 4;
     QTest::newRow("Left and Right")
         << "choice=1"_ba << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 2;
 }
@@ -613,9 +666,12 @@ void TestSettingsForm::arrowKeysSelect()
     QCOMPARE(program.choice()->itemIndex(), chosen);
     QCOMPARE(QApplication::focusWidget(), program.choice()->button(chosen));
 
-    // Out of the group and back: Tab lands on the checked button.
+    // Out of the group and back: Tab lands on the checked button. The switch under the modes
+    // takes the focus only with Title Case, for which it is.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), program.edit(u"spaces"_s)->edit());
+    QCOMPARE(QApplication::focusWidget(),
+             chosen == 4 ? program.settings.findChild<QWidget *>(u"everyword"_s)
+                         : program.edit(u"spaces"_s)->edit());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), program.choice()->button(chosen));
 
@@ -636,6 +692,73 @@ void TestSettingsForm::dialogToAssistiveTechnology()
     QAccessibleInterface *group = QAccessible::queryAccessibleInterface(program.choice());
     QCOMPARE(group->role(), QAccessible::Grouping);
     QCOMPARE(group->text(QAccessible::Name), u"Low/Uppercase"_s);
+}
+
+void TestSettingsForm::nameOptionSaved_data()
+{
+    QTest::addColumn<int>("option");
+    for (int i = 0; i < int(std::size(kNameOptions)); ++i)
+        QTest::newRow(kNameOptions[i].key) << i;
+}
+
+// Each name option's box is its key in the file: checked, saved as 1 after regex, in force at
+// once and checked again at the next start; the others stay 0.
+void TestSettingsForm::nameOptionSaved()
+{
+    QFETCH(int, option);
+    const NameOption &chosen = kNameOptions[option];
+    {
+        Program program;
+        program.main.Settings1Click();
+        program.choice()->setItemIndex(4);
+        auto *box = program.settings.findChild<QCheckBox *>(QString::fromLatin1(chosen.key));
+        QVERIFY(box->isEnabled());
+        box->setChecked(true);
+        QVERIFY(program.settings.close());
+        QVERIFY(program.settings.renameSettings().*chosen.field);
+    }
+    const QByteArray file = StartupFixture::read(settingsFilePath());
+    QByteArray keys = "\r\nregex=0";
+    for (const NameOption &each : kNameOptions)
+        keys += "\r\n" + QByteArray(each.key) + (&each == &chosen ? "=1" : "=0");
+    QVERIFY2(file.contains(keys + "\r\n"), file.constData());
+
+    Program program;
+    QVERIFY(program.settings.renameSettings().*chosen.field);
+    QVERIFY(program.settings.findChild<QCheckBox *>(QString::fromLatin1(chosen.key))->isChecked());
+    for (const NameOption &each : kNameOptions)
+        QCOMPARE(program.settings.renameSettings().*each.field, &each == &chosen);
+}
+
+// OK proposes the listed names anew by Title Case and its switch, which waits, checked or not,
+// while another mode is chosen.
+void TestSettingsForm::titleCaseAfterOk()
+{
+    Program program;
+    program.main.filePairs()->appendPair("/m/the_end_of_the_world.mp3"_ba, u"old"_s);
+    program.main.filePairs()->appendPair("/m/motörhead_-_ace_of_spades.flac"_ba, u"old"_s);
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+    auto *everyword = program.settings.findChild<QCheckBox *>(u"everyword"_s);
+    QVERIFY(!everyword->isEnabled());
+    program.choice()->button(4)->click();
+    QVERIFY(everyword->isEnabled());
+    program.button()->click();
+    QCOMPARE(program.proposals(),
+             QStringList({u"The End of the World.mp3"_s, u"Motörhead - Ace of Spades.flac"_s}));
+
+    program.main.Settings1Click();
+    everyword->setChecked(true);
+    program.button()->click();
+    QCOMPARE(program.proposals(),
+             QStringList({u"The End Of The World.mp3"_s, u"Motörhead - Ace Of Spades.flac"_s}));
+
+    program.main.Settings1Click();
+    program.choice()->button(3)->click();
+    QVERIFY(!everyword->isEnabled());
+    QVERIFY(everyword->isChecked());
+    program.button()->click();
+    QCOMPARE(program.proposals().constFirst(), u"The End Of The World.mp3"_s);
 }
 
 int main(int argc, char *argv[])

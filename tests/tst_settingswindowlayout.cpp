@@ -102,8 +102,8 @@ void TestSettingsWindowLayout::nothingCutAtBiggerFonts()
         const QRect inWindow(widget->mapTo(&form, QPoint(0, 0)), widget->size());
         QVERIFY2(form.rect().contains(inWindow), qPrintable(name));
     }
-    // 5 labels, 5 edits, 3 check boxes, group, 4 radio buttons, OK, the pattern error's label
-    QCOMPARE(checked, 20);
+    // 5 labels, 5 edits, 9 check boxes, 2 groups, 5 radio buttons, OK, the pattern error's label
+    QCOMPARE(checked, 28);
 
     // The controls of the window stand apart.
     const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -138,7 +138,7 @@ void TestSettingsWindowLayout::defaultMasksShownWhole()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QLineEdit *edit = form.findChild<QWidget *>(u"extensions"_s)->findChild<QLineEdit *>();
-    const QString masks = u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s;
+    const QString masks = u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s;
     QCOMPARE(edit->text(), masks);
     const auto cursor = [edit] {
         edit->repaint();
@@ -160,6 +160,7 @@ void TestSettingsWindowLayout::tabLandsOnCheckedButton_data()
     QTest::addRow("No Change") << 0;
     QTest::addRow("UPPERCASE") << 2;
     QTest::addRow("First Charakter Big") << 3;
+    QTest::addRow("Title Case") << 4;
 }
 
 void TestSettingsWindowLayout::tabLandsOnCheckedButton()
@@ -219,19 +220,20 @@ void TestSettingsWindowLayout::belongsToMainWindow()
 
 void TestSettingsWindowLayout::firstShownBesideMainWindow_data()
 {
-    QTest::addColumn<QRect>("mainGeometry");
     QTest::addColumn<bool>("onTheRight");
-    QTest::addRow("room on the right") << QRect(20, 40, 300, 250) << true;
-    QTest::addRow("room on the left only") << QRect(420, 40, 300, 250) << false;
+    QTest::addRow("room on the right") << true;
+    QTest::addRow("room on the left only") << false;
 }
 
 void TestSettingsWindowLayout::firstShownBesideMainWindow()
 {
-    QFETCH(QRect, mainGeometry);
     QFETCH(bool, onTheRight);
     Tvellmarkmainform mainform;
     Tsettingsform settings(&mainform);
     connectWindows(mainform, settings);
+    // A main window 200 pixels wide with room for the settings window on one side of it only,
+    // on a screen of 800 pixels.
+    const QRect mainGeometry(onTheRight ? 20 : settings.width() + 20, 40, 200, 250);
     mainform.setGeometry(mainGeometry);
     mainform.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainform));

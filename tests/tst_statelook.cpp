@@ -3,6 +3,7 @@
 #include "mainwindow/vellmarkmainform.h"
 #include "startup/translations.h"
 
+#include "report/rowtexts.h"
 #include "testtree.h"
 
 #include <QApplication>

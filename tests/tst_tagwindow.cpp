@@ -2,7 +2,7 @@
 #include "app/windowlinks.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 #include "settingswindow/labelededit.h"
 #include "settingswindow/settingsform.h"
 #include "startupfixture.h"

@@ -1,9 +1,11 @@
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 #include "settingswindow/settingsform.h"
 #include "startup/translations.h"
 
+#include "report/rowtexts.h"
+#include "rows/statecounts.h"
 #include "testtree.h"
 
 #include <QDialogButtonBox>

@@ -1,10 +1,10 @@
+#include "check/rowchecker.h"
 #include "fs/filemovecalls.h"
 #include "rename/batchrenamer.h"
-#include "rename/batchreport.h"
 #include "rename/journalrecords.h"
 #include "rename/renamejournal.h"
-#include "rename/rowchecker.h"
-#include "rename/rowstate.h"
+#include "report/batchreport.h"
+#include "rows/rowstate.h"
 
 #include "failingfolderread.h"
 #include "fusemount.h"

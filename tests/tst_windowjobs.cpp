@@ -1,7 +1,9 @@
+#include "check/rowchecker.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rename/renamejournal.h"
-#include "rename/rowchecker.h"
+#include "report/rowtexts.h"
+#include "rows/statecounts.h"
 #include "startup/translations.h"
 
 #include "testtree.h"

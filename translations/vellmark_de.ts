@@ -206,10 +206,6 @@
         <translation>SCHREIBUNG</translation>
     </message>
     <message>
-        <source>Change the letter case: none, lower, upper, or first (a capital at the start of every run of letters).</source>
-        <translation>Die Groß- und Kleinschreibung ändern: none (nicht), lower (klein), upper (groß) oder first (ein Großbuchstabe am Anfang jeder Buchstabenfolge).</translation>
-    </message>
-    <message>
         <source>Delete the digits 0 to 9.</source>
         <translation>Die Ziffern 0 bis 9 löschen.</translation>
     </message>
@@ -260,6 +256,34 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     <message>
         <source>%1 takes no PATH and no other option.</source>
         <translation>%1 nimmt keinen PFAD und keine andere Option.</translation>
+    </message>
+    <message>
+        <source>Change the letter case: none, lower, upper, first (a capital at the start of every run of letters), or title (Title Case: a capital for every word but the small ones, words spelled on purpose kept).</source>
+        <translation>Die Groß- und Kleinschreibung ändern: none (nicht), lower (klein), upper (groß), first (ein Großbuchstabe am Anfang jeder Buchstabenfolge) oder title (Titelschreibung: ein Großbuchstabe für jedes Wort außer den kleinen, absichtlich so geschriebene Wörter bleiben).</translation>
+    </message>
+    <message>
+        <source>With --case title, capitalise the small words too (&quot;Ace Of Spades&quot;).</source>
+        <translation>Mit --case title auch die kleinen Wörter großschreiben („Ace Of Spades“).</translation>
+    </message>
+    <message>
+        <source>Keep the dashes inside words (&quot;Jay-Z&quot;) when later dashes are dropped.</source>
+        <translation>Die Bindestriche in Wörtern behalten („Jay-Z“), wenn spätere Bindestriche wegfallen.</translation>
+    </message>
+    <message>
+        <source>Trim spaces, underscores and dots before the extension.</source>
+        <translation>Leerzeichen, Unterstriche und Punkte vor der Endung entfernen.</translation>
+    </message>
+    <message>
+        <source>Make names that FAT, exFAT, NTFS and SMB take: no \ : * ? &quot; &lt; &gt; |, no dot or space at the end, no device name, 255 bytes at most.</source>
+        <translation>Namen bilden, die FAT, exFAT, NTFS und SMB annehmen: kein \ : * ? &quot; &lt; &gt; |, kein Punkt oder Leerzeichen am Ende, kein Gerätename, höchstens 255 Bytes.</translation>
+    </message>
+    <message>
+        <source>Spell letters in ASCII (&quot;Björk&quot; gives &quot;Bjork&quot;).</source>
+        <translation>Buchstaben in ASCII schreiben („Björk“ ergibt „Bjork“).</translation>
+    </message>
+    <message>
+        <source>Put names into NFC first, so accents written as combining marks match.</source>
+        <translation>Namen zuerst in NFC bringen, sodass als kombinierende Zeichen geschriebene Akzente übereinstimmen.</translation>
     </message>
 </context>
 <context>
@@ -1269,10 +1293,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Liest „Ersetze“ als regulären Ausdruck (Perl-Syntax): Jeder Treffer wird durch „Durch“ ersetzt, worin \0 für den ganzen Treffer und \1 bis \9 für die erfassten Gruppen stehen.</translation>
     </message>
     <message>
-        <source>Step 3 of the name rules, the letter case: No Change leaves it, lowercase and UPPERCASE change every letter, and First Charakter Big gives every run of the letters A to Z a capital at its start and small letters after it. It runs after the search text is replaced (step 1) and the characters are turned into spaces (step 2).</source>
-        <translation>Schritt 3 der Namensregeln, die Groß- und Kleinschreibung: „Unverändert“ lässt sie, „kleinbuchstaben“ und „GROSSBUCHSTABEN“ ändern jeden Buchstaben, und „Wortanfänge groß“ gibt jeder Folge der Buchstaben A bis Z einen großen am Anfang und kleine danach. Er läuft, nachdem der Suchtext ersetzt (Schritt 1) und die Zeichen zu Leerzeichen geworden sind (Schritt 2).</translation>
-    </message>
-    <message>
         <source>Step 4 of the name rules: deletes the digits 0 to 9 from the name, after the letter case is changed (step 3). The file&apos;s extension is kept as it is.</source>
         <translation>Schritt 4 der Namensregeln: löscht die Ziffern 0 bis 9 aus dem Namen, nachdem die Groß- und Kleinschreibung geändert ist (Schritt 3). Die Dateiendung bleibt, wie sie ist.</translation>
     </message>
@@ -1299,6 +1319,66 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Not a regular expression: %1 at character %2.</source>
         <translation>Kein regulärer Ausdruck: %1 bei Zeichen %2.</translation>
+    </message>
+    <message>
+        <source>Title Case</source>
+        <translation>Titelschreibung</translation>
+    </message>
+    <message>
+        <source>Name Options</source>
+        <translation>Namensoptionen</translation>
+    </message>
+    <message>
+        <source>Keep &amp;dashes inside words</source>
+        <translation>&amp;Bindestriche in Wörtern behalten</translation>
+    </message>
+    <message>
+        <source>Step 6 of the name rules keeps a dash with a letter or digit right on both sides (Jay-Z, Up-Beat); of the other dashes only the first stays, and the spaces around a dash it drops become one space.</source>
+        <translation>Schritt 6 der Namensregeln behält einen Bindestrich mit einem Buchstaben oder einer Ziffer direkt auf beiden Seiten (Jay-Z, Up-Beat); von den anderen Bindestrichen bleibt nur der erste, und die Leerzeichen um einen entfernten werden zu einem.</translation>
+    </message>
+    <message>
+        <source>&amp;Trim before the extension</source>
+        <translation>&amp;Vor der Endung kürzen</translation>
+    </message>
+    <message>
+        <source>After step 7, spaces, underscores and dots before the extension go, and spaces and underscores at the start: &quot;Song .mp3&quot; becomes &quot;Song.mp3&quot;.</source>
+        <translation>Nach Schritt 7 fallen Leerzeichen, Unterstriche und Punkte vor der Endung weg, und Leerzeichen und Unterstriche am Anfang: „Song .mp3“ wird zu „Song.mp3“.</translation>
+    </message>
+    <message>
+        <source>&amp;Portable names (FAT, NTFS)</source>
+        <translation>&amp;Portable Namen (FAT, NTFS)</translation>
+    </message>
+    <message>
+        <source>Names that USB sticks, Windows disks and shares take: after step 3 the characters \ : * ? &quot; &lt; &gt; | and control characters become spaces; at the end, dots and spaces before the extension go, a device name such as con gets &quot;_&quot;, and a name longer than 255 bytes is cut, keeping its extension.</source>
+        <translation>Namen, die USB-Sticks, Windows-Platten und Freigaben annehmen: nach Schritt 3 werden die Zeichen \ : * ? &quot; &lt; &gt; | und Steuerzeichen zu Leerzeichen; am Ende fallen Punkte und Leerzeichen vor der Endung weg, ein Gerätename wie con bekommt „_“, und ein Name über 255 Bytes wird gekürzt und behält seine Endung.</translation>
+    </message>
+    <message>
+        <source>&amp;ASCII letters only</source>
+        <translation>Nur &amp;ASCII-Buchstaben</translation>
+    </message>
+    <message>
+        <source>After step 3, letters are spelled in ASCII: Björk becomes Bjork, Straße Strasse, Кино Kino. Characters without such a spelling stay.</source>
+        <translation>Nach Schritt 3 werden Buchstaben in ASCII geschrieben: Björk wird zu Bjork, Straße zu Strasse, Кино zu Kino. Zeichen ohne eine solche Schreibung bleiben.</translation>
+    </message>
+    <message>
+        <source>&amp;Compose accents (NFC)</source>
+        <translation>Akzente &amp;zusammensetzen (NFC)</translation>
+    </message>
+    <message>
+        <source>Before step 1, accents written as a letter and a combining mark become one character, as most programs write them, so both spellings give one name.</source>
+        <translation>Vor Schritt 1 werden Akzente, die als Buchstabe und kombinierendes Zeichen geschrieben sind, zu einem Zeichen, wie die meisten Programme sie schreiben, sodass beide Schreibweisen einen Namen ergeben.</translation>
+    </message>
+    <message>
+        <source>Capitalise s&amp;mall words too</source>
+        <translation>Auch &amp;kleine Wörter groß</translation>
+    </message>
+    <message>
+        <source>Title Case gives the small words (a, and, of, the, ...) a capital too, as charts and streaming services write titles: &quot;Ace Of Spades&quot;.</source>
+        <translation>Die Titelschreibung gibt auch den kleinen Wörtern (a, and, of, the, ...) einen Großbuchstaben, wie Charts und Streamingdienste Titel schreiben: „Ace Of Spades“.</translation>
+    </message>
+    <message>
+        <source>Step 3 of the name rules, the letter case: No Change leaves it, lowercase and UPPERCASE change every letter, and First Charakter Big gives every run of the letters A to Z a capital at its start and small letters after it. Title Case gives each word a capital and small letters after it, in any script, keeping words spelled on purpose (McCartney, DJ) and the small words (of, the) small. It runs after the search text is replaced (step 1) and the characters are turned into spaces (step 2).</source>
+        <translation>Schritt 3 der Namensregeln, die Groß- und Kleinschreibung: „Unverändert“ lässt sie, „kleinbuchstaben“ und „GROSSBUCHSTABEN“ ändern jeden Buchstaben, „Wortanfänge groß“ gibt jeder Folge der Buchstaben A bis Z einen großen am Anfang und kleine danach, und „Titelschreibung“ gibt jedem Wort in jeder Schrift einen großen Buchstaben und kleine danach, wobei absichtlich so geschriebene Wörter (McCartney, DJ) bleiben und die kleinen Wörter (of, the) klein. Er läuft, nachdem der Suchtext ersetzt (Schritt 1) und die Zeichen zu Leerzeichen geworden sind (Schritt 2).</translation>
     </message>
 </context>
 <context>

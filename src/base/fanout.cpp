@@ -36,6 +36,13 @@ bool startThread(std::thread &thread, std::function<void()> body)
     return false;
 }
 
+int threadsFor(std::size_t count, std::size_t perThread, int most)
+{
+    const std::size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    const std::size_t wanted = count / std::max<std::size_t>(perThread, 1);
+    return int(std::max<std::size_t>(std::min({wanted, cores, std::size_t(std::max(most, 1))}), 1));
+}
+
 void fanOut(std::size_t count, int threads,
             const std::function<void(std::size_t item, std::size_t lane)> &work)
 {

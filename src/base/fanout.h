@@ -18,6 +18,10 @@ bool startThread(std::thread &thread, std::function<void()> body);
 void fanOut(std::size_t count, int threads,
             const std::function<void(std::size_t item, std::size_t lane)> &work);
 
+// The threads worth having for count items, one for each perThread of them, at least one and at
+// most as many as there are cores, nor more than most.
+int threadsFor(std::size_t count, std::size_t perThread, int most = 8);
+
 // How threads are started. Tests put in one that fails, as a system at its limit does; the
 // program itself never changes it.
 using ThreadStarter = void (*)(std::thread &thread, std::function<void()> body);

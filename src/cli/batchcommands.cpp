@@ -1,8 +1,10 @@
 #include "cli/batchcommands.h"
 
-#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
-#include "rename/rowstate.h"
+#include "report/batchreport.h"
+#include "report/rowtexts.h"
+#include "rows/rowstate.h"
+#include "rows/statecounts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rename/batchrenamer.h"
-#include "rename/pairstore.h"
+#include "rows/pairstore.h"
 
 #include <QByteArray>
 #include <QString>

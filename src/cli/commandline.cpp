@@ -49,12 +49,37 @@ const RuleOption kRuleOptions[] = {
      QT_TRANSLATE_NOOP("CommandLine", "Turn each of CHARS into a space."),
      [](RenameSettings &s, const QString &value, qsizetype) { s.spaces = value; }},
     {"case", QT_TRANSLATE_NOOP("CommandLine", "CASE"),
-     QT_TRANSLATE_NOOP("CommandLine", "Change the letter case: none, lower, upper, or first (a "
-                                      "capital at the start of every run of letters)."),
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "Change the letter case: none, lower, upper, first (a capital at the start "
+                       "of every run of letters), or title (Title Case: a capital for every word "
+                       "but the small ones, words spelled on purpose kept)."),
      [](RenameSettings &s, const QString &, qsizetype choice) { s.choice = qint32(choice); },
-     "none lower upper first"},
+     "none lower upper first title"},
+    {"every-word", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine", "With --case title, capitalise the small words too (\"Ace "
+                                      "Of Spades\")."),
+     [](RenameSettings &s, const QString &, qsizetype) { s.everyword = true; }},
     {"delete-digits", nullptr, QT_TRANSLATE_NOOP("CommandLine", "Delete the digits 0 to 9."),
      [](RenameSettings &s, const QString &, qsizetype) { s.delnumbers = true; }},
+    {"word-dashes", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine", "Keep the dashes inside words (\"Jay-Z\") when later "
+                                      "dashes are dropped."),
+     [](RenameSettings &s, const QString &, qsizetype) { s.worddashes = true; }},
+    {"stem-trim", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine", "Trim spaces, underscores and dots before the extension."),
+     [](RenameSettings &s, const QString &, qsizetype) { s.stemtrim = true; }},
+    {"portable", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine", "Make names that FAT, exFAT, NTFS and SMB take: no \\ : "
+                                      "* ? \" < > |, no dot or space at the end, no device name, "
+                                      "255 bytes at most."),
+     [](RenameSettings &s, const QString &, qsizetype) { s.portable = true; }},
+    {"ascii", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine", "Spell letters in ASCII (\"Björk\" gives \"Bjork\")."),
+     [](RenameSettings &s, const QString &, qsizetype) { s.ascii = true; }},
+    {"compose", nullptr,
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "Put names into NFC first, so accents written as combining marks match."),
+     [](RenameSettings &s, const QString &, qsizetype) { s.compose = true; }},
     {"tags", QT_TRANSLATE_NOOP("CommandLine", "PATTERN"),
      QT_TRANSLATE_NOOP("CommandLine",
                        "Make each name from the file's tags by PATTERN (\"%artist% - %title%\")."),

@@ -1,13 +1,13 @@
 #include "cli/headlessrun.h"
 
+#include "check/rowchecker.h"
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
 #include "desktop/filemanagermenus.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
-#include "rename/batchreport.h"
 #include "rename/renamejournal.h"
-#include "rename/rowchecker.h"
+#include "report/batchreport.h"
 #include "rules/pathproposal.h"
 #include "rules/searchpattern.h"
 #include "scan/namedpath.h"
@@ -194,7 +194,7 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
         ParallelScan::KeptNames kept = search.takeFolderNames();
         listed.checker.reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
-            listed.checker.adopt(folderPart, std::move(names));
+            listed.checker.adopt(std::move(names));
     }
     listed.checked = oneFolder;
     if (named.size() > 1) {

@@ -21,7 +21,7 @@ const DeviceFacts::Device &DeviceFacts::device(int fd, quint64 device)
     return devices_.insert(device, facts).value();
 }
 
-FolderNames::Facts DeviceFacts::folderFacts(int fd, quint64 device)
+NameFacts DeviceFacts::folderFacts(int fd, quint64 device)
 {
     const Device &facts = this->device(fd, device);
     return {alwaysIgnoresCase(facts.type) || (facts.foldsCase && folderFoldsCase(fd)),

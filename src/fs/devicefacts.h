@@ -1,9 +1,14 @@
 #pragma once
 
-#include "fs/foldernames.h"
-
 #include <QHash>
 #include <QtGlobal>
+
+// How a folder compares names: what the row check and the plan need of its file system.
+struct NameFacts
+{
+    bool caseInsensitive = false;
+    qsizetype nameMax = 255;
+};
 
 // What the file systems of the folders read so far allow, asked once per device; belongs to one
 // thread at a time.
@@ -27,7 +32,7 @@ public:
     const Device &device(int fd, quint64 device);
     // How the open folder fd on that device compares names; only where a folder can fold case
     // at all is it asked.
-    FolderNames::Facts folderFacts(int fd, quint64 device);
+    NameFacts folderFacts(int fd, quint64 device);
     void clear() { devices_.clear(); }
 
 private:

@@ -1,15 +1,8 @@
 #include "fs/fileidentity.h"
 
-#include "fs/sharedwork.h"
-
-#include <QByteArray>
-
 #include <sys/sysmacros.h>
 
 namespace {
-
-// Below this many names a folder's files are asked on the calling thread alone.
-constexpr size_t kNamesPerThread = 1024;
 
 qint64 nanoseconds(const struct statx_timestamp &time)
 {
@@ -40,14 +33,4 @@ FileIdentity FileIdentity::at(int dir, const char *name)
     if (statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &info) != 0)
         return {};
     return of(info);
-}
-
-void identitiesAt(int dir, const std::vector<QByteArrayView> &names,
-                  std::vector<FileIdentity> &identities)
-{
-    identities.assign(names.size(), {});
-    shareWork(names.size(), kNamesPerThread, [&](size_t i) {
-        const QByteArray name = names[i].toByteArray();
-        identities[i] = FileIdentity::at(dir, name.constData());
-    });
 }

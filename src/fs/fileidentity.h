@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QtGlobal>
-
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,8 +32,3 @@ struct FileIdentity
     // The entry name in the folder handle dir, not followed where it is a link.
     static FileIdentity at(int dir, const char *name);
 };
-
-// FileIdentity::at for every name (its bytes, no NUL needed) in the folder handle dir, shared out
-// among a few threads for a long list.
-void identitiesAt(int dir, const std::vector<QByteArrayView> &names,
-                  std::vector<FileIdentity> &identities);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHashFunctions>
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -21,3 +23,10 @@ struct std::hash<FolderId>
         return std::hash<ino_t>()(id.inode) ^ (std::hash<dev_t>()(id.device) << 1);
     }
 };
+
+// Mixed, since a file system's folder inodes often differ only in high bits (ext4 spreads folders
+// over its block groups), which a table of a power of two buckets would pile up.
+inline size_t qHash(const FolderId &id, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, quint64(id.device), quint64(id.inode));
+}

@@ -1,8 +1,8 @@
 #include "jobs/foldersearch.h"
 
+#include "check/rowchecker.h"
 #include "jobs/jobrunner.h"
 #include "jobs/listaccess.h"
-#include "rename/rowchecker.h"
 #include "scan/dirscan.h"
 #include "tags/tagreaders.h"
 
@@ -86,7 +86,7 @@ struct FolderSearch::Join
         ParallelScan::KeptNames kept = scan->takeFolderNames();
         checker->reserveFolders(qsizetype(kept.size()));
         for (auto &[folderPart, names] : kept)
-            checker->adopt(folderPart, std::move(names));
+            checker->adopt(std::move(names));
         notes = std::move(collected->notes);
         batchRules = settings;
         if (checked)

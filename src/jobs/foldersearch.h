@@ -1,8 +1,8 @@
 #pragma once
 
+#include "check/rowchecker.h"
 #include "jobs/proposaljob.h"
-#include "rename/pairstore.h"
-#include "rename/rowchecker.h"
+#include "rows/pairstore.h"
 #include "rules/renamesettings.h"
 #include "search/parallelscan.h"
 

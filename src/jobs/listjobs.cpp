@@ -1,8 +1,8 @@
 #include "jobs/listjobs.h"
 
+#include "check/folderlistings.h"
 #include "jobs/listaccess.h"
 #include "jobs/renamejob.h"
-#include "rename/folderlistings.h"
 #include "rules/pathproposal.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"

@@ -3,7 +3,7 @@
 #include "jobs/foldersearch.h"
 #include "jobs/jobrunner.h"
 #include "jobs/proposaljob.h"
-#include "rename/pairstore.h"
+#include "rows/pairstore.h"
 #include "search/parallelscan.h"
 
 #include <QByteArrayList>

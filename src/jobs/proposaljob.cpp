@@ -17,11 +17,14 @@ struct ProposalJob::Run
     std::vector<std::optional<QString>> proposals;
 };
 
+// Every field but the masks, so that an option added later counts without being named here.
 bool sameRules(const RenameSettings &a, const RenameSettings &b)
 {
-    return a.spaces == b.spaces && a.delnumbers == b.delnumbers && a.choice == b.choice &&
-           a.ersetze == b.ersetze && a.durch == b.durch && a.tagnames == b.tagnames &&
-           (!a.tagnames || a.tagpattern == b.tagpattern) && a.regex == b.regex;
+    RenameSettings asA = b;
+    asA.extensions = a.extensions;
+    if (!a.tagnames && !b.tagnames)
+        asA.tagpattern = a.tagpattern;
+    return asA == a;
 }
 
 bool slowRules(const RenameSettings &rules)

@@ -1,7 +1,7 @@
 #include "jobs/renamejob.h"
 
+#include "check/folderlistings.h"
 #include "jobs/jobrunner.h"
-#include "rename/folderlistings.h"
 #include "rename/renamejournal.h"
 
 #include <QFutureWatcher>

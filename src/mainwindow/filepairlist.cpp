@@ -1,8 +1,9 @@
 #include "mainwindow/filepairlist.h"
 
+#include "check/rowchecker.h"
 #include "fs/nativepath.h"
 #include "mainwindow/stateicons.h"
-#include "rename/rowchecker.h"
+#include "report/rowtexts.h"
 #include "rules/tagnames.h"
 #include "scan/urilist.h"
 

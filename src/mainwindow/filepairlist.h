@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rename/filepair.h"
-#include "rename/pairstore.h"
-#include "rename/rowstate.h"
+#include "rows/filepair.h"
+#include "rows/pairstore.h"
+#include "rows/rowstate.h"
 #include "rules/pathproposal.h"
 
 #include <QAbstractTableModel>

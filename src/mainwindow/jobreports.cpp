@@ -1,10 +1,11 @@
 #include "mainwindow/jobreports.h"
 
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "jobs/listjobs.h"
 #include "jobs/renamejob.h"
 #include "mainwindow/filepairlist.h"
-#include "rename/batchreport.h"
+#include "report/batchreport.h"
 #include "rules/searchpattern.h"
 
 #include <QLabel>

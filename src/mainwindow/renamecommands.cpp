@@ -1,12 +1,13 @@
 #include "mainwindow/renamecommands.h"
 
+#include "check/folderlistings.h"
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "jobs/listjobs.h"
 #include "jobs/renamejob.h"
 #include "mainwindow/filepairlist.h"
-#include "rename/batchreport.h"
-#include "rename/folderlistings.h"
 #include "rename/renamejournal.h"
+#include "report/batchreport.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

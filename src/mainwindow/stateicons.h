@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 
 #include <QColor>
 #include <QIcon>

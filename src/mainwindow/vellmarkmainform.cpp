@@ -1,5 +1,7 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "check/rowchecker.h"
+#include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "jobs/listjobs.h"
 #include "mainwindow/dropfiletarget.h"
@@ -17,8 +19,8 @@
 #include "mainwindow/renamecommands.h"
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/scrolllink.h"
-#include "rename/batchreport.h"
-#include "rename/rowchecker.h"
+#include "report/batchreport.h"
+#include "report/rowtexts.h"
 #include "rules/namerules.h"
 #include "tags/tagreaders.h"
 

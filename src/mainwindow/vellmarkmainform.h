@@ -2,7 +2,8 @@
 
 #include "jobs/listaccess.h"
 #include "mainwindow/filepairfilter.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
+#include "rows/statecounts.h"
 #include "rules/renamesettings.h"
 
 #include <QByteArrayList>

@@ -1,17 +1,20 @@
 #include "rename/batchrenamer.h"
 
+#include "check/folderlistings.h"
+#include "check/foldernames.h"
+#include "check/folderprobe.h"
+#include "check/nameclaims.h"
+#include "check/rowchecker.h"
+#include "check/unusablename.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
-#include "fs/folderprobe.h"
 #include "fs/nativepath.h"
 #include "rename/folderhandles.h"
-#include "rename/folderlistings.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
-#include "rename/rowchecker.h"
-#include "rename/rowstate.h"
+#include "rows/rowstate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,8 +24,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,17 +50,21 @@ QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
     return caseInsensitive ? foldedName(name) : name;
 }
 
-// The exact names a folder lists; the errno value when it cannot be read completely.
-int listedNames(int folder, QSet<QByteArray> &names)
+// The exact names the folder handle dir lists, with the one folder reader.
+std::unique_ptr<FolderNames> exactNames(int dir, int *error)
 {
-    const FolderRead read =
-        readFolderEntriesAt(folder, ".", [&names](QByteArrayView name, quint64, quint8) {
-            names.insert(name.toByteArray());
-            return true;
-        });
-    if (read.error != 0)
-        names.clear();
-    return read.error;
+    const int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        *error = errno;
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    auto names = std::make_unique<FolderNames>(info, FolderNames::Facts{});
+    *error = names->readFrom(fd, false).error;
+    close(fd);
+    return *error == 0 ? std::move(names) : nullptr;
 }
 
 // What the plan knows of a row that moves.
@@ -87,30 +96,46 @@ struct PlanFolder
 int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
                     const PairStore &pairs, int handle)
 {
-    QSet<QByteArray> moving;
-    QSet<QByteArray> movingFolded;
-    QSet<QByteArray> listed;
+    // Built when first needed: most batches give names that are free.
+    std::vector<QByteArray> keys;
+    std::vector<QByteArray> foldedKeys;
+    NameClaims moving;       // the batch's files of the folder, by the folder's keys
+    NameClaims movingFolded; // the same, case-folded
+    std::unique_ptr<FolderNames> listed;
+    const auto claim = [&](NameClaims &claims, std::vector<QByteArray> &keys, bool folded) {
+        keys.reserve(folder.rows.size());
+        claims.reset(folder.rows.size());
+        for (const int other : folder.rows) {
+            const QByteArray name = pairs.name(other).toByteArray();
+            keys.push_back(folded ? foldedName(name) : keyOf(folder.caseInsensitive, name));
+            claims.addListed(HashedName(keys.back()), other);
+        }
+        claims.finish();
+    };
     for (const int row : folder.rows) {
         RowMove &move = rowMoves[size_t(row)];
         if (!move.targetExists) {
             move.targetFree = true;
             continue;
         }
-        if (moving.isEmpty()) {
-            for (const int other : folder.rows) {
-                const QByteArray name = pairs.name(other).toByteArray();
-                moving.insert(keyOf(folder.caseInsensitive, name));
-                movingFolded.insert(foldedName(name));
-            }
+        if (keys.empty())
+            claim(moving, keys, false);
+        const QByteArray key = keyOf(folder.caseInsensitive, move.target);
+        move.targetFree = moving.lister(HashedName(key)) >= 0;
+        if (move.targetFree)
+            continue;
+        if (foldedKeys.empty())
+            claim(movingFolded, foldedKeys, true);
+        const QByteArray folded = foldedName(move.target);
+        if (movingFolded.lister(HashedName(folded)) < 0)
+            continue;
+        if (!listed) {
+            int error = 0;
+            listed = exactNames(handle, &error);
+            if (!listed)
+                return error;
         }
-        move.targetFree = moving.contains(keyOf(folder.caseInsensitive, move.target));
-        if (!move.targetFree && movingFolded.contains(foldedName(move.target))) {
-            if (listed.isEmpty()) {
-                if (const int error = listedNames(handle, listed))
-                    return error;
-            }
-            move.targetFree = !listed.contains(move.target);
-        }
+        move.targetFree = !listed->find(move.target);
     }
     return 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "rename/batchoptions.h"
-#include "rename/filepair.h"
-#include "rename/pairstore.h"
 #include "rename/renamejournal.h"
+#include "rows/filepair.h"
+#include "rows/pairstore.h"
 
 #include <QString>
 

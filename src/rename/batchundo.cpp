@@ -1,9 +1,9 @@
 #include "rename/batchrenamer.h"
 
+#include "check/folderprobe.h"
 #include "fs/filemovecalls.h"
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
-#include "fs/folderprobe.h"
 #include "fs/nativepath.h"
 #include "rename/folderhandles.h"
 #include "rename/moverunner.h"

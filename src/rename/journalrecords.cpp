@@ -1,6 +1,6 @@
 #include "rename/journalrecords.h"
 
-#include "fs/sharedwork.h"
+#include "base/fanout.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -790,8 +790,8 @@ Health health(QByteArrayView file)
         records.push_back(r);
     // Records check apart from each other, so a long journal is shared out among the cores.
     std::vector<char> ok(records.size());
-    shareWork(records.size(), file.size() < kCheckBytesPerThread ? records.size() + 1 : 2,
-              [&](size_t i) { ok[i] = checks(file, records[i]); });
+    const int threads = file.size() < kCheckBytesPerThread ? 1 : threadsFor(records.size(), 2);
+    fanOut(records.size(), threads, [&](size_t i, size_t) { ok[i] = checks(file, records[i]); });
     const auto bad = std::find(ok.begin(), ok.end(), char(false));
     if (bad != ok.end()) {
         const Record &r = records[size_t(bad - ok.begin())];

@@ -1,38 +1,34 @@
 #include "rename/renameplan.h"
 
-#include "fs/hashedname.h"
-
-#include <QHash>
+#include "check/nameclaims.h"
 
 #include <utility>
 
 std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
 {
     const int count = int(moves.size());
-    // The last move of each file and of each new name.
     std::vector<HashedName> froms;
     std::vector<HashedName> tos;
     froms.reserve(size_t(count));
     tos.reserve(size_t(count));
-    QHash<HashedName, int> mover;
-    QHash<HashedName, int> winner;
-    mover.reserve(count);
-    winner.reserve(count);
+    NameClaims claims;
+    claims.reset(size_t(count));
     for (int m = 0; m < count; ++m) {
         froms.emplace_back(moves[size_t(m)].from, moves[size_t(m)].folder);
         tos.emplace_back(moves[size_t(m)].to, moves[size_t(m)].folder);
-        mover.insert(froms.back(), m);
-        winner.insert(tos.back(), m);
+        claims.addMove(m, froms.back(), tos.back());
     }
+    claims.finish();
+    // A move leads when no later move takes its file or its name.
     std::vector<bool> leads(static_cast<size_t>(count));
     for (int m = 0; m < count; ++m)
-        leads[size_t(m)] = mover.value(froms[size_t(m)]) == m && winner.value(tos[size_t(m)]) == m;
+        leads[size_t(m)] = claims.collision(m, froms[size_t(m)], tos[size_t(m)]) == m;
     // next[m]: the move that must vacate m's new name first.
     std::vector<int> next(size_t(count), -1);
     for (int m = 0; m < count; ++m) {
         if (!leads[size_t(m)])
             continue;
-        const int n = mover.value(tos[size_t(m)], -1);
+        const int n = claims.mover(tos[size_t(m)]);
         if (n >= 0 && n != m && leads[size_t(n)])
             next[size_t(m)] = n;
     }
@@ -74,7 +70,7 @@ std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
     }
     for (int m = count - 1; m >= 0; --m) {
         if (!leads[size_t(m)])
-            steps.push_back({m, {}, mover.value(froms[size_t(m)]) != m});
+            steps.push_back({m, {}, claims.mover(froms[size_t(m)]) != m});
     }
     return steps;
 }

@@ -1,9 +1,10 @@
 #include "rename/undofolder.h"
 
+#include "check/foldernames.h"
+#include "check/folderprobe.h"
+#include "check/nameclaims.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
-#include "fs/foldernames.h"
-#include "fs/folderprobe.h"
 #include "fs/nativepath.h"
 #include "rename/renamejournal.h"
 
@@ -43,8 +44,7 @@ public:
         names_ = std::make_unique<FolderNames>(
             folder, FolderNames::Facts{probe.caseInsensitive(), probe.nameMax()});
         const FolderRead read =
-            readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
-                names_->add(name, inode);
+            names_->readFrom(dir, false, [&](QByteArrayView name, quint64, quint8) {
                 if (name.startsWith(ours))
                     ours_ = true;
                 if (!spellingsWanted.isEmpty()) {
@@ -55,7 +55,6 @@ public:
                 return true;
             });
         close(dir);
-        names_->finish();
         error_ = read.error;
     }
 
@@ -212,15 +211,22 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
 
     // The entries whose file a name holds, by that name's key; asked only where a name
     // holds a file that may be another entry's.
-    QHash<QByteArray, size_t> fromKeys;
+    std::vector<QByteArray> fromKeys;
+    NameClaims fromNames;
     const auto anotherEntryAt = [&](size_t e, const QByteArray &name, const FileIdentity &at) {
-        if (fromKeys.isEmpty()) {
-            for (const size_t k : entries)
-                fromKeys.insert(probe.key(batch.entries[k].from), k);
+        if (fromKeys.empty()) {
+            fromKeys.reserve(entries.size());
+            fromNames.reset(entries.size());
+            for (size_t k = 0; k < entries.size(); ++k) {
+                fromKeys.push_back(probe.key(batch.entries[entries[k]].from));
+                fromNames.addListed(HashedName(fromKeys.back()), int(k));
+            }
+            fromNames.finish();
         }
-        const auto it = fromKeys.constFind(probe.key(name));
-        return it != fromKeys.constEnd() && it.value() != e &&
-               isFile(batch.entries[it.value()], at, device);
+        const QByteArray key = probe.key(name);
+        const int k = fromNames.lister(HashedName(key));
+        return k >= 0 && entries[size_t(k)] != e &&
+               isFile(batch.entries[entries[size_t(k)]], at, device);
     };
     // Since when a Rename or an Undo cut short may have left empty placeholders; 0: none.
     const qint64 placeholdersSince = !batch.finished ? batch.time : batch.undoCutShortAt;

@@ -1,6 +1,10 @@
 #include "rules/namerules.h"
 
+#include "rules/asciiletters.h"
+#include "rules/portablename.h"
 #include "rules/searchpattern.h"
+#include "rules/simplecase.h"
+#include "rules/titlecase.h"
 
 #include <bitset>
 
@@ -59,33 +63,15 @@ private:
     bool hasHigh_ = false;
 };
 
-// The simple one-to-one Unicode mappings. QChar leaves a character unchanged where its full
-// mapping takes more than one character, even when a simple mapping exists; these are the
-// characters of the Basic Multilingual Plane where that happens.
-char16_t simpleLower(char16_t c)
-{
-    return c == 0x0130 ? u'i' : QChar::toLower(c);
-}
-
-char16_t simpleUpper(char16_t c)
-{
-    if ((c >= 0x1F80 && c <= 0x1F87) || (c >= 0x1F90 && c <= 0x1F97) ||
-        (c >= 0x1FA0 && c <= 0x1FA7))
-        return c + 8;
-    if (c == 0x1FB3 || c == 0x1FC3 || c == 0x1FF3)
-        return c + 9;
-    return QChar::toUpper(c);
-}
-
 // Code unit by code unit, so the length never changes and surrogates map to themselves.
 // previous is the character this step gave last.
 char16_t changeCase(char16_t c, qint32 choice, char16_t &previous)
 {
     switch (choice) {
     case 1:
-        return simpleLower(c);
+        return char16_t(simpleLower(c));
     case 2:
-        return simpleUpper(c);
+        return char16_t(simpleUpper(c));
     case 3:
         if (c >= u'a' && c <= u'z')
             c -= 32;
@@ -101,13 +87,18 @@ char16_t changeCase(char16_t c, qint32 choice, char16_t &previous)
 
 // Characters to spaces, letter case, digits (when asked), runs of spaces shrunk to one, every
 // dash after the first dropped, in that order. Each of these steps reads the characters of the
-// step before it from left to right, so one pass does them all. Dashes are dropped after the
-// spaces were shrunk, so a dash between two spaces leaves a double space behind.
-void characterSteps(QString &name, const RenameSettings &settings)
+// step before it from left to right, so one pass does them all: Early does steps 2 and 3, Late
+// steps 4 to 6 (6 only with dropDashes), after the characters other systems' disks refuse
+// became spaces (Portable). Dashes are dropped after the spaces were shrunk, so a
+// dash between two spaces leaves a double space behind.
+template<bool Early, bool Late, bool Portable = false>
+void characterSteps(QString &name, const RenameSettings &settings, bool dropDashes = true)
 {
     if (name.isEmpty())
         return;
-    const SpaceSet spaces(settings.spaces);
+    // Only the early steps need the characters that become spaces.
+    static const QString none;
+    const SpaceSet spaces(Early ? settings.spaces : none);
     QChar *out = name.data();
     const QChar *in = out;
     const QChar *const end = in + name.size();
@@ -116,22 +107,88 @@ void characterSteps(QString &name, const RenameSettings &settings)
     bool seenDash = false;
     for (; in != end; ++in) {
         char16_t u = in->unicode();
-        if (spaces.contains(u))
-            u = u' ';
-        u = changeCase(u, settings.choice, previousCased);
-        if (settings.delnumbers && isAsciiDigit(u))
-            continue;
-        if (u == u' ' && lastKept == u' ')
-            continue;
-        lastKept = u;
-        if (u == u'-') {
-            if (seenDash)
+        if constexpr (Early) {
+            if (spaces.contains(u))
+                u = u' ';
+            u = changeCase(u, settings.choice, previousCased);
+        }
+        if constexpr (Late) {
+            // What other systems' disks refuse is a space before the space steps run.
+            if constexpr (Portable) {
+                if (isRefusedOnOtherDisks(u))
+                    u = u' ';
+            }
+            if (settings.delnumbers && isAsciiDigit(u))
                 continue;
-            seenDash = true;
+            if (u == u' ' && lastKept == u' ')
+                continue;
+            lastKept = u;
+            if (u == u'-' && dropDashes) {
+                if (seenDash)
+                    continue;
+                seenDash = true;
+            }
         }
         *out++ = QChar(u);
     }
     name.truncate(out - name.constData());
+}
+
+char32_t codePointBefore(const QString &text, qsizetype i)
+{
+    // A letter's combining marks count with it.
+    while (i > 0) {
+        char32_t c = text.at(i - 1).unicode();
+        --i;
+        if (QChar::isLowSurrogate(c) && i > 0 && text.at(i - 1).isHighSurrogate())
+            c = QChar::surrogateToUcs4(text.at(--i).unicode(), char16_t(c));
+        if (c < 0x300 || !QChar::isMark(c))
+            return c;
+    }
+    return 0;
+}
+
+char32_t codePointAfter(const QString &text, qsizetype i)
+{
+    if (i + 1 >= text.size())
+        return 0;
+    const char16_t c = text.at(i + 1).unicode();
+    if (QChar::isHighSurrogate(c) && i + 2 < text.size() && text.at(i + 2).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i + 2).unicode());
+    return c;
+}
+
+bool isWordCharacter(char32_t c)
+{
+    return c != 0 && QChar::isLetterOrNumber(c);
+}
+
+// Step 6 that keeps the dashes inside words: a dash with a letter or digit right on both sides
+// stays; of the others the first stays, and the space that stood on either side of a dropped one
+// is one space again.
+void dropDashesOutsideWords(QString &name)
+{
+    if (name.count(u'-') < 2)
+        return;
+    const QString before = name;
+    QChar *out = name.data();
+    qsizetype kept = 0;
+    bool seenDash = false;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QChar c = before.at(i);
+        if (c == u'-' && !(isWordCharacter(codePointBefore(before, i)) &&
+                           isWordCharacter(codePointAfter(before, i)))) {
+            if (seenDash) {
+                if (kept > 0 && out[kept - 1] == u' ' && i + 1 < before.size() &&
+                    before.at(i + 1) == u' ')
+                    ++i;
+                continue;
+            }
+            seenDash = true;
+        }
+        out[kept++] = c;
+    }
+    name.truncate(kept);
 }
 
 void trimControls(QString &name)
@@ -197,16 +254,63 @@ ReplaceOutcome replaceStep(QString &work, const RenameSettings &settings)
     return replaceBounded(work, settings.ersetze, settings.durch);
 }
 
-// Steps 1 to 7 on the working text. A text cut short by the first step goes no further: what
-// the others would make of it is not known.
-ReplaceOutcome tidy(QString &work, const RenameSettings &settings)
+// NFC, for names whose accents were written as combining marks. Nothing below U+0300 changes.
+void compose(QString &text)
+{
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() >= 0x300) {
+            text = text.normalized(QString::NormalizationForm_C);
+            return;
+        }
+    }
+}
+
+// The options that work between steps 2 and 6 are all off: one pass does those steps.
+bool plainCharacterSteps(const RenameSettings &settings)
+{
+    return settings.choice != 4 && !settings.ascii && !settings.portable && !settings.worddashes;
+}
+
+// Steps 1 to 7 on the working text; for a file name (hasExtension) Title Case leaves the
+// extension alone. A text cut short by the first step goes no further: what the others would
+// make of it is not known.
+ReplaceOutcome tidy(QString &work, const RenameSettings &settings, bool hasExtension)
 {
     const ReplaceOutcome outcome = replaceStep(work, settings);
     if (outcome == ReplaceOutcome::TooLong)
         return outcome;
-    characterSteps(work, settings);
+    if (plainCharacterSteps(settings)) {
+        characterSteps<true, true>(work, settings);
+    } else {
+        characterSteps<true, false>(work, settings);
+        if (settings.choice == 4)
+            titleCase(work, hasExtension ? extensionStart(work) : work.size(), settings.everyword);
+        if (settings.ascii)
+            spellInAscii(work);
+        if (settings.portable)
+            characterSteps<false, true, true>(work, settings, !settings.worddashes);
+        else
+            characterSteps<false, true>(work, settings, !settings.worddashes);
+        if (settings.worddashes)
+            dropDashesOutsideWords(work);
+    }
     trimControls(work);
     return outcome;
+}
+
+void trimStem(QString &stem)
+{
+    const auto trimmed = [](QChar c, bool atEnd) {
+        return c == u' ' || c == u'_' || (atEnd && c == u'.');
+    };
+    qsizetype begin = 0;
+    qsizetype end = stem.size();
+    while (end > 0 && trimmed(stem.at(end - 1), true))
+        --end;
+    while (begin < end && trimmed(stem.at(begin), false))
+        ++begin;
+    stem.truncate(end);
+    stem.remove(0, begin);
 }
 
 } // namespace
@@ -216,14 +320,43 @@ QStringView nameExtension(const QString &name)
     return QStringView(name).sliced(extensionStart(name));
 }
 
+namespace {
+
+QString finish(QString stem, QStringView extension, const RenameSettings &settings, bool fromChain)
+{
+    if (settings.stemtrim)
+        trimStem(stem);
+    if (settings.portable)
+        return portableName(std::move(stem), extension, fromChain);
+    stem += extension;
+    return stem;
+}
+
+} // namespace
+
+QString finishName(QString stem, QStringView extension, const RenameSettings &settings)
+{
+    return finish(std::move(stem), extension, settings, false);
+}
+
 QString proposeName(const QString &name, const RenameSettings &settings, ReplaceOutcome &outcome)
 {
-    QString work = name;
-    outcome = tidy(work, settings);
+    QString composed;
+    if (settings.compose) {
+        composed = name;
+        compose(composed);
+    }
+    const QString &input = settings.compose ? composed : name;
+    QString work = input;
+    outcome = tidy(work, settings, true);
     if (outcome == ReplaceOutcome::TooLong)
         return work;
-    work.truncate(extensionStart(work));
-    work += nameExtension(name);
+    // A portable name's colons and backslashes are spaces now; a name that had no extension for
+    // one of them after its last dot ("Vol. 2: Intro") keeps its whole text.
+    const QStringView extension = nameExtension(input);
+    if (!settings.portable || !extension.isEmpty())
+        work.truncate(extensionStart(work));
+    work = finish(std::move(work), extension, settings, true);
     if (work.size() > maxProposalLength) {
         work.truncate(maxProposalLength + 1);
         outcome = ReplaceOutcome::TooLong;
@@ -240,7 +373,9 @@ QString proposeName(const QString &name, const RenameSettings &settings)
 QString tidyText(const QString &text, const RenameSettings &settings, ReplaceOutcome &outcome)
 {
     QString work = text;
-    outcome = tidy(work, settings);
+    if (settings.compose)
+        compose(work);
+    outcome = tidy(work, settings, false);
     return work;
 }
 

@@ -5,11 +5,17 @@
 #include <QString>
 
 // Turns a file-name part into the name proposed for it. Works on UTF-16 code units, with no
-// locale and no normalisation; the result always ends in the input's own extension.
+// locale and no normalisation; the result always ends in the input's own extension. The name
+// options change that where they are on: compose puts the name into NFC first, and portable
+// makes the extension, too, what other systems' disks take.
 QString proposeName(const QString &name, const RenameSettings &settings);
 
 // The extension the last step keeps: from the last dot, unless a backslash or colon follows it.
 QStringView nameExtension(const QString &name);
+
+// The last step for a stem made by the chain or otherwise (from tags): the stem trimmed
+// (stemtrim), the extension put back, the name made portable (portable).
+QString finishName(QString stem, QStringView extension, const RenameSettings &settings);
 
 // The chain without its last step, for a text that is no file name: replace (literally or as a
 // regular expression), characters to spaces, case, digits, double spaces, dashes, trim.

@@ -207,7 +207,8 @@ TagName nameFromTags(const QString &fileName, const TrackTags &tags, const Renam
         name += value;
         i += token->text.size() + 1;
     }
-    name += nameExtension(fileName);
+    // The pattern's own text goes through the options for whole names too.
+    name = finishName(std::move(name), nameExtension(fileName), settings);
     if (name.size() > maxProposalLength)
         name.truncate(maxProposalLength + 1);
     return {name, {}, gaveUp};

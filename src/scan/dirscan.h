@@ -22,9 +22,10 @@ inline constexpr std::chrono::milliseconds scanYieldInterval{200};
 // whose name matches one of the masks (see splitMasks), mask by mask, each mask's paths in
 // pre-order: a folder's own files, then the whole tree of each of its subfolders. A folder's
 // entries are taken in name order without regard to case. A path that several masks match is
-// listed once, at its first place. Hidden entries count like any other; links to folders are
-// followed, but no folder is read twice in one scan; a folder that cannot be read, vanishes or
-// whose path is too long is passed over. Each folder is read once, whatever the number of masks.
+// listed once, at its first place. Hidden entries count like any other, except the trash folders
+// below folder (".Trash", ".Trash-1000"); links to folders are followed, but no folder is read
+// twice in one scan; a folder that cannot be read, vanishes or whose path is too long is passed
+// over. Each folder is read once, whatever the number of masks.
 //
 // Whenever yieldInterval has passed since the scan began or last let events run, it calls
 // letEventsRun (QCoreApplication::processEvents when empty), so that the window stays alive and

@@ -1,8 +1,8 @@
 #include "scan/folderlisting.h"
 
+#include "check/foldernames.h"
 #include "fs/devicefacts.h"
 #include "fs/folderentries.h"
-#include "fs/foldernames.h"
 #include "fs/nativepath.h"
 #include "scan/filemask.h"
 
@@ -103,6 +103,21 @@ private:
 
     const FolderListing &listing_;
 };
+
+// The trash folders of removable disks and other file systems, any user's: ".Trash" and
+// ".Trash-1000". They hold the desktop's deleted files, which are no one's music to tidy.
+bool isTrashFolder(std::string_view name)
+{
+    constexpr std::string_view trash = ".Trash";
+    if (!name.starts_with(trash))
+        return false;
+    name.remove_prefix(trash.size());
+    if (name.empty())
+        return true;
+    if (name.front() != '-' || name.size() == 1)
+        return false;
+    return std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 } // namespace
 
@@ -206,6 +221,9 @@ void FolderListing::keep(int fd, QByteArrayView entry, unsigned char type, quint
         struct stat target;
         isFolder = fstatat(fd, name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
+    // Only below the folder searched: a trash folder the user names is searched.
+    if (isFolder && isTrashFolder(bytes))
+        return;
     qsizetype mask = -1;
     if (!isFolder) {
         mask = masks.firstMatch(entry);

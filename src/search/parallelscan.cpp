@@ -1,8 +1,8 @@
 #include "search/parallelscan.h"
 
 #include "base/fanout.h"
-#include "fs/foldernames.h"
-#include "rename/rowchecker.h"
+#include "check/foldernames.h"
+#include "check/rowchecker.h"
 #include "scan/dirscan.h"
 #include "scan/filemask.h"
 #include "scan/folderlisting.h"

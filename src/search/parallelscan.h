@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rename/pairstore.h"
+#include "rows/pairstore.h"
 
 #include <QByteArrayList>
 #include <QByteArrayView>

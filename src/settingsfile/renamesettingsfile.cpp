@@ -6,10 +6,10 @@
 using namespace Qt::StringLiterals;
 
 // The search text starts empty: any text here changes names on every first run ("va" made
-// "Nirvana" into "Nirna").
+// "Nirvana" into "Nirna"). The masks take in what phones and downloads give (M4A, Opus).
 RenameSettings designedRenameSettings()
 {
-    return {u"*.mp3;*.ogg;*.wma;*.flac;*.aac;"_s,
+    return {u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
             u"_@§$%&{[]}~*#;<>"_s,
             false,
             -1,
@@ -44,5 +44,14 @@ RenameSettings readRenameSettings(const QString &filePath)
     settings.tagnames = ini.readBool(section, Keys::tagnames.toString(), settings.tagnames);
     settings.tagpattern = text(Keys::tagpattern, settings.tagpattern);
     settings.regex = ini.readBool(section, Keys::regex.toString(), settings.regex);
+    const auto option = [&](QStringView key, bool &value) {
+        value = ini.readBool(section, key.toString(), value);
+    };
+    option(Keys::worddashes, settings.worddashes);
+    option(Keys::stemtrim, settings.stemtrim);
+    option(Keys::portable, settings.portable);
+    option(Keys::ascii, settings.ascii);
+    option(Keys::compose, settings.compose);
+    option(Keys::everyword, settings.everyword);
     return settings;
 }

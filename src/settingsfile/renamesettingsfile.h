@@ -17,10 +17,16 @@ inline constexpr QStringView durch = u"durch";
 inline constexpr QStringView tagnames = u"tagnames";
 inline constexpr QStringView tagpattern = u"tagpattern";
 inline constexpr QStringView regex = u"regex";
+inline constexpr QStringView worddashes = u"worddashes";
+inline constexpr QStringView stemtrim = u"stemtrim";
+inline constexpr QStringView portable = u"portable";
+inline constexpr QStringView ascii = u"ascii";
+inline constexpr QStringView compose = u"compose";
+inline constexpr QStringView everyword = u"everyword";
 } // namespace RenameSettingsKeys
 
 // The number of case modes the window offers; a stored mode is kept within -1 and the last one.
-inline constexpr int caseModeCount = 4;
+inline constexpr int caseModeCount = 5;
 
 // The settings window's designed values, in force until a settings file says otherwise.
 RenameSettings designedRenameSettings();

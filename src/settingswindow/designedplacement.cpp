@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QWidget>
 
@@ -23,14 +24,14 @@ DesignedPlacement::DesignedPlacement(QWidget *window, QSize designedSize)
     , designedSize_(designedSize)
 {}
 
-void DesignedPlacement::add(QWidget *control, const QRect &designed)
+void DesignedPlacement::add(QWidget *control, const QRect &designed, int column)
 {
-    controls_.append({control, nullptr, designed});
+    controls_.append({control, nullptr, designed, column});
 }
 
-void DesignedPlacement::add(LabeledEdit *control, const QRect &designedEdit)
+void DesignedPlacement::add(LabeledEdit *control, const QRect &designedEdit, int column)
 {
-    controls_.append({control, control, designedEdit});
+    controls_.append({control, control, designedEdit, column});
 }
 
 // The text, the edit's frame and margins, and the cursor at its end.
@@ -63,14 +64,24 @@ void DesignedPlacement::apply()
 
     QList<Control> byTop = controls_;
     std::stable_sort(byTop.begin(), byTop.end(), [](const Control &a, const Control &b) {
-        return a.designed.top() < b.designed.top();
+        return a.column != b.column ? a.column < b.column : a.designed.top() < b.designed.top();
     });
 
-    int bottom = 0; // of the lowest control placed so far
+    int bottom = 0; // of the lowest control placed so far in this column
+    int lowest = 0;
     int right = 0;
+    int columnLeft = 0;
+    int column = 0;
     for (const Control &control : byTop) {
+        if (control.column != column) {
+            column = control.column;
+            columnLeft = right;
+            lowest = qMax(lowest, bottom);
+            bottom = 0;
+        }
         const QRect &d = control.designed;
-        QRect rect(scaled(d.left()), scaled(d.top()), scaled(d.width()), scaled(d.height()));
+        QRect rect(columnLeft + scaled(d.left()), scaled(d.top()), scaled(d.width()),
+                   scaled(d.height()));
         int above = 0; // the label's rows above the edit
         int labelHeight = LabeledEdit::labelHeight;
         if (control.labeled) {
@@ -83,9 +94,15 @@ void DesignedPlacement::apply()
                 rect.setHeight(qMax(rect.height(), edit.height()));
             }
             above = labelHeight + LabeledEdit::labelSpacing;
-            rect.setWidth(qMax(rect.width(), editWidthFor(control.labeled)));
+            // The first column's edits show the masks; the second column's are as designed.
+            if (control.column == 0)
+                rect.setWidth(qMax(rect.width(), editWidthFor(control.labeled)));
         } else if (grown) {
             rect.setSize(rect.size().expandedTo(control.widget->sizeHint()));
+        } else if (!qobject_cast<const QPushButton *>(control.widget)) {
+            // No text is cut sideways, whatever the font's letters are like (a button's hint
+            // is the style's least width, not its text's).
+            rect.setWidth(qMax(rect.width(), control.widget->sizeHint().width()));
         }
         // A control that grew must not run into the next one down.
         if (grown && rect.top() - above < bottom + gap)
@@ -101,7 +118,8 @@ void DesignedPlacement::apply()
         right = qMax(right, rect.right() + 1);
     }
 
+    lowest = qMax(lowest, bottom);
     QSize size(scaled(designedSize_.width()), scaled(designedSize_.height()));
-    size = size.expandedTo(QSize(right + scaled(13), bottom + scaled(8)));
+    size = size.expandedTo(QSize(right + scaled(13), lowest + scaled(8)));
     window_->resize(size);
 }

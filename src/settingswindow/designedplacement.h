@@ -9,8 +9,8 @@ class LabeledEdit;
 class QWidget;
 
 // Places a window's controls as designed for the default font and grows them with a bigger one,
-// so that no text is cut: sizes scale with the font's height, none is below its size hint, and
-// controls that grew push the ones below them down.
+// so that no text is cut: sizes scale with the font's height, none is below its size hint, grown
+// controls push those below them down, and a second column stands right of the first's widest.
 class DesignedPlacement final
 {
     Q_DISABLE_COPY_MOVE(DesignedPlacement)
@@ -18,10 +18,11 @@ class DesignedPlacement final
 public:
     DesignedPlacement(QWidget *window, QSize designedSize);
 
-    void add(QWidget *control, const QRect &designed);
+    void add(QWidget *control, const QRect &designed, int column = 0);
     // designedEdit is the edit's rectangle; the label stands above it.
-    void add(LabeledEdit *control, const QRect &designedEdit);
-    // Makes every labelled edit wide enough to show this text whole, and the window with them.
+    void add(LabeledEdit *control, const QRect &designedEdit, int column = 0);
+    // Makes every labelled edit of the first column wide enough to show this text whole, and the
+    // window with them.
     void fitEditsTo(const QString &text) { fitText_ = text; }
 
     // Places everything for the window's current font.
@@ -36,6 +37,7 @@ private:
         QWidget *widget;
         LabeledEdit *labeled; // or null
         QRect designed;
+        int column;
     };
 
     int editWidthFor(const LabeledEdit *control) const;

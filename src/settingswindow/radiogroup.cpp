@@ -17,6 +17,8 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *
         column->addWidget(button);
     }
     connect(buttons_, &QButtonGroup::buttonToggled, this, &RadioGroup::updateTabStop);
+    connect(buttons_, &QButtonGroup::buttonToggled, this,
+            [this] { Q_EMIT itemIndexChanged(itemIndex()); });
     updateTabStop();
 }
 

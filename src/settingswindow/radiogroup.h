@@ -23,6 +23,10 @@ public:
     // Indexes outside -1 .. count() - 1 are clamped to that range.
     void setItemIndex(int index);
 
+Q_SIGNALS:
+    // A button was checked or unchecked, by the user or by setItemIndex.
+    void itemIndexChanged(int index);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -12,11 +12,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +41,21 @@ LabeledEdit *createEdit(const QString &name, const QString &label, const QString
     edit->setText(text);
     return edit;
 }
+
+QCheckBox *createOption(QStringView name, const QString &text, const QString &toolTip,
+                        QWidget *parent)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(name.toString());
+    box->setToolTip(toolTip);
+    return box;
+}
+
+// Where the window's rows lie: the designed ones, and the ones below the case modes, moved down
+// by the fifth mode and the switch that goes with it.
+constexpr int kBelowCase = 45;
+// The second column, from its own left edge: names from tags, then the name options.
+constexpr int kColumnTwoWidth = 230;
 
 } // namespace
 
@@ -75,16 +92,18 @@ void Tsettingsform::createDesignedControls(const RenameSettings &designed)
     namespace Keys = RenameSettingsKeys;
     delnumbers_ = new QCheckBox(tr("Delete Numbers"), this);
     delnumbers_->setObjectName(Keys::delnumbers.toString());
-    delnumbers_->setGeometry(16, 136, 129, 17);
+    delnumbers_->setGeometry(16, 136 + kBelowCase, 129, 17);
 
-    choice_ = new RadioGroup(
-        tr("Low/Uppercase"),
-        {tr("No Change"), tr("lowercase"), tr("UPPERCASE"), tr("First Charakter Big")}, this);
+    // The fifth mode came later; the first four keep their numbers.
+    choice_ = new RadioGroup(tr("Low/Uppercase"),
+                             {tr("No Change"), tr("lowercase"), tr("UPPERCASE"),
+                              tr("First Charakter Big"), tr("Title Case")},
+                             this);
     choice_->setObjectName(Keys::choice.toString());
-    choice_->setGeometry(16, 8, 185, 113);
+    choice_->setGeometry(16, 8, 185, 135);
 
     spaces_ = createEdit(Keys::spaces.toString(), tr("Replace this chars by Spaces"),
-                         designed.spaces, 192, this);
+                         designed.spaces, 192 + kBelowCase, this);
 
     Button1_ = new QPushButton(tr("&OK"), this);
     Button1_->setObjectName(u"Button1"_s);
@@ -94,26 +113,27 @@ void Tsettingsform::createDesignedControls(const RenameSettings &designed)
     connect(Button1_, &QPushButton::clicked, this, &Tsettingsform::Button1Click);
 
     extensions_ = createEdit(Keys::extensions.toString(), tr("File Extensions:"),
-                             designed.extensions, 248, this);
-    ersetze_ = createEdit(Keys::ersetze.toString(), tr("Ersetze"), designed.ersetze, 296, this);
-    durch_ = createEdit(Keys::durch.toString(), tr("Durch:"), designed.durch, 352, this);
-    delnumbers_->setChecked(designed.delnumbers);
-    choice_->setItemIndex(designed.choice);
+                             designed.extensions, 248 + kBelowCase, this);
+    ersetze_ = createEdit(Keys::ersetze.toString(), tr("Ersetze"), designed.ersetze,
+                          296 + kBelowCase, this);
+    durch_ =
+        createEdit(Keys::durch.toString(), tr("Durch:"), designed.durch, 352 + kBelowCase, this);
 }
 
 void Tsettingsform::createOptionControls(const RenameSettings &designed)
 {
     namespace Keys = RenameSettingsKeys;
     // Created after the designed controls, so their keys follow the older ones in the file; on
-    // screen the switch for the replacement texts stands right below them.
+    // screen the switch for the replacement texts stands right below them, and names from tags
+    // open the second column.
     tagnames_ = new QCheckBox(tr("Name from Tags"), this);
     tagnames_->setObjectName(Keys::tagnames.toString());
-    tagnames_->setGeometry(16, 452, 193, 17);
+    tagnames_->setGeometry(16, 8, kColumnTwoWidth, 17);
     tagnames_->setToolTip(
         tr("Makes each proposal from the file's tags by the tag pattern. A file without the tags "
            "the pattern uses, or whose tags cannot be read, is named from its file name."));
     tagpattern_ =
-        createEdit(Keys::tagpattern.toString(), tr("Tag Pattern:"), designed.tagpattern, 492, this);
+        createEdit(Keys::tagpattern.toString(), tr("Tag Pattern:"), designed.tagpattern, 48, this);
     tagpattern_->edit()->setToolTip(
         tr("How names from tags are built. Tokens: %artist%, %albumartist%, %album%, %title%, "
            "%track% (two digits at least), %disc%, %year%, %genre%, and %% for a percent sign. "
@@ -121,21 +141,76 @@ void Tsettingsform::createOptionControls(const RenameSettings &designed)
            "as written, and the file's extension follows."));
     regex_ = new QCheckBox(tr("Regular Expression"), this);
     regex_->setObjectName(Keys::regex.toString());
-    regex_->setGeometry(16, 384, 193, 17);
+    regex_->setGeometry(16, 384 + kBelowCase, 193, 17);
     regex_->setToolTip(
         tr("Reads Ersetze as a regular expression (Perl syntax): every match is replaced by "
            "Durch, in which \\0 stands for the whole match and \\1 to \\9 for the captured "
            "groups."));
     patternError_ = new QLabel(this);
     patternError_->setObjectName(u"patternError"_s);
-    patternError_->setGeometry(16, 402, 193, 44); // three lines
+    patternError_->setGeometry(16, 402 + kBelowCase, 193, 44); // three lines
     patternError_->setWordWrap(true);
     patternError_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     colourPatternError();
     connect(regex_, &QCheckBox::toggled, this, &Tsettingsform::showPatternError);
     connect(ersetze_->edit(), &QLineEdit::textChanged, this, &Tsettingsform::showPatternError);
+
+    // The name options, each one switch; their keys follow regex in this order.
+    nameOptions_ = new QGroupBox(tr("Name Options"), this);
+    nameOptions_->setObjectName(u"nameOptions"_s);
+    nameOptions_->setGeometry(16, 88, kColumnTwoWidth, 148);
+    worddashes_ = createOption(
+        Keys::worddashes, tr("Keep &dashes inside words"),
+        tr("Step 6 of the name rules keeps a dash with a letter or digit right on both sides "
+           "(Jay-Z, Up-Beat); of the other dashes only the first stays, and the spaces around a "
+           "dash it drops become one space."),
+        nameOptions_);
+    stemtrim_ = createOption(
+        Keys::stemtrim, tr("&Trim before the extension"),
+        tr("After step 7, spaces, underscores and dots before the extension go, and spaces and "
+           "underscores at the start: \"Song .mp3\" becomes \"Song.mp3\"."),
+        nameOptions_);
+    portable_ = createOption(
+        Keys::portable, tr("&Portable names (FAT, NTFS)"),
+        tr("Names that USB sticks, Windows disks and shares take: after step 3 the characters "
+           "\\ : * ? \" < > | and control characters become spaces; at the end, dots and spaces "
+           "before the extension go, a device name such as con gets \"_\", and a name longer "
+           "than 255 bytes is cut, keeping its extension."),
+        nameOptions_);
+    ascii_ = createOption(
+        Keys::ascii, tr("&ASCII letters only"),
+        tr("After step 3, letters are spelled in ASCII: Björk becomes Bjork, Straße Strasse, "
+           "Кино Kino. Characters without such a spelling stay."),
+        nameOptions_);
+    compose_ = createOption(
+        Keys::compose, tr("&Compose accents (NFC)"),
+        tr("Before step 1, accents written as a letter and a combining mark become one "
+           "character, as most programs write them, so both spellings give one name."),
+        nameOptions_);
+    auto *optionRows = new QVBoxLayout(nameOptions_);
+    for (QCheckBox *box : {worddashes_, stemtrim_, portable_, ascii_, compose_})
+        optionRows->addWidget(box);
+
+    // Under the case modes, for Title Case alone.
+    everyword_ = createOption(
+        Keys::everyword, tr("Capitalise s&mall words too"),
+        tr("Title Case gives the small words (a, and, of, the, ...) a capital too, as charts and "
+           "streaming services write titles: \"Ace Of Spades\"."),
+        this);
+    everyword_->setGeometry(32, 148, 193, 17);
+    connect(choice_, &RadioGroup::itemIndexChanged, this, &Tsettingsform::enableEveryWord);
+
+    delnumbers_->setChecked(designed.delnumbers);
+    choice_->setItemIndex(designed.choice);
     tagnames_->setChecked(designed.tagnames);
     regex_->setChecked(designed.regex);
+    worddashes_->setChecked(designed.worddashes);
+    stemtrim_->setChecked(designed.stemtrim);
+    portable_->setChecked(designed.portable);
+    ascii_->setChecked(designed.ascii);
+    compose_->setChecked(designed.compose);
+    everyword_->setChecked(designed.everyword);
+    enableEveryWord();
 }
 
 void Tsettingsform::setTabOrderAsShown()
@@ -143,8 +218,9 @@ void Tsettingsform::setTabOrderAsShown()
     QList<QWidget *> tabOrder{delnumbers_};
     for (int i = 0; i < choice_->count(); ++i)
         tabOrder << choice_->button(i);
-    tabOrder << spaces_ << Button1_ << extensions_ << ersetze_ << durch_ << regex_ << tagnames_
-             << tagpattern_;
+    tabOrder << everyword_ << spaces_ << Button1_ << extensions_ << ersetze_ << durch_ << regex_
+             << tagnames_ << tagpattern_ << worddashes_ << stemtrim_ << portable_ << ascii_
+             << compose_;
     // Between the edits themselves: Qt 6.4 misplaces a compound widget moved by its proxy.
     const auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -157,9 +233,11 @@ void Tsettingsform::describeRules()
     choice_->setToolTip(
         tr("Step 3 of the name rules, the letter case: No Change leaves it, lowercase and "
            "UPPERCASE change every letter, and First Charakter Big gives every run of the "
-           "letters A to Z a capital at its start and small letters after it. It runs after "
-           "the search text is replaced (step 1) and the characters are turned into spaces "
-           "(step 2)."));
+           "letters A to Z a capital at its start and small letters after it. Title Case gives "
+           "each word a capital and small letters after it, in any script, keeping words "
+           "spelled on purpose (McCartney, DJ) and the small words (of, the) small. It runs "
+           "after the search text is replaced (step 1) and the characters are turned into "
+           "spaces (step 2)."));
     delnumbers_->setToolTip(
         tr("Step 4 of the name rules: deletes the digits 0 to 9 from the name, after the letter "
            "case is changed (step 3). The file's extension is kept as it is."));
@@ -189,11 +267,14 @@ void Tsettingsform::placeControls(const RenameSettings &designed)
     placement_ = std::make_unique<DesignedPlacement>(this, size());
     placement_->fitEditsTo(designed.extensions);
     for (QWidget *control : {static_cast<QWidget *>(delnumbers_), static_cast<QWidget *>(choice_),
-                             static_cast<QWidget *>(Button1_), static_cast<QWidget *>(tagnames_),
+                             static_cast<QWidget *>(everyword_), static_cast<QWidget *>(Button1_),
                              static_cast<QWidget *>(regex_), static_cast<QWidget *>(patternError_)})
         placement_->add(control, control->geometry());
-    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_, tagpattern_})
+    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_})
         placement_->add(edit, edit->edit()->geometry().translated(edit->pos()));
+    placement_->add(tagnames_, tagnames_->geometry(), 1);
+    placement_->add(tagpattern_, tagpattern_->edit()->geometry().translated(tagpattern_->pos()), 1);
+    placement_->add(nameOptions_, nameOptions_->geometry(), 1);
     placement_->apply();
 }
 
@@ -229,6 +310,18 @@ void Tsettingsform::applySettings()
     settings_.tagnames = tagnames_->isChecked();
     settings_.tagpattern = tagpattern_->text();
     settings_.regex = regex_->isChecked();
+    settings_.worddashes = worddashes_->isChecked();
+    settings_.stemtrim = stemtrim_->isChecked();
+    settings_.portable = portable_->isChecked();
+    settings_.ascii = ascii_->isChecked();
+    settings_.compose = compose_->isChecked();
+    settings_.everyword = everyword_->isChecked();
+}
+
+// Kept as checked while another mode is chosen, so it is there again with Title Case.
+void Tsettingsform::enableEveryWord()
+{
+    everyword_->setEnabled(choice_->itemIndex() == 4);
 }
 
 void Tsettingsform::showPatternError()

@@ -9,6 +9,7 @@
 class DesignedPlacement;
 class LabeledEdit;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class RadioGroup;
@@ -60,6 +61,7 @@ private:
     // Shows under the replacement edits why the search text is no valid expression.
     void showPatternError();
     void colourPatternError();
+    void enableEveryWord();
 
     RenameSettings settings_;
     bool programEnding_ = false;
@@ -75,5 +77,12 @@ private:
     LabeledEdit *tagpattern_;
     QCheckBox *regex_;
     QLabel *patternError_ = nullptr;
+    QGroupBox *nameOptions_;
+    QCheckBox *worddashes_;
+    QCheckBox *stemtrim_;
+    QCheckBox *portable_;
+    QCheckBox *ascii_;
+    QCheckBox *compose_;
+    QCheckBox *everyword_;
     std::unique_ptr<DesignedPlacement> placement_;
 };

@@ -375,7 +375,7 @@ expect_setting() {
 }
 expect_setting delnumbers 0
 expect_setting spaces $'_@\xc2\xa7$%&{[]}~*#;<>'
-expect_setting extensions '*.mp3;*.ogg;*.wma;*.flac;*.aac;'
+expect_setting extensions '*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;'
 
 step "checking the registry entry"
 registry_file=$home/Documents/Orbenfeld.ini
@@ -527,8 +527,10 @@ xdotool key alt+e s
 wait_until "settings window \"Settings\"" window_shown Settings
 settings=$found_window
 focus_window "$settings"
-# The check box stands at its designed place, at the default font without scaling.
-xdotool mousemove --window "$settings" 24 460 click 1
+# The check box opens the second column at its designed place, at the default font without
+# scaling: 16 pixels into the column, whose 230 pixels end 13 pixels before the window's edge.
+settings_width=$(xdotool getwindowgeometry --shell "$settings" | awk -F= '$1 == "WIDTH" { print $2 }')
+xdotool mousemove --window "$settings" $((settings_width - 13 - 230 + 8)) 16 click 1
 xdotool mousemove --window "$settings" 200 5
 screenshot "$settings" "$out/tagsettings.png"
 xdotool key alt+o

@@ -58,8 +58,9 @@ loaders=("")
 [[ -f /usr/share/bash-completion/bash_completion ]] && loaders+=(/usr/share/bash-completion/bash_completion)
 for loader in "${loaders[@]}"; do
     expect "$loader" "--case" vellmark --preview --ca
+    expect "$loader" $'--compose' vellmark --preview --com
     expect "$loader" $'--regex\n--rename\n--replace' vellmark --re
-    expect "$loader" $'first\nlower\nnone\nupper' vellmark --preview --case ''
+    expect "$loader" $'first\nlower\nnone\ntitle\nupper' vellmark --preview --case ''
     expect "$loader" "music/settings file.ini" vellmark --preview --settings music/se
     expect "$loader" $'music/settings file.ini\nmusic/song.mp3' vellmark --preview music/
     expect "$loader" "" vellmark --preview --masks ''
@@ -83,7 +84,7 @@ zsh_offers() {
 }
 offered=$(zsh_offers 'vellmark --preview --case ')
 # Listed in columns, in alphabetical order.
-grep -qE 'first +lower +none +upper' <<<"$offered" ||
+grep -qE 'first +lower +none +title +upper' <<<"$offered" ||
     { echo "zsh does not offer the letter cases after --case: $offered" >&2; exit 1; }
 offered=$(zsh_offers 'vellmark --preview --settings music/se')
 grep -q 'settings\\ file.ini' <<<"$offered" ||

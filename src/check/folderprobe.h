@@ -1,0 +1,75 @@
+#pragma once
+
+#include "fs/fileidentity.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include <vector>
+
+// One folder of a batch: a handle on it (O_PATH: a folder that may be searched but not read can
+// still be renamed in), what its file system allows, and whether some names are there. The names
+// are looked up by one read of the folder, or by one fstatat each where the folder holds far more
+// entries than are asked for or cannot be read.
+class FolderProbe final
+{
+    Q_DISABLE_COPY_MOVE(FolderProbe)
+
+public:
+    struct Found
+    {
+        bool exists = false;
+        quint64 inode = 0;
+    };
+
+    FolderProbe() = default;
+    ~FolderProbe();
+
+    // folder is the folder part of a path, with its trailing "/" ("" for the working folder).
+    // Returns the errno value when the folder cannot be opened, else 0. With askCase false, the
+    // folder is taken to tell letter case apart unless its file system never does.
+    int open(QByteArrayView folder, bool askCase = true);
+    int fd() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Hands the handle over to the caller, who closes it.
+    int release();
+    // The folder's own identity and its file system's type (statfs f_type).
+    quint64 device() const { return device_; }
+    quint64 inode() const { return inode_; }
+    long type() const { return type_; }
+    // Letter case is ignored here (FAT, exFAT, a casefolded folder): two spellings are one name.
+    bool caseInsensitive() const { return caseInsensitive_; }
+    // The longest name the folder takes, in bytes.
+    qsizetype nameMax() const { return nameMax_; }
+
+    // The name by which this folder tells names apart: the bytes, or their case-folded form.
+    QByteArray key(QByteArrayView name) const;
+    // The same, sharing name's bytes where they are the key.
+    QByteArray key(const QByteArray &name) const;
+
+    // found[i] tells whether names[i] is in the folder (in any spelling where case is ignored).
+    // Returns 0, or the errno value when the folder could not be read completely: then nothing
+    // is found, since a name not seen may still be there.
+    [[nodiscard]] int probe(const std::vector<QByteArrayView> &names,
+                            std::vector<Found> &found) const;
+
+private:
+    int readFolder(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const;
+
+    int fd_ = -1;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
+    long type_ = 0;
+    bool caseInsensitive_ = false;
+    qsizetype nameMax_ = 255;
+    qint64 folderSize_ = 0; // st_size of the folder, a hint of how many entries it has
+};
+
+// FileIdentity::at for every name (its bytes, no NUL needed) in the folder handle dir, shared out
+// among a few threads for a long list.
+void identitiesAt(int dir, const std::vector<QByteArrayView> &names,
+                  std::vector<FileIdentity> &identities);
+
+// Folds letter case as a file system that ignores it would (case-folded, as UTF-8).
+QByteArray foldedName(QByteArrayView name);

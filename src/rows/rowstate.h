@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What Rename would do with a listed pair now.
+enum class RowState : quint8
+{
+    Rename,    // the proposal differs from the name and can be carried out
+    Unchanged, // the proposal is the file's name already
+    Duplicate, // another listed file of the folder gets the same name and wins by Rename's order
+    Taken,     // a file that is not renamed away holds the name
+    Unusable,  // the proposal is no name Rename carries out
+    Missing    // the listed file is gone
+};
+
+// Why a proposal is unusable.
+enum class UnusableReason : quint8
+{
+    None,
+    Empty,
+    DotName,         // "." or ".."
+    Slash,           // would leave the folder
+    Nul,             // the kernel cannot take it
+    TooLong,         // longer than the folder allows
+    HidesFile,       // starts with "." where the name did not, which hides the file
+    FolderUnreadable // the folder could not be read (completely), so no name in it is known
+};
+
+// A check names another row or gives a reason, never both: a row keeps one of them.
+struct RowCheck
+{
+    RowState state = RowState::Rename;
+    UnusableReason reason = UnusableReason::None;
+    // Duplicate: the row that wins the name (or the later row of the same file). Taken: the
+    // listed row whose file keeps the name, or -1 when that file is not listed.
+    int other = -1;
+};
+
+inline bool isProblem(RowState state)
+{
+    return state != RowState::Rename && state != RowState::Unchanged;
+}
