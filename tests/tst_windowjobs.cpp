@@ -11,6 +11,8 @@
 #include "waitforjobs.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QListView>
 #include <QProgressDialog>
 #include <QTest>
@@ -55,6 +57,8 @@ private:
     void releaseJournal();
     // A folder s whose files are found one folder after another, so a search of it takes a while.
     bool makeDeepFolder();
+    // Whether the left list takes a drag of a file from another program now.
+    bool dragAccepted() const;
     // Calls step once events run again after the command that follows.
     void whenEventsRun(std::function<void()> step);
 
@@ -109,6 +113,16 @@ QStringList TestWindowJobs::proposals() const
     for (int row = 0; row < form_->filePairs()->count(); ++row)
         proposals << form_->filePairs()->at(row).proposal;
     return proposals;
+}
+
+bool TestWindowJobs::dragAccepted() const
+{
+    QMimeData data;
+    data.setData(u"text/uri-list"_s, "file://" + tree_->path("c_d.mp3") + "\r\n");
+    QWidget *viewport = form_->links()->viewport();
+    QDragEnterEvent enter(viewport->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enter);
+    return enter.isAccepted();
 }
 
 bool TestWindowJobs::holdJournal()
@@ -174,6 +188,7 @@ void TestWindowJobs::secondBatchRefused()
     QTRY_VERIFY(form_->findChild<QProgressDialog *>(u"waitingDialog"_s));
     QVERIFY(!action("Rename1")->isEnabled());
     QVERIFY(!action("UndoRename1")->isEnabled());
+    QVERIFY(!dragAccepted());
     action(undoSecond ? "UndoRename1" : "Rename1")->trigger();
     undoSecond ? form_->UndoRename1Click() : form_->Rename1Click();
     releaseJournal();
@@ -187,6 +202,7 @@ void TestWindowJobs::secondBatchRefused()
         QCOMPARE(tree_->list(), QByteArrayList({"a b.mp3", "c d.mp3"}));
     QVERIFY(action("Rename1")->isEnabled());
     QCOMPARE(action("UndoRename1")->isEnabled(), !undoFirst);
+    QVERIFY(dragAccepted());
 }
 
 void TestWindowJobs::commandsDuringSearch_data()

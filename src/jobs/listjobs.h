@@ -59,7 +59,6 @@ public:
     int searchThreads() const { return searchThreads_; }
     // Shared with the work under way, which may outlast a change.
     void setTagReaders(std::shared_ptr<TagReaders> tags) { tags_ = std::move(tags); }
-    TagReaders *tagReaders() const { return tags_.get(); }
     // The active settings, as the list's owner has them.
     const RenameSettings &rules() const;
 

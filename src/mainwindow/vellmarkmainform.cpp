@@ -409,6 +409,7 @@ void Tvellmarkmainform::updateCommands()
     batchRunning_ = running;
     for (const QString &name : {u"AddFolder1"_s, u"ClearList1"_s, u"Rename1"_s, u"UndoRename1"_s})
         menu_->action(name)->setEnabled(!running);
+    dropFileTarget_->setAccepting(!running);
     listCommands_->updateActions();
     if (!running)
         updateUndo();

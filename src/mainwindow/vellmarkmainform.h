@@ -61,7 +61,6 @@ public:
     FilePairFilter *filter() const { return filter_; }
     QListView *links() const;
     QListView *rechts() const;
-    RenameCommands *renameCommands() const { return renameCommands_; }
     // Whether a job of the list is under way: a search, proposals, a Rename or an Undo.
     bool isWorking() const;
     // Where Rename keeps its journal; tests point it elsewhere.
