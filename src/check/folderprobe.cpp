@@ -109,11 +109,6 @@ int FolderProbe::release()
     return fd;
 }
 
-QByteArray FolderProbe::key(QByteArrayView name) const
-{
-    return caseInsensitive_ ? foldedName(name) : name.toByteArray();
-}
-
 QByteArray FolderProbe::key(const QByteArray &name) const
 {
     return caseInsensitive_ ? foldedName(name) : name;

@@ -8,10 +8,9 @@
 
 #include <vector>
 
-// One folder of a batch: a handle on it (O_PATH: a folder that may be searched but not read can
-// still be renamed in), what its file system allows, and whether some names are there. The names
-// are looked up by one read of the folder, or by one fstatat each where the folder holds far more
-// entries than are asked for or cannot be read.
+// One folder of a batch: an O_PATH handle (a folder that may be searched but not read can still be
+// renamed in), what its file system allows, and whether names are there, by one read of the
+// folder or, where it is far bigger than asked or unreadable, one fstatat each.
 class FolderProbe final
 {
     Q_DISABLE_COPY_MOVE(FolderProbe)
@@ -43,9 +42,8 @@ public:
     // The longest name the folder takes, in bytes.
     qsizetype nameMax() const { return nameMax_; }
 
-    // The name by which this folder tells names apart: the bytes, or their case-folded form.
-    QByteArray key(QByteArrayView name) const;
-    // The same, sharing name's bytes where they are the key.
+    // The name by which this folder tells names apart: the bytes (shared), or their case-folded
+    // form.
     QByteArray key(const QByteArray &name) const;
 
     // found[i] tells whether names[i] is in the folder (in any spelling where case is ignored).

@@ -86,12 +86,9 @@ struct PlanFolder
     std::vector<int> rows; // the rows that move, of every spelling
 };
 
-// Whether each move's new name was free at the plan or held by a file of the batch: an empty file
-// or a second name of the file found there after a crash is then the move's own. A name that is
-// taken counts as free when a file of the batch holds it, or when the folder only answers to it
-// for another spelling of such a file: a folder that ignores case without saying so (exFAT
-// through FUSE) lists that spelling alone. The errno value where the folder, read for that, could
-// not be read completely.
+// Whether each move's new name was free at the plan or held by a file of the batch (also as the
+// spelling of such a file that an exFAT folder through FUSE answers to): after a crash, a file
+// found there is then the move's own. The errno value of a folder read in part for it.
 int findFreeTargetsIn(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
                       const PairStore &pairs, int handle)
 {

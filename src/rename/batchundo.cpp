@@ -178,10 +178,9 @@ private:
             {folder + where, error, {folder + entry.from, displayText(entry.to)}, changed});
     }
 
-    // Opens the first spelling of group g that still leads to the folder of the plan, and says
-    // which one it is; none where the folder cannot be reached now (openError says why, 0:
-    // another folder is there). Where inode numbers change, a folder's change with the next
-    // mount as well.
+    // Opens the first spelling of group g that still leads to the plan's folder (on file systems
+    // whose inode numbers change, any folder there counts); none where it cannot be reached now
+    // (openError says why; 0: another folder is there).
     void openFolder(size_t g, std::optional<FolderProbe> &probe, size_t &opened,
                     int &openError) const
     {

@@ -28,8 +28,7 @@ struct PlanStep
     int first() const { return isRing() ? ring.front() : move; }
 };
 
-// Orders a batch: a chain runs from its free end, so every name is vacated before it is taken;
-// a ring becomes one step; everything else keeps the order last move first. Where several moves
-// ask for one name or one file, only the last of them takes part in chains and rings; the others
-// come at the end, where the disk refuses them, and a file's earlier moves are not made at all.
+// Orders a batch: a chain from its free end, so every name is vacated before it is taken; a ring
+// as one step; the rest last move first. Of moves that collide (NameClaims) only the winner joins
+// chains and rings; the others come at the end, where the disk refuses them, or are not made.
 std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves);

@@ -105,10 +105,9 @@ private:
     QHash<QByteArray, FileIdentity> asked_;
 };
 
-// How surely the file seen is the entry's file: 0 not at all; 1 by its witnesses alone, where a
-// file system's inode numbers change (a FAT or exFAT stick plugged in again) and no other file of
-// the batch there has the same size and time; 2 by its inode too. Every witness the plan recorded
-// must match: an inode number that a deleted file left is soon another file's.
+// How surely the file seen is the entry's: 0 not; 1 by its witnesses alone (inode numbers that
+// change, as on a FAT stick plugged in again, with no other file of the batch alike); 2 by its
+// inode too. Every witness must match: a deleted file's inode number is soon another file's.
 int likeness(const JournalEntry &entry, const FileIdentity &seen, quint64 device,
              bool witnessShared = false)
 {
@@ -164,9 +163,8 @@ bool statsEach(const JournalBatch &batch, const std::vector<size_t> &entries,
            });
 }
 
-// A change of letter case alone is told by the spelling the folder lists, where the folder
-// answers to both spellings (FAT and exFAT, also through FUSE, which does not say that it ignores
-// case, and a casefolded folder); elsewhere the two are two names. folded gets the names whose
+// Where a folder answers to both spellings (FAT, exFAT, also through FUSE, a casefolded folder), a
+// change of letter case alone is told by the spelling it lists; folded gets the names whose
 // spellings are asked for.
 std::vector<bool> caseChangesOf(const JournalBatch &batch, const std::vector<size_t> &entries,
                                 const FolderProbe &probe, QSet<QByteArray> &folded)
@@ -351,10 +349,9 @@ private:
                isPlaceholder(view_.full(name), placeholdersSince_, entries_, batch_, device_);
     }
 
-    // The names the batch and an earlier Undo gave the file for a moment. A move stopped in its
-    // middle may have left the file under one of them and another name too (a hard link not yet
-    // followed by the removal of the old name), or left an empty placeholder there: such names
-    // are taken away, the file kept under one name.
+    // The names the batch and an earlier Undo gave the file for a moment: a stopped move may have
+    // left it there as well as under another name (a link not yet followed by the unlink), or an
+    // empty placeholder; such names are taken away, the file kept under one name.
     void holdTemporaries(size_t i)
     {
         const size_t e = entries_[i];
@@ -378,11 +375,9 @@ private:
         }
     }
 
-    // Where only size and time tell files apart, a name that only this entry's file ever takes
-    // says more than its old and new names, which another file like it may hold. A new name that
-    // was taken at the plan may hold a second name of the same file from before. Where both names
-    // hold a file like it, the inode decides, else whether the batch says it made the move; a
-    // change of case alone, the spelling listed.
+    // Where only size and time tell files apart, a name only this file takes says more than its
+    // old and new names; a new name taken at the plan may hold a second name from before. Where
+    // both hold a file like it, the inode decides, else the journal; case alone, the spelling.
     void placeByWitnesses(size_t i, const QByteArrayList &spellings)
     {
         const size_t e = entries_[i];

@@ -1,3 +1,6 @@
+// report/: the words for row states, reasons and what Rename and Undo did, for the window and the
+// command line alike (QtCore only). On rename/ and rows/.
+
 #pragma once
 
 #include <QString>

@@ -46,11 +46,9 @@ struct Node
     Node *parent = nullptr;
     FolderId id;
     std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
-    // Its matching files, mask by mask and each mask's in name order, as the result lists them,
-    // with their checks when asked for (other counting within these rows), then the first mask
-    // each file matches from masksAt on. They lie in a block of their own until the walk has
-    // copied them, so what was copied makes room for the next folders read; their bytes lie in
-    // the reading worker's arena.
+    // Its matching files in the result's order, checked where asked (other counting within them),
+    // then from masksAt the mask of each; a block of their own, freed once the walk copied it,
+    // their bytes in the reading worker's arena.
     std::unique_ptr<char[]> rowBlock;
     qsizetype bytes = 0;                      // what the rows point at
     std::shared_ptr<const FolderNames> names; // all of them, when kept
@@ -485,10 +483,9 @@ bool ParallelScan::Shared::advance(bool mayForce)
     return true;
 }
 
-// A folder walked to its end is freed with everything under it, so a long search reuses its
-// memory for the folders still to come. No worker holds any of it: every node under it has been
-// read and walked. Under a folder passed over, subfolders may still wait for a worker, which
-// looks up their parents, so those stay to the end of the search.
+// A folder walked to its end is freed with everything under it (no worker holds any of it), so a
+// long search reuses the memory; under a folder passed over, subfolders may still wait for a
+// worker, which looks up their parents, so those stay.
 void ParallelScan::Shared::leave()
 {
     Node *node = cursor.back().node;
@@ -589,8 +586,8 @@ ParallelScan::~ParallelScan()
         worker.join();
 }
 
-// Measured on the benchmark tree with 2 cores: on a cold cache 16 reads in flight beat 8 and 32;
-// on a warm one the threads beyond the cores cost next to nothing.
+// Reads in flight pay on a cold cache, where the disk sets the pace; on a warm one threads beyond
+// the cores cost next to nothing (bench/README.md has the figures).
 int ParallelScan::defaultThreads()
 {
     return 16;

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# The translations hold every text of the sources, and no text the sources no longer have: German
-# all of them, English the forms of the texts with a count. Run `make translations` after changing
-# a text, then translate what is new.
-#
 # Usage: check_translations.sh LUPDATE SOURCES TRANSLATIONS WORK
+# The translations hold exactly the sources' texts: German all, English the counted forms. After
+# changing a text, `make translations`, then translate what is new.
 set -euo pipefail
 lupdate=${1:?usage: check_translations.sh LUPDATE SOURCES TRANSLATIONS WORK}
 sources=${2:?}
