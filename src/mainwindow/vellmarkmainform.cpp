@@ -103,7 +103,9 @@ bool sameRules(const RenameSettings &a, const RenameSettings &b)
 {
     return a.spaces == b.spaces && a.delnumbers == b.delnumbers && a.choice == b.choice &&
            a.ersetze == b.ersetze && a.durch == b.durch && a.tagnames == b.tagnames &&
-           (!a.tagnames || a.tagpattern == b.tagpattern) && a.regex == b.regex;
+           (!a.tagnames || a.tagpattern == b.tagpattern) && a.regex == b.regex &&
+           a.worddashes == b.worddashes && a.stemtrim == b.stemtrim && a.portable == b.portable &&
+           a.ascii == b.ascii && a.compose == b.compose && a.everyword == b.everyword;
 }
 
 // Proposals that read the files or run a regular expression, which take long enough on a long
@@ -596,6 +598,7 @@ QString Tvellmarkmainform::rowReason() const
 
 void Tvellmarkmainform::updateStates()
 {
+    pairs_->setComposedNames(renameSettings().compose);
     pairs_->refreshStates();
     counts_ = countStates(pairs_->pairs());
     showStateSums();
@@ -857,7 +860,9 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
             }
             return complete;
         },
-        listWasEmpty ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
+        !listWasEmpty      ? ParallelScan::Keep::Names
+        : settings.compose ? ParallelScan::Keep::NamesAndComposedChecks
+                           : ParallelScan::Keep::NamesAndChecks);
     {
         runningSearches_.append(search.get());
         const auto forget = qScopeGuard([&] { runningSearches_.removeOne(search.get()); });
@@ -889,6 +894,7 @@ void Tvellmarkmainform::searchFolder(const QByteArray &folder)
     const bool checked = listWasEmpty && revision == startRevision && sameRules(settings, rules);
     PairStore whole = checked ? PairStore() : pairs_->pairs().copy();
     std::unique_ptr<RowChecker> checker = pairs_->copyChecker();
+    checker->setComposed(rules.compose);
     PairStore batch;
     std::unique_ptr<ParallelScan> finished;
     std::exception_ptr failure; // on a worker: shown once what was found is listed

@@ -6,6 +6,7 @@
 #include "check/nameclaims.h"
 #include "check/rowchecker.h"
 #include "check/unusablename.h"
+#include "fs/devicefacts.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
@@ -45,9 +46,10 @@ QByteArray absoluteFolder(QByteArrayView folder)
     return path + folder.toByteArray();
 }
 
-QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
+// The row check's key: the plan must see the same names as one that the check saw as one.
+QByteArray keyOf(bool caseInsensitive, bool composed, const QByteArray &name)
 {
-    return caseInsensitive ? foldedName(name) : name;
+    return caseInsensitive || composed ? nameKey(name, caseInsensitive, composed) : name;
 }
 
 // The exact names the folder handle dir lists, with the one folder reader.
@@ -84,6 +86,7 @@ struct RowMove
 struct PlanFolder
 {
     bool caseInsensitive = false;
+    bool composed = false; // names compared in NFC too, as the row check compared them
     std::vector<int> rows; // the rows that move, of every spelling
 };
 
@@ -107,7 +110,8 @@ int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         claims.reset(folder.rows.size());
         for (const int other : folder.rows) {
             const QByteArray name = pairs.name(other).toByteArray();
-            keys.push_back(folded ? foldedName(name) : keyOf(folder.caseInsensitive, name));
+            keys.push_back(folded ? foldedName(name)
+                                  : keyOf(folder.caseInsensitive, folder.composed, name));
             claims.addListed(HashedName(keys.back()), other);
         }
         claims.finish();
@@ -120,7 +124,7 @@ int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         }
         if (keys.empty())
             claim(moving, keys, false);
-        const QByteArray key = keyOf(folder.caseInsensitive, move.target);
+        const QByteArray key = keyOf(folder.caseInsensitive, folder.composed, move.target);
         move.targetFree = moving.lister(HashedName(key)) >= 0;
         if (move.targetFree)
             continue;
@@ -187,10 +191,12 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
     std::vector<int> movers;
     std::vector<FolderProbe::Found> found;
     std::vector<FileIdentity> identities;
+    DeviceFacts devices;
+    const bool composed = options.listings && options.listings->composed();
     for (size_t f = 0; f < grouped.count(); ++f) {
         const QByteArrayView folderPath = pairs.folderPath(grouped.folders[f]);
         FolderProbe probe;
-        const int openError = probe.open(folderPath);
+        const int openError = probe.open(folderPath, true, &devices);
         batch.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
         names.clear();
         movers.clear();
@@ -198,12 +204,16 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
             const QByteArrayView name = pairs.name(row);
             QByteArray target = pairs.proposal(row).toByteArray();
             PairOutcome &outcome = result.outcomes[size_t(row)];
-            if (unusableReason(name, target, probe.nameMax()) != UnusableReason::None) {
-                outcome = {PairOutcome::Unusable, EINVAL};
+            // As the row check says: a name the disk refuses, a folder that cannot be changed.
+            if (const UnusableReason reason = unusableReason(name, target, probe.facts());
+                reason != UnusableReason::None) {
+                outcome = {PairOutcome::Unusable, EINVAL, reason};
             } else if (name == target) {
                 outcome = {PairOutcome::Unchanged, 0};
             } else if (openError != 0) {
                 outcome = {PairOutcome::Failed, openError};
+            } else if (probe.facts().readOnly) {
+                outcome = {PairOutcome::Unusable, EROFS, UnusableReason::ReadOnlyFolder};
             } else {
                 names.push_back(name);
                 movers.push_back(row);
@@ -231,8 +241,10 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         const FolderId id{dev_t(probe.device()), ino_t(probe.inode())};
         const int c = canonical.value(id, int(f));
         canonical.insert(id, c);
-        if (c == int(f))
-            planFolders[f].caseInsensitive = probe.caseInsensitive();
+        if (c == int(f)) {
+            planFolders[f].caseInsensitive = probe.caseInsensitive() || facts.caseInsensitive;
+            planFolders[f].composed = composed;
+        }
         // Every file that moves is asked for its witnesses, whatever a folder read gave.
         names.resize(count);
         identitiesAt(probe.fd(), names, identities);
@@ -262,11 +274,16 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         int error = 0;
         const int handle = handles.handle(int(&folder - planFolders.data()), &error);
         error = handle < 0 ? error : findFreeTargets(folder, rowMoves, pairs, handle);
-        if (error == 0)
-            continue;
         for (const int row : folder.rows) {
-            result.outcomes[size_t(row)] = {PairOutcome::Failed, error};
-            rowMoves[size_t(row)].folder = -1;
+            RowMove &move = rowMoves[size_t(row)];
+            // A name held by a file that stays is not tried: the disk would refuse it, or, where
+            // the check compares more widely than the disk (accents in NFC), take a second
+            // spelling of it.
+            const int rowError = error != 0 ? error : move.targetFree ? 0 : EEXIST;
+            if (rowError == 0)
+                continue;
+            result.outcomes[size_t(row)] = {PairOutcome::Failed, rowError};
+            move.folder = -1;
         }
     }
 
@@ -282,7 +299,7 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         RowMove &rowMove = rowMoves[row];
         if (rowMove.folder < 0)
             continue;
-        const bool folds = planFolders[size_t(rowMove.folder)].caseInsensitive;
+        const PlanFolder &planFolder = planFolders[size_t(rowMove.folder)];
         JournalEntry entry;
         entry.folder = quint32(rowMove.spelling);
         // The name shares the store's bytes, which end in a NUL; the pairs outlive the batch.
@@ -297,7 +314,9 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         entry.modified = rowMove.file.modified;
         entry.hasBorn = rowMove.file.hasBorn;
         entry.born = rowMove.file.born;
-        plan.push_back({rowMove.folder, keyOf(folds, entry.from), keyOf(folds, entry.to)});
+        plan.push_back({rowMove.folder,
+                        keyOf(planFolder.caseInsensitive, planFolder.composed, entry.from),
+                        keyOf(planFolder.caseInsensitive, planFolder.composed, entry.to)});
         moves.push_back({rowMove.folder, entry.from, entry.to, {}});
         pairOf.push_back(int(row));
         batch.entries.push_back(std::move(entry));

@@ -55,6 +55,7 @@ public:
         Paths,
         Names,          // every name of each folder with files found, for the row check
         NamesAndChecks, // also the row checks of those files, a description being the proposal
+        NamesAndComposedChecks, // the same, comparing names in NFC too (RowChecker::setComposed)
     };
 
     // Starts the search at once, on as many of the threads as the system lets start; where not
