@@ -65,12 +65,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPairs = 100'000;
 
+// Lets events run until the window's jobs have reported back, as the user waits for a command
+// to end.
+void waitForJobs(const Tvellmarkmainform &form)
+{
+    while (form.isWorking())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Runs the main window's Add Folder on a folder as if the user had chosen it in the folder
 // chooser, and returns when the command has ended.
 void addFolderWithoutChooser(Tvellmarkmainform &form, const QString &folder)
 {
     form.setFolderChooser([folder](QWidget *) { return folder; });
     form.AddFolder1Click();
+    waitForJobs(form);
 }
 
 double msBetween(Clock::time_point from, Clock::time_point to)
@@ -330,9 +339,11 @@ int measureUndo(Tvellmarkmainform &form, const char *folder)
         return 1;
     }
     form.Rename1Click();
+    waitForJobs(form);
     settle();
     const auto start = Clock::now();
     form.UndoRename1Click();
+    waitForJobs(form);
     settle();
     const auto end = Clock::now();
     int restored = 0;
@@ -378,6 +389,7 @@ int measureRename(Tvellmarkmainform &form, const char *folder)
 
     const auto start = Clock::now();
     form.Rename1Click();
+    waitForJobs(form);
     settle();
     const auto end = reported.value_or(Clock::now());
     closer.stop();
@@ -471,6 +483,7 @@ int measureUiGap(Tvellmarkmainform &form, const char *tree)
         return folder;
     });
     form.AddFolder1Click();
+    waitForJobs(form);
     settle();
     tick();
     timer.stop();

@@ -10,6 +10,7 @@
 #include "report/rowtexts.h"
 #include "rows/statecounts.h"
 #include "testtree.h"
+#include "waitforjobs.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -150,6 +151,7 @@ void TestListCommands::addFolder()
     QSignalSpy inserted(form_->filePairs(), &QAbstractItemModel::rowsInserted);
 
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
 
     QCOMPARE(seen, QStringList({u"Search Files .../%1"_s.arg(int(Qt::WaitCursor)),
                                 u"Parse Filenames ..."_s}));
@@ -162,6 +164,7 @@ void TestListCommands::addFolder()
 
     // The same folder again lists its files again.
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(form_->filePairs()->count(), 7);
 }
 
@@ -174,6 +177,7 @@ void TestListCommands::cancelledChooserChangesNothing()
     QSignalSpy titles(form_, &QWidget::windowTitleChanged);
 
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
 
     QCOMPARE(form_->filePairs()->count(), 1);
     QCOMPARE(titles.count(), 0);
@@ -185,6 +189,7 @@ void TestListCommands::folderWithoutMatches()
 {
     QVERIFY(tree_->files({"a.txt", "sub/b.wav"}));
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(form_->filePairs()->count(), 0);
     QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
     QCOMPARE(form_->cursor().shape(), Qt::ArrowCursor);
@@ -216,6 +221,7 @@ void TestListCommands::folderPathNotUtf8()
     chosen_ = QFile::decodeName(tree_->path(chosen));
 
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
 
     QCOMPARE(paths(), tree_->paths(found));
     QCOMPARE(form_->outcome().startsWith(u"Several folders match"_s), found.isEmpty());
@@ -257,6 +263,7 @@ void TestListCommands::cancelKeepsWhatWasFound()
             return false;
         });
         form_->AddFolder1Click();
+        QVERIFY(waitForJobs(*form_));
 
         QCOMPARE(title, u"Search Files ..."_s);
         QVERIFY(scanCancelled);
@@ -277,6 +284,7 @@ void TestListCommands::cancelKeepsWhatWasFound()
     // The next search starts afresh.
     form_->ClearList1Click();
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(paths(), all);
 }
 
@@ -293,6 +301,7 @@ void TestListCommands::closeDuringSearch()
     });
 
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
 
     QCOMPARE(yields, 1);
     QVERIFY(!form_->isVisible());
@@ -316,7 +325,7 @@ void TestListCommands::searchCount_data()
 }
 
 // While the search runs, a place of its own in the status bar tells how much it has found, and
-// how to stop it; afterwards it is gone.
+// how to stop it, up to the moment its rows join the list; afterwards it is gone.
 void TestListCommands::searchCount()
 {
     QFETCH(QByteArrayList, files);
@@ -325,12 +334,11 @@ void TestListCommands::searchCount()
     auto *count = form_->statusBar()->findChild<QLabel *>(u"SearchCount"_s);
     QVERIFY(count);
     QString message;
-    onEachYield([&](int) {
-        if (QTest::qWaitFor([&] { return count->isVisible() && count->text() == expected; }))
-            message = expected;
-        return false;
-    });
+    connect(form_->filePairs(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [&] { message = count->isVisible() ? count->text() : QString(); });
     form_->AddFolder1Click();
+    QVERIFY(count->isVisible());
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(message, expected);
     QVERIFY(!count->isVisible());
 }
@@ -360,6 +368,7 @@ void TestListCommands::outcomeOutlastsSearch()
         return false;
     });
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(tree_->list("r"), QByteArrayList{"a b.mp3"});
     QCOMPARE(form_->filePairs()->count(), 200);
     QTest::qWait(120); // the search's counter would have ticked twice by now
@@ -378,6 +387,7 @@ void TestListCommands::settingsAppliedDuringSearch()
         return false;
     });
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(proposals(), QStringList({u"a_b.mp3"_s, u"c_d e.ogg"_s}));
 }
 
@@ -395,6 +405,7 @@ void TestListCommands::statesAfterSearch()
     form_->updateStates();
 
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(pairs->count(), 9);
     std::vector<RowCheck> fresh = checkRows(pairs->pairs());
     QStringList expected;
@@ -444,6 +455,7 @@ void TestListCommands::listChangedDuringSearch()
             return false;
         });
         form_->AddFolder1Click();
+        QVERIFY(waitForJobs(*form_));
     }
     QVERIFY(during);
     QVERIFY(tree_->exists("a b.mp3"));
@@ -533,6 +545,7 @@ void TestListCommands::listEditedBeforeTheRowsJoin()
         return false;
     });
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     yieldStep_ = {};
     QVERIFY(changed);
 
@@ -566,12 +579,14 @@ void TestListCommands::nameThatIsNotUtf8EndToEnd()
 {
     QVERIFY(tree_->file("caf\xe9_noir.mp3"));
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(paths(), tree_->paths({"caf\xe9_noir.mp3"}));
     QCOMPARE(form_->filePairs()->index(0, FilePairList::PathColumn).data().toString(),
              QFile::decodeName(tree_->root()) + u"/café_noir.mp3"_s);
     QCOMPARE(proposals(), QStringList{u"café noir.mp3"_s});
 
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
 
     QCOMPARE(tree_->list(), QByteArrayList{"caf\xc3\xa9 noir.mp3"});
     QCOMPARE(form_->filePairs()->count(), 0);
@@ -605,6 +620,7 @@ void TestListCommands::renameOutcomes()
     QSignalSpy removed(form_->filePairs(), &QAbstractItemModel::rowsRemoved);
 
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
 
     QCOMPARE(paths(), tree_->paths({"a.mp3", "gone.mp3", "c.mp3", "c.mp3", "f.mp3"}));
     QCOMPARE(proposals(),
@@ -635,6 +651,7 @@ void TestListCommands::resultWindowListsWhatWasLeft()
     pairs->appendPair(tree_->path("gone.mp3"), u"x.mp3"_s);
     pairs->appendPair(tree_->path("c.mp3"), u"C.mp3"_s);
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     QVERIFY(!form_->resultWindow());
 
     auto *details = form_->findChild<QPushButton *>(u"OutcomeDetails"_s);
@@ -667,6 +684,7 @@ void TestListCommands::renameEmptyList()
 {
     QSignalSpy titles(form_, &QWidget::windowTitleChanged);
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(titles.count(), 2);
     QCOMPARE(titles.at(0).at(0).toString(), u"Rename Files..."_s);
     QCOMPARE(form_->windowTitle(), u"Vellmark"_s);
@@ -678,6 +696,7 @@ void TestListCommands::clearList()
 {
     QVERIFY(tree_->files({"a_1.mp3", "b_2.mp3"}));
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(form_->filePairs()->count(), 2);
     form_->statusBar()->showMessage(u"Renamed 0 files."_s);
     form_->ClearList1Click();
@@ -721,6 +740,7 @@ void TestListCommands::unreadableFolderIsNamed()
     if (root)
         QCOMPARE(seteuid(65534), 0);
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     if (root)
         QCOMPARE(seteuid(0), 0);
     failing.reset();

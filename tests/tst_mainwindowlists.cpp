@@ -4,6 +4,7 @@
 #include "startup/translations.h"
 
 #include "testtree.h"
+#include "waitforjobs.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -397,6 +398,7 @@ void TestMainWindowLists::chooserStartFolder()
     const QString chosen = QFile::decodeName(tree_->root());
     form_->setFolderChooser([&](QWidget *) { return chosen; });
     form_->AddFolder1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(form_->chooserStartFolder(), chosen);
     QDir(music).removeRecursively();
 }
@@ -408,6 +410,7 @@ void TestMainWindowLists::openPaths()
         QVERIFY(tree_->file(file));
     QVERIFY(QDir::setCurrent(QFile::decodeName(tree_->root())));
     form_->openPaths({"one.mp3", tree_->path("d"), "gone.mp3", tree_->path("two\xe9.txt")});
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(paths(), QByteArrayList({tree_->path("one.mp3"), tree_->path("d/b.mp3"),
                                       tree_->path("d/c.ogg"), tree_->path("two\xe9.txt")}));
     QVERIFY2(form_->outcome().contains(u"gone.mp3"_s), qPrintable(form_->outcome()));

@@ -9,6 +9,7 @@
 
 #include "report/rowtexts.h"
 #include "testtree.h"
+#include "waitforjobs.h"
 
 #include <QAction>
 #include <QFont>
@@ -141,6 +142,7 @@ void TestRenameWindow::statesAndSums()
 
     // Rename leaves the problems in the list, and the sums follow.
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     // d2 took y, so d1's proposal is taken now.
     QCOMPARE(states(), QStringList({u"taken"_s, u"missing"_s, u"unusable"_s, u"taken"_s}));
     QCOMPARE(form_->stateSums(), u"4 files: 0 to rename, 0 unchanged, 4 with problems"_s);
@@ -235,6 +237,7 @@ void TestRenameWindow::editKeptThroughSettingsOk()
 
     settings.choice = 2; // UPPERCASE, then OK
     form_->rebuildProposals();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(pairs->at(0).proposal, u"Mine.mp3"_s);
     QCOMPARE(pairs->at(1).proposal, u"C D.mp3"_s);
 
@@ -242,6 +245,7 @@ void TestRenameWindow::editKeptThroughSettingsOk()
     selection->select(form_->links()->model()->index(0, 0),
                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     form_->findChild<QAction *>(u"RevertToProposal1"_s)->trigger();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(pairs->at(0).proposal, u"A B.mp3"_s);
     QVERIFY(!pairs->isEdited(0));
     QVERIFY(!pairs->index(0, 1).data(Qt::FontRole).isValid());
@@ -298,6 +302,7 @@ void TestRenameWindow::reasonAfterRename()
                                                           QItemSelectionModel::Rows);
     QVERIFY(form_->rowReason().startsWith(u"Duplicate"_s));
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(tree_->list(), QByteArrayList({"a", "c"}));
     QCOMPARE(states(), QStringList{u"taken"_s});
     QVERIFY2(form_->rowReason().startsWith(u"Taken"_s), qPrintable(form_->rowReason()));
@@ -345,12 +350,14 @@ void TestRenameWindow::swapByHandAndUndo()
     QVERIFY(!undoAction()->isEnabled());
 
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(pairs->count(), 0);
     QCOMPARE(tree_->content("a"), "b"_ba);
     QCOMPARE(tree_->content("b"), "a"_ba);
     QVERIFY(undoAction()->isEnabled());
 
     QTest::keyClick(form_, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(tree_->content("a"), "a"_ba);
     QCOMPARE(tree_->content("b"), "b"_ba);
     QCOMPARE(tree_->list(), QByteArrayList({"a", "b"}));
@@ -430,6 +437,7 @@ void TestRenameWindow::editedNameRenamedAndUndone()
     QTEST(states().value(0), "state");
 
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     QByteArrayList after = others;
     if (renamed.isEmpty()) {
         // Left as it was, and still listed.
@@ -451,6 +459,7 @@ void TestRenameWindow::editedNameRenamedAndUndone()
     QCOMPARE(pairs->count(), 0);
 
     QTest::keyClick(form_, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(waitForJobs(*form_));
     QByteArrayList back = others;
     back << name;
     std::sort(back.begin(), back.end());
@@ -467,10 +476,12 @@ void TestRenameWindow::undoAfterRestart()
     QVERIFY(tree_->files({"a"}));
     list({u"a>b"_s});
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(tree_->list(), QByteArrayList{"b"});
     newWindow();
     QVERIFY(undoAction()->isEnabled());
     undoAction()->trigger();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(tree_->list(), QByteArrayList{"a"});
     QCOMPARE(form_->filePairs()->count(), 1);
 }
@@ -481,6 +492,7 @@ void TestRenameWindow::unwritableJournal()
     form_->setJournalPath(QFile::decodeName(tree_->path("blocker/vellmark.journal")));
     list({u"a>b"_s});
     form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
     QCOMPARE(tree_->list(), QByteArrayList({"b", "blocker"}));
     QVERIFY(form_->outcome().contains(u"cannot be undone"_s));
     QVERIFY(!undoAction()->isEnabled());
@@ -516,6 +528,7 @@ void TestRenameWindow::waitsForAnotherRun()
         });
         meanwhile.start(50);
         form_->Rename1Click();
+        QVERIFY(waitForJobs(*form_));
         if (cancel)
             ::close(other);
         QVERIFY(sawDialog);

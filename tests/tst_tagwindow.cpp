@@ -8,6 +8,7 @@
 #include "startupfixture.h"
 #include "taggedfiles.h"
 #include "testtree.h"
+#include "waitforjobs.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -172,6 +173,7 @@ void TestTagWindow::okSwitchesTagsOn()
     const QByteArray two = tagged("AUDIO_0002.flac", song("Björk", "Jóga"), TaggedFormat::Flac);
     QVERIFY(tree_->files({"no_tags.ogg"}));
     program.main.DropFileTarget1Drop({one, two, tree_->path("no_tags.ogg")});
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.proposals(),
              QStringList({u"TRACK 01.mp3"_s, u"AUDIO 0002.flac"_s, u"no tags.ogg"_s}));
     QVERIFY(!program.toolTip(0, FilePairList::PathColumn).contains(u"Artist"_s));
@@ -213,6 +215,7 @@ void TestTagWindow::addFolderReadsFilesOnlyWithTagsOn()
     QVERIFY(watch.isValid());
 
     program.main.searchFolder(tree_->path("m"));
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.proposals(),
              QStringList({u"pipe.mp3"_s, u"TRACK 01.mp3"_s, u"TRACK 02.ogg"_s}));
     QCOMPARE(watch.opened(), QByteArrayList());
@@ -220,6 +223,7 @@ void TestTagWindow::addFolderReadsFilesOnlyWithTagsOn()
     program.main.ClearList1Click();
     program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
     program.main.searchFolder(tree_->path("m"));
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.proposals(), QStringList({u"pipe.mp3"_s, u"A - One.mp3"_s, u"A - Two.ogg"_s}));
     QByteArrayList opened = watch.opened();
     std::sort(opened.begin(), opened.end());
@@ -251,6 +255,7 @@ void TestTagWindow::hostileFilesCostTheirTagsOnly()
     });
 
     program.main.searchFolder(tree_->path("h"));
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.proposals(),
              QStringList({u"chapters.mp3"_s, u"contents.mp3"_s, u"A - One.mp3"_s, u"zeros.mp3"_s,
                           u"atoms.m4a"_s, u"A - Two.m4a"_s}));
@@ -273,6 +278,7 @@ void TestTagWindow::cancelStopsAStalledRead()
     program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
     QTimer::singleShot(300, &program.main, [&] { program.main.CancelFileSearch1Click(); });
     program.main.searchFolder(tree_->path("s"));
+    QVERIFY(waitForJobs(program.main));
     // The folder was not read to its end: none of its files is listed.
     QCOMPARE(program.main.filePairs()->count(), 0);
 }
@@ -288,6 +294,7 @@ void TestTagWindow::dropReadsTags()
     values.track = "1/9";
     const QByteArray path = tagged("x.opus", values, TaggedFormat::Opus);
     program.main.DropFileTarget1Drop({path, tree_->path("gone.mp3")});
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.proposals(), QStringList({u"01. Intro.opus"_s, u"gone.mp3"_s}));
     QCOMPARE(program.main.filePairs()->state(1), RowState::Missing);
 }
@@ -300,11 +307,13 @@ void TestTagWindow::relistedWithoutTags()
     program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
     const QByteArray path = tagged("TRACK_01.mp3", song("A", "One"));
     program.main.DropFileTarget1Drop({path});
+    QVERIFY(waitForJobs(program.main));
     QVERIFY(program.toolTip(0, FilePairList::PathColumn).contains(u"Title: One"_s));
     program.main.Settings1Click();
     program.check(u"tagnames"_s)->setChecked(false);
     QVERIFY(program.settings.close());
     program.main.DropFileTarget1Drop({path});
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.proposals(), QStringList({u"A - One.mp3"_s, u"TRACK 01.mp3"_s}));
     QCOMPARE(program.toolTip(1, FilePairList::PathColumn), QFile::decodeName(path));
 }
@@ -323,6 +332,7 @@ void TestTagWindow::longRebuildAnswersAndCancels()
         fromTags << u"A - T%1.mp3"_s.arg(i);
     }
     program.main.DropFileTarget1Drop(paths);
+    QVERIFY(waitForJobs(program.main));
 
     // The count has the search count's place in the status bar.
     const auto *count = program.main.findChild<QLabel *>(u"SearchCount"_s);
@@ -374,12 +384,14 @@ void TestTagWindow::regexSwapRenamedAndUndone()
     QVERIFY(tree_->files({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Gamma - Delta.mp3"}));
     program.main.DropFileTarget1Drop(
         tree_->paths({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Gamma - Delta.mp3"}));
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.proposals(),
              QStringList({u"Beta - Alpha.mp3"_s, u"Alpha - Beta.mp3"_s, u"Delta - Gamma.mp3"_s}));
     for (int row = 0; row < 3; ++row)
         QCOMPARE(program.main.filePairs()->state(row), RowState::Rename);
 
     program.main.Rename1Click();
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(program.main.filePairs()->count(), 0);
     QCOMPARE(tree_->content("Alpha - Beta.mp3"), "Beta - Alpha.mp3"_ba);
     QCOMPARE(tree_->content("Beta - Alpha.mp3"), "Alpha - Beta.mp3"_ba);
@@ -388,6 +400,7 @@ void TestTagWindow::regexSwapRenamedAndUndone()
              QByteArrayList({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Delta - Gamma.mp3"}));
 
     program.main.UndoRename1Click();
+    QVERIFY(waitForJobs(program.main));
     QCOMPARE(tree_->content("Alpha - Beta.mp3"), "Alpha - Beta.mp3"_ba);
     QCOMPARE(tree_->content("Beta - Alpha.mp3"), "Beta - Alpha.mp3"_ba);
     QCOMPARE(tree_->content("Gamma - Delta.mp3"), "Gamma - Delta.mp3"_ba);
@@ -401,6 +414,7 @@ void TestTagWindow::invalidPatternInStatusBar()
     Program program;
     QVERIFY(tree_->files({"a(b_c.mp3"}));
     program.main.DropFileTarget1Drop({tree_->path("a(b_c.mp3")});
+    QVERIFY(waitForJobs(program.main));
     program.ok([&] {
         program.check(u"regex"_s)->setChecked(true);
         program.edit(u"ersetze"_s)->setText(u"a(b"_s);

@@ -299,6 +299,17 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     </message>
 </context>
 <context>
+    <name>DropIntake</name>
+    <message>
+        <source>Not found: %1</source>
+        <translation>Nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
     <name>FileManagerLink</name>
     <message>
         <source>No file manager could show %1, and xdg-open could not be started.</source>
@@ -497,6 +508,308 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
 </context>
 <context>
+    <name>JobReports</name>
+    <message>
+        <source>Searching… %1 found in %2. Escape or Ctrl+C stops the search.</source>
+        <translation>Suche läuft… %1 gefunden in %2. Esc oder Strg+C beendet die Suche.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 Datei</numerusform>
+            <numerusform>%1 Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 folder(s)</source>
+        <translation>
+            <numerusform>%1 Ordner</numerusform>
+            <numerusform>%1 Ordnern</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Rename Files...</source>
+        <translation>Dateien umbenennen...</translation>
+    </message>
+    <message>
+        <source>Cancelled: the files not reached keep their names as their proposals.</source>
+        <translation>Abgebrochen: Die nicht erreichten Dateien behalten ihre Namen als Vorschläge.</translation>
+    </message>
+    <message>
+        <source>Search Files ...</source>
+        <translation>Dateien suchen ...</translation>
+    </message>
+    <message>
+        <source>Parse Filenames ...</source>
+        <translation>Dateinamen auswerten ...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading tags: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Tags lesen: %1 von %Ln Datei (Strg+C bricht ab)</numerusform>
+            <numerusform>Tags lesen: %1 von %Ln Dateien (Strg+C bricht ab)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Making proposals: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Vorschläge machen: %1 von %Ln Datei (Strg+C bricht ab)</numerusform>
+            <numerusform>Vorschläge machen: %1 von %Ln Dateien (Strg+C bricht ab)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <translation>
+            <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden (der Tag-Leser ist an ihr abgestürzt oder hat zu lange gebraucht); sie ist nach ihrem Dateinamen benannt.</numerusform>
+            <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden (der Tag-Leser ist an ihnen abgestürzt oder hat zu lange gebraucht); sie sind nach ihren Dateinamen benannt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ersetze is no valid regular expression (%1 at character %2): nothing is replaced until it is mended in the settings.</source>
+        <translation>„Ersetze“ ist kein gültiger regulärer Ausdruck (%1 bei Zeichen %2): Nichts wird ersetzt, bis er in den Einstellungen berichtigt ist.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</source>
+        <translation>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln folder(s) could not be read.</source>
+        <translation>
+            <numerusform>%Ln Ordner konnte nicht gelesen werden.</numerusform>
+            <numerusform>%Ln Ordner konnten nicht gelesen werden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Search Result</source>
+        <translation>Ergebnis der Suche</translation>
+    </message>
+</context>
+<context>
+    <name>ListCommands</name>
+    <message>
+        <source>No file manager could open the folder %1.</source>
+        <translation>Kein Dateimanager konnte den Ordner %1 öffnen.</translation>
+    </message>
+    <message>
+        <source>No problems among the files shown.</source>
+        <translation>Keine Probleme unter den angezeigten Dateien.</translation>
+    </message>
+    <message>
+        <source>No problems</source>
+        <translation>Keine Probleme</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Add Folder</source>
+        <translation>Ordner &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Clear List</source>
+        <translation>&amp;Liste leeren</translation>
+    </message>
+    <message>
+        <source>Cancel File Search</source>
+        <translation>Dateisuche abbrechen</translation>
+    </message>
+    <message>
+        <source>Add to File &amp;Manager Menus</source>
+        <translation>In Menüs der &amp;Dateimanager aufnehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Umbenennen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Rename</source>
+        <translation>Umbenennen &amp;rückgängig machen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit Proposal</source>
+        <translation>Vorschlag &amp;bearbeiten</translation>
+    </message>
+    <message>
+        <source>Re&amp;vert to Proposal</source>
+        <translation>Auf &amp;Vorschlag zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Remove from &amp;List</source>
+        <translation>Aus der &amp;Liste entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>&amp;Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Open Containing Folder</source>
+        <translation>Enthaltenden &amp;Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Show in &amp;File Manager</source>
+        <translation>Im &amp;Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Next Problem</source>
+        <translation>&amp;Nächstes Problem</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Problem</source>
+        <translation>Vor&amp;heriges Problem</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;All Files</source>
+        <translation>&amp;Alle Dateien</translation>
+    </message>
+    <message>
+        <source>&amp;Problems Only</source>
+        <translation>Nur &amp;Probleme</translation>
+    </message>
+    <message>
+        <source>&amp;To Rename Only</source>
+        <translation>Nur &amp;umzubenennende</translation>
+    </message>
+    <message>
+        <source>&amp;Unchanged Only</source>
+        <translation>Nur u&amp;nveränderte</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>&amp;Handbuch</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts</source>
+        <translation>&amp;Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>&amp;About Vellmark</source>
+        <translation>Ü&amp;ber Vellmark</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>Alt+underlined letter</source>
+        <translation>Alt+unterstrichener Buchstabe</translation>
+    </message>
+    <message>
+        <source>Opens a menu, or chooses a command in an open menu.</source>
+        <translation>Öffnet ein Menü oder wählt einen Befehl in einem offenen Menü.</translation>
+    </message>
+    <message>
+        <source>Tab, Shift+Tab</source>
+        <translation>Tab, Umschalt+Tab</translation>
+    </message>
+    <message>
+        <source>Moves between the left and the right list.</source>
+        <translation>Wechselt zwischen der linken und der rechten Liste.</translation>
+    </message>
+    <message>
+        <source>Up, Down, Page Up, Page Down, Home, End</source>
+        <translation>Pfeil hoch, Pfeil runter, Bild auf, Bild ab, Pos1, Ende</translation>
+    </message>
+    <message>
+        <source>Moves to another row.</source>
+        <translation>Geht zu einer anderen Zeile.</translation>
+    </message>
+    <message>
+        <source>Shift+arrow keys, Shift+click</source>
+        <translation>Umschalt+Pfeiltasten, Umschalt+Klick</translation>
+    </message>
+    <message>
+        <source>Selects every row from the current one.</source>
+        <translation>Wählt jede Zeile ab der aktuellen aus.</translation>
+    </message>
+    <message>
+        <source>Ctrl+click, Ctrl+Space</source>
+        <translation>Strg+Klick, Strg+Leertaste</translation>
+    </message>
+    <message>
+        <source>Adds a row to the selection, or takes it out.</source>
+        <translation>Nimmt eine Zeile in die Auswahl auf oder aus ihr heraus.</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Strg+A</translation>
+    </message>
+    <message>
+        <source>Selects every row shown.</source>
+        <translation>Wählt jede angezeigte Zeile aus.</translation>
+    </message>
+    <message>
+        <source>Double-click on a proposal</source>
+        <translation>Doppelklick auf einen Vorschlag</translation>
+    </message>
+    <message>
+        <source>Edits the proposal, as F2 does.</source>
+        <translation>Bearbeitet den Vorschlag, wie F2 es tut.</translation>
+    </message>
+    <message>
+        <source>Enter, Escape</source>
+        <translation>Eingabe, Esc</translation>
+    </message>
+    <message>
+        <source>While a proposal is edited: keeps the edit, or drops it.</source>
+        <translation>Während ein Vorschlag bearbeitet wird: behält die Änderung oder verwirft sie.</translation>
+    </message>
+    <message>
+        <source>Menu key, Shift+F10, right click</source>
+        <translation>Menütaste, Umschalt+F10, Rechtsklick</translation>
+    </message>
+    <message>
+        <source>Opens the menu of the list: edit, revert, remove, copy the path, open the folder.</source>
+        <translation>Öffnet das Menü der Liste: bearbeiten, zurücksetzen, entfernen, den Pfad kopieren, den Ordner öffnen.</translation>
+    </message>
+    <message>
+        <source>About Vellmark</source>
+        <translation>Über Vellmark</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Tidies the names of music files: it shows the name its rules propose for each listed file and renames them all at once, never replacing another file.&lt;/p&gt;&lt;p&gt;Vellmark is free software, licensed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Räumt die Namen von Musikdateien auf: Es zeigt für jede Datei der Liste den Namen, den seine Regeln vorschlagen, und benennt sie alle auf einmal um, ohne je eine andere Datei zu ersetzen.&lt;/p&gt;&lt;p&gt;Vellmark ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later). Es kommt ohne jede Gewährleistung.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Add to File Manager Menus</source>
+        <translation>In Menüs der Dateimanager aufnehmen</translation>
+    </message>
+</context>
+<context>
     <name>ManualWindow</name>
     <message>
         <source>Vellmark Manual</source>
@@ -542,6 +855,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>A list holds at most %1 folders; the files of further folders were not added.</source>
         <translation>Eine Liste fasst höchstens %1 Ordner; die Dateien weiterer Ordner wurden nicht aufgenommen.</translation>
+    </message>
+</context>
+<context>
+    <name>ProposalJob</name>
+    <message>
+        <source>Cancelled before a proposal was made: the file keeps its name.</source>
+        <translation>Abgebrochen, bevor ein Vorschlag gemacht wurde: Die Datei behält ihren Namen.</translation>
     </message>
 </context>
 <context>
@@ -1120,159 +1440,12 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Ordner wählen</translation>
     </message>
     <message>
-        <source>Searching… %1 found in %2. Escape or Ctrl+C stops the search.</source>
-        <translation>Suche läuft… %1 gefunden in %2. Esc oder Strg+C beendet die Suche.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 file(s)</source>
-        <translation>
-            <numerusform>%1 Datei</numerusform>
-            <numerusform>%1 Dateien</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 folder(s)</source>
-        <translation>
-            <numerusform>%1 Ordner</numerusform>
-            <numerusform>%1 Ordnern</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>Files</source>
         <translation>Dateien</translation>
     </message>
     <message>
         <source>Proposed Names</source>
         <translation>Vorgeschlagene Namen</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>&amp;Add Folder</source>
-        <translation>Ordner &amp;hinzufügen</translation>
-    </message>
-    <message>
-        <source>&amp;Clear List</source>
-        <translation>&amp;Liste leeren</translation>
-    </message>
-    <message>
-        <source>Cancel File Search</source>
-        <translation>Dateisuche abbrechen</translation>
-    </message>
-    <message>
-        <source>&amp;Quit</source>
-        <translation>&amp;Beenden</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>&amp;Bearbeiten</translation>
-    </message>
-    <message>
-        <source>&amp;Settings</source>
-        <translation>&amp;Einstellungen</translation>
-    </message>
-    <message>
-        <source>&amp;Rename</source>
-        <translation>&amp;Umbenennen</translation>
-    </message>
-    <message>
-        <source>&amp;Undo Rename</source>
-        <translation>Umbenennen &amp;rückgängig machen</translation>
-    </message>
-    <message>
-        <source>&amp;Edit Proposal</source>
-        <translation>Vorschlag &amp;bearbeiten</translation>
-    </message>
-    <message>
-        <source>Re&amp;vert to Proposal</source>
-        <translation>Auf &amp;Vorschlag zurücksetzen</translation>
-    </message>
-    <message>
-        <source>Remove from &amp;List</source>
-        <translation>Aus der &amp;Liste entfernen</translation>
-    </message>
-    <message>
-        <source>&amp;Copy Path</source>
-        <translation>&amp;Pfad kopieren</translation>
-    </message>
-    <message>
-        <source>&amp;Open Containing Folder</source>
-        <translation>Enthaltenden &amp;Ordner öffnen</translation>
-    </message>
-    <message>
-        <source>&amp;Next Problem</source>
-        <translation>&amp;Nächstes Problem</translation>
-    </message>
-    <message>
-        <source>&amp;Previous Problem</source>
-        <translation>Vor&amp;heriges Problem</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Ansicht</translation>
-    </message>
-    <message>
-        <source>&amp;All Files</source>
-        <translation>&amp;Alle Dateien</translation>
-    </message>
-    <message>
-        <source>&amp;Problems Only</source>
-        <translation>Nur &amp;Probleme</translation>
-    </message>
-    <message>
-        <source>&amp;To Rename Only</source>
-        <translation>Nur &amp;umzubenennende</translation>
-    </message>
-    <message>
-        <source>&amp;Unchanged Only</source>
-        <translation>Nur u&amp;nveränderte</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>&amp;Keyboard Shortcuts</source>
-        <translation>&amp;Tastenkürzel</translation>
-    </message>
-    <message>
-        <source>&amp;About Vellmark</source>
-        <translation>Ü&amp;ber Vellmark</translation>
-    </message>
-    <message>
-        <source>Cancelled: the files not reached keep their names as their proposals.</source>
-        <translation>Abgebrochen: Die nicht erreichten Dateien behalten ihre Namen als Vorschläge.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Reading tags: %1 of %Ln files (Ctrl+C cancels)</source>
-        <translation>
-            <numerusform>Tags lesen: %1 von %Ln Datei (Strg+C bricht ab)</numerusform>
-            <numerusform>Tags lesen: %1 von %Ln Dateien (Strg+C bricht ab)</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Making proposals: %1 of %Ln files (Ctrl+C cancels)</source>
-        <translation>
-            <numerusform>Vorschläge machen: %1 von %Ln Datei (Strg+C bricht ab)</numerusform>
-            <numerusform>Vorschläge machen: %1 von %Ln Dateien (Strg+C bricht ab)</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Cancelled before a proposal was made: the file keeps its name.</source>
-        <translation>Abgebrochen, bevor ein Vorschlag gemacht wurde: Die Datei behält ihren Namen.</translation>
-    </message>
-    <message>
-        <source>Ersetze is no valid regular expression (%1 at character %2): nothing is replaced until it is mended in the settings.</source>
-        <translation>„Ersetze“ ist kein gültiger regulärer Ausdruck (%1 bei Zeichen %2): Nichts wird ersetzt, bis er in den Einstellungen berichtigt ist.</translation>
-    </message>
-    <message numerus="yes">
-        <source>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</source>
-        <translation>
-            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
-            <numerusform>Der reguläre Ausdruck hat bei %Ln Namen aufgegeben (er geht zu oft zurück); darin wurde nichts ersetzt.</numerusform>
-        </translation>
     </message>
     <message>
         <source>%1; showing %2 of %3</source>
@@ -1310,30 +1483,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Mehrere Ordner passen zu %1: Ihre Namen unterscheiden sich nur in Zeichen, die sich nicht anzeigen lassen. Benennen Sie einen davon um, oder legen Sie seine Dateien auf der Liste ab.</translation>
     </message>
     <message>
-        <source>Search Files ...</source>
-        <translation>Dateien suchen ...</translation>
-    </message>
-    <message>
-        <source>Parse Filenames ...</source>
-        <translation>Dateinamen auswerten ...</translation>
-    </message>
-    <message>
-        <source>Not found: %1</source>
-        <translation>Nicht gefunden: %1</translation>
-    </message>
-    <message>
-        <source>, </source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>No file manager could open the folder %1.</source>
-        <translation>Kein Dateimanager konnte den Ordner %1 öffnen.</translation>
-    </message>
-    <message>
-        <source>Rename Files...</source>
-        <translation>Dateien umbenennen...</translation>
-    </message>
-    <message>
         <source>Rename Result</source>
         <translation>Ergebnis des Umbenennens</translation>
     </message>
@@ -1342,142 +1491,8 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Ergebnis des Rückgängigmachens</translation>
     </message>
     <message>
-        <source>No problems among the files shown.</source>
-        <translation>Keine Probleme unter den angezeigten Dateien.</translation>
-    </message>
-    <message>
-        <source>No problems</source>
-        <translation>Keine Probleme</translation>
-    </message>
-    <message>
-        <source> or </source>
-        <translation> oder </translation>
-    </message>
-    <message>
-        <source>%1 → %2</source>
-        <translation>%1 → %2</translation>
-    </message>
-    <message>
-        <source>Alt+underlined letter</source>
-        <translation>Alt+unterstrichener Buchstabe</translation>
-    </message>
-    <message>
-        <source>Opens a menu, or chooses a command in an open menu.</source>
-        <translation>Öffnet ein Menü oder wählt einen Befehl in einem offenen Menü.</translation>
-    </message>
-    <message>
-        <source>Tab, Shift+Tab</source>
-        <translation>Tab, Umschalt+Tab</translation>
-    </message>
-    <message>
-        <source>Moves between the left and the right list.</source>
-        <translation>Wechselt zwischen der linken und der rechten Liste.</translation>
-    </message>
-    <message>
-        <source>Up, Down, Page Up, Page Down, Home, End</source>
-        <translation>Pfeil hoch, Pfeil runter, Bild auf, Bild ab, Pos1, Ende</translation>
-    </message>
-    <message>
-        <source>Moves to another row.</source>
-        <translation>Geht zu einer anderen Zeile.</translation>
-    </message>
-    <message>
-        <source>Shift+arrow keys, Shift+click</source>
-        <translation>Umschalt+Pfeiltasten, Umschalt+Klick</translation>
-    </message>
-    <message>
-        <source>Selects every row from the current one.</source>
-        <translation>Wählt jede Zeile ab der aktuellen aus.</translation>
-    </message>
-    <message>
-        <source>Ctrl+click, Ctrl+Space</source>
-        <translation>Strg+Klick, Strg+Leertaste</translation>
-    </message>
-    <message>
-        <source>Adds a row to the selection, or takes it out.</source>
-        <translation>Nimmt eine Zeile in die Auswahl auf oder aus ihr heraus.</translation>
-    </message>
-    <message>
-        <source>Ctrl+A</source>
-        <translation>Strg+A</translation>
-    </message>
-    <message>
-        <source>Selects every row shown.</source>
-        <translation>Wählt jede angezeigte Zeile aus.</translation>
-    </message>
-    <message>
-        <source>Double-click on a proposal</source>
-        <translation>Doppelklick auf einen Vorschlag</translation>
-    </message>
-    <message>
-        <source>Edits the proposal, as F2 does.</source>
-        <translation>Bearbeitet den Vorschlag, wie F2 es tut.</translation>
-    </message>
-    <message>
-        <source>Enter, Escape</source>
-        <translation>Eingabe, Esc</translation>
-    </message>
-    <message>
-        <source>While a proposal is edited: keeps the edit, or drops it.</source>
-        <translation>Während ein Vorschlag bearbeitet wird: behält die Änderung oder verwirft sie.</translation>
-    </message>
-    <message>
-        <source>Menu key, Shift+F10, right click</source>
-        <translation>Menütaste, Umschalt+F10, Rechtsklick</translation>
-    </message>
-    <message>
-        <source>Opens the menu of the list: edit, revert, remove, copy the path, open the folder.</source>
-        <translation>Öffnet das Menü der Liste: bearbeiten, zurücksetzen, entfernen, den Pfad kopieren, den Ordner öffnen.</translation>
-    </message>
-    <message>
-        <source>About Vellmark</source>
-        <translation>Über Vellmark</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Tidies the names of music files: it shows the name its rules propose for each listed file and renames them all at once, never replacing another file.&lt;/p&gt;&lt;p&gt;Vellmark is free software, licensed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). It comes with no warranty.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Vellmark %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Räumt die Namen von Musikdateien auf: Es zeigt für jede Datei der Liste den Namen, den seine Regeln vorschlagen, und benennt sie alle auf einmal um, ohne je eine andere Datei zu ersetzen.&lt;/p&gt;&lt;p&gt;Vellmark ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later). Es kommt ohne jede Gewährleistung.&lt;/p&gt;</translation>
-    </message>
-    <message>
-        <source>Search Result</source>
-        <translation>Ergebnis der Suche</translation>
-    </message>
-    <message numerus="yes">
-        <source>%Ln folder(s) could not be read.</source>
-        <translation>
-            <numerusform>%Ln Ordner konnte nicht gelesen werden.</numerusform>
-            <numerusform>%Ln Ordner konnten nicht gelesen werden.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
-        <translation>
-            <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden (der Tag-Leser ist an ihr abgestürzt oder hat zu lange gebraucht); sie ist nach ihrem Dateinamen benannt.</numerusform>
-            <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden (der Tag-Leser ist an ihnen abgestürzt oder hat zu lange gebraucht); sie sind nach ihren Dateinamen benannt.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Add to File &amp;Manager Menus</source>
-        <translation>In Menüs der &amp;Dateimanager aufnehmen</translation>
-    </message>
-    <message>
-        <source>Add to File Manager Menus</source>
-        <translation>In Menüs der Dateimanager aufnehmen</translation>
-    </message>
-    <message>
         <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
         <translation>%1 ist nicht zu finden: Ein Ordner auf dem Weg dorthin konnte nicht gelesen werden (%2).</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>Show in &amp;File Manager</source>
-        <translation>Im &amp;Dateimanager zeigen</translation>
-    </message>
-    <message>
-        <source>&amp;Manual</source>
-        <translation>&amp;Handbuch</translation>
     </message>
 </context>
 <context>

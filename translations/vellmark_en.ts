@@ -57,6 +57,58 @@
     </message>
 </context>
 <context>
+    <name>JobReports</name>
+    <message numerus="yes">
+        <source>%1 file(s)</source>
+        <translation>
+            <numerusform>%1 file</numerusform>
+            <numerusform>%1 files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 folder(s)</source>
+        <translation>
+            <numerusform>%1 folder</numerusform>
+            <numerusform>%1 folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading tags: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Reading tags: %1 of %Ln file (Ctrl+C cancels)</numerusform>
+            <numerusform>Reading tags: %1 of %Ln files (Ctrl+C cancels)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Making proposals: %1 of %Ln files (Ctrl+C cancels)</source>
+        <translation>
+            <numerusform>Making proposals: %1 of %Ln file (Ctrl+C cancels)</numerusform>
+            <numerusform>Making proposals: %1 of %Ln files (Ctrl+C cancels)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
+        <translation>
+            <numerusform>The tags of %Ln file could not be read (the tag reader crashed on it or took too long); it is named from its file name.</numerusform>
+            <numerusform>The tags of %Ln files could not be read (the tag reader crashed on them or took too long); they are named from their file names.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</source>
+        <translation>
+            <numerusform>The regular expression gave up on %Ln name (it backtracks too much); nothing was replaced in it.</numerusform>
+            <numerusform>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln folder(s) could not be read.</source>
+        <translation>
+            <numerusform>%Ln folder could not be read.</numerusform>
+            <numerusform>%Ln folders could not be read.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Rename</name>
     <message numerus="yes">
         <source>It is kept as %1, and a new journal holds the %n batch(es) of it that checked.</source>
@@ -107,59 +159,10 @@
 <context>
     <name>Tvellmarkmainform</name>
     <message numerus="yes">
-        <source>%1 file(s)</source>
-        <translation>
-            <numerusform>%1 file</numerusform>
-            <numerusform>%1 files</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 folder(s)</source>
-        <translation>
-            <numerusform>%1 folder</numerusform>
-            <numerusform>%1 folders</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 file(s) selected. %2</source>
         <translation>
             <numerusform>%1 file selected. %2</numerusform>
             <numerusform>%1 files selected. %2</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Reading tags: %1 of %Ln files (Ctrl+C cancels)</source>
-        <translation>
-            <numerusform>Reading tags: %1 of %Ln file (Ctrl+C cancels)</numerusform>
-            <numerusform>Reading tags: %1 of %Ln files (Ctrl+C cancels)</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Making proposals: %1 of %Ln files (Ctrl+C cancels)</source>
-        <translation>
-            <numerusform>Making proposals: %1 of %Ln file (Ctrl+C cancels)</numerusform>
-            <numerusform>Making proposals: %1 of %Ln files (Ctrl+C cancels)</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</source>
-        <translation>
-            <numerusform>The regular expression gave up on %Ln name (it backtracks too much); nothing was replaced in it.</numerusform>
-            <numerusform>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%Ln folder(s) could not be read.</source>
-        <translation>
-            <numerusform>%Ln folder could not be read.</numerusform>
-            <numerusform>%Ln folders could not be read.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>The tags of %Ln file(s) could not be read (the tag reader crashed on them or took too long); they are named from their file names.</source>
-        <translation>
-            <numerusform>The tags of %Ln file could not be read (the tag reader crashed on it or took too long); it is named from its file name.</numerusform>
-            <numerusform>The tags of %Ln files could not be read (the tag reader crashed on them or took too long); they are named from their file names.</numerusform>
         </translation>
     </message>
 </context>

@@ -6,11 +6,8 @@
 
 struct CommandLine;
 
-// Carries out a command line that needs no window: the help, the version, a usage error, or one
-// of the modes on the given paths. Records go to out, messages and the summary to err. Names
-// from tags are read by tagHelper (see TagReaders). Returns the exit code: 0 all well, 1 some
-// rows with a problem or not renamed, or a folder that could not be read or a name whose proposal
-// fell short (each said on err: tags that could not be read among them), 2 bad usage, 3 an
-// internal error (a message, never an abort).
+// Carries out a command line that needs no window; records go to out, messages to err, tags are
+// read by tagHelper. Exit code: 0 all well, 1 a row with a problem, not renamed, unread or short
+// of its proposal (each said on err), 2 bad usage, 3 an internal error (a message, no abort).
 int runHeadless(const CommandLine &command, std::FILE *out, std::FILE *err,
                 const QByteArray &tagHelper);

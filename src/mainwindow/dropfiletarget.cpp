@@ -44,7 +44,9 @@ Qt::DropAction DropFileTarget::dropAction(Qt::DropActions possible, Qt::Keyboard
 
 bool DropFileTarget::accept(QDropEvent *event)
 {
-    const Qt::DropAction action = dropAction(event->possibleActions(), event->modifiers());
+    const Qt::DropAction action = accepting_
+                                      ? dropAction(event->possibleActions(), event->modifiers())
+                                      : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction) {
         event->ignore();
         return false;

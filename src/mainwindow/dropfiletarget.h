@@ -21,6 +21,8 @@ public:
     // The effect for a drag that the source allows possible effects for, or IgnoreAction when
     // it allows neither a copy nor a link.
     static Qt::DropAction dropAction(Qt::DropActions possible, Qt::KeyboardModifiers keys);
+    // While it does not accept (a Rename or an Undo holds the list), every drag is refused.
+    void setAccepting(bool accepting) { accepting_ = accepting; }
 
 Q_SIGNALS:
     void drop(const QByteArrayList &paths);
@@ -30,4 +32,6 @@ protected:
 
 private:
     bool accept(QDropEvent *event);
+
+    bool accepting_ = true;
 };

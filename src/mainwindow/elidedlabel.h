@@ -15,7 +15,6 @@ public:
 
     QString fullText() const { return text_; }
     void setFullText(const QString &text);
-    bool isElided() const { return text() != text_; }
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;

@@ -7,11 +7,9 @@
 
 #include <vector>
 
-// The rows of the file pairs that the View menu lets through, for both lists at once: with one
-// proxy under both views, their shared selection and their scrolling stay row for row. Showing
-// every file it is a plain pass-through; otherwise it keeps the shown source rows in order,
-// follows insertions and removals as they come, and lays the rows out again only when a change
-// of the states moves rows in or out.
+// The rows that the View menu lets through, one proxy under both lists so that their selection
+// and scrolling stay row for row. It follows insertions and removals as they come and lays the
+// rows out again only when a change of the states moves rows in or out.
 class FilePairFilter final : public QAbstractProxyModel
 {
     Q_OBJECT

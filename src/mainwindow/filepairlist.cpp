@@ -366,14 +366,14 @@ void FilePairList::revertProposals(const std::vector<int> &rows,
 }
 
 void FilePairList::setProposals(quint64 revision, const PairStore &rowsThen,
-                                const std::vector<std::optional<QString>> &proposals,
+                                const std::vector<QString> &proposals,
                                 const std::vector<ProposalNote> &notes)
 {
     if (pairs_.isEmpty() || size_t(rowsThen.size()) != proposals.size() ||
         size_t(rowsThen.size()) != notes.size())
         return;
     const auto take = [&](int row, size_t from) {
-        pairs_.setProposal(row, *proposals[from]);
+        pairs_.setProposal(row, proposals[from]);
         if (notes[from].isEmpty())
             notes_.remove(pairs_.path(row));
         else
@@ -381,16 +381,14 @@ void FilePairList::setProposals(quint64 revision, const PairStore &rowsThen,
     };
     if (revision == revision_ && rowsThen.size() == pairs_.size()) {
         for (int row = 0; row < count(); ++row) {
-            if (proposals[size_t(row)] && !pairs_.isEdited(row))
+            if (!pairs_.isEdited(row))
                 take(row, size_t(row));
         }
     } else {
         QHash<QByteArray, size_t> byPath;
         byPath.reserve(rowsThen.size());
-        for (qsizetype row = 0; row < rowsThen.size(); ++row) {
-            if (proposals[size_t(row)])
-                byPath.insert(rowsThen.path(row), size_t(row));
-        }
+        for (qsizetype row = 0; row < rowsThen.size(); ++row)
+            byPath.insert(rowsThen.path(row), size_t(row));
         for (int row = 0; row < count(); ++row) {
             if (const auto found = byPath.constFind(pairs_.path(row));
                 found != byPath.constEnd() && !pairs_.isEdited(row))
@@ -401,6 +399,33 @@ void FilePairList::setProposals(quint64 revision, const PairStore &rowsThen,
     ++revision_;
     Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
                        {Qt::DisplayRole});
+}
+
+void FilePairList::revertProposals(quint64 revision, const std::vector<int> &rows,
+                                   const PairStore &rowsThen, const std::vector<QString> &proposals)
+{
+    if (pairs_.isEmpty() || rows.size() != proposals.size() ||
+        size_t(rowsThen.size()) != proposals.size())
+        return;
+    const auto take = [&](int row, size_t from) {
+        pairs_.setProposal(row, proposals[from]);
+        pairs_.setEdited(row, false);
+    };
+    if (revision == revision_) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            take(rows[i], i);
+    } else {
+        QHash<QByteArray, size_t> byPath;
+        for (qsizetype i = 0; i < rowsThen.size(); ++i)
+            byPath.insert(rowsThen.path(i), size_t(i));
+        for (int row = 0; row < count(); ++row) {
+            if (const auto found = byPath.constFind(pairs_.path(row));
+                found != byPath.constEnd() && pairs_.isEdited(row))
+                take(row, *found);
+        }
+    }
+    ++revision_;
+    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn), editRoles);
 }
 
 void FilePairList::addNotes(Notes notes)

@@ -14,18 +14,14 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class FolderListings;
 class RowChecker;
 
-// The file pairs behind both lists: column 0 shows the paths, column 1 the proposals, so the two
-// sides cannot get out of step. Rows stay in the order they were added and are never sorted.
-// Each proposal shows what Rename would do with it (icon, tool tip, colour), as refreshStates
-// last worked it out; a proposal can be edited in place, and an edited one keeps its look and is
-// kept when the proposals are made anew. The rows are kept compact (PairStore): a row's texts
-// are made only when a view asks for them.
+// The file pairs behind both lists, paths in column 0 and proposals in column 1, so the two sides
+// cannot get out of step; never sorted. Each proposal shows what Rename would do with it, and
+// one edited by hand is kept when the proposals are made anew. Texts are made only when asked.
 class FilePairList final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -118,12 +114,17 @@ public:
     // their edits.
     void revertProposals(const std::vector<int> &rows,
                          const std::function<QString(const QByteArray &path)> &propose);
-    // Proposals made elsewhere for the rows as they stood at revision, one per row then with its
-    // note (rows not reached hold none and keep theirs). If the list changed since, each
-    // proposal goes to the rows of its path. Rows edited by hand keep their proposals.
+    // Proposals made elsewhere for the rows as they stood at revision, one per row then, with
+    // its note. If the list changed since, each proposal goes to the rows of its path. Rows
+    // edited by hand keep their proposals.
     void setProposals(quint64 revision, const PairStore &rowsThen,
-                      const std::vector<std::optional<QString>> &proposals,
+                      const std::vector<QString> &proposals,
                       const std::vector<ProposalNote> &notes);
+    // The same for rows edited by hand (ascending, as they stood at revision), which take the
+    // proposals and forget their edits; if the list changed since, the edited rows of each
+    // path do.
+    void revertProposals(quint64 revision, const std::vector<int> &rows, const PairStore &rowsThen,
+                         const std::vector<QString> &proposals);
 
     // How proposals came about (tags read, why a name came from the file name), by path; the
     // tool tips show them. A file listed twice has one note; listing it again drops its note,

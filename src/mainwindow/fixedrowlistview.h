@@ -2,11 +2,9 @@
 
 #include <QListView>
 
-// A list view whose rows all have the height and width of one of them, laid out by arithmetic:
-// where a row is, which row is at a point and how far the list scrolls follow from the row count
-// and that one size. Laying out, scrolling and painting cost the same for a million rows as for
-// ten; QListView's own layout visits every row, even with uniform item sizes. Top to bottom, one
-// column, no hidden rows, as the file lists use it.
+// A list view whose rows all have one size, laid out by arithmetic on it, so that a million rows
+// cost what ten do; QListView's own layout visits every row, even with uniform item sizes. One
+// column, top to bottom, no hidden rows, as the file lists use it.
 class FixedRowListView : public QListView
 {
     Q_OBJECT

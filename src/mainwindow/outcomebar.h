@@ -6,10 +6,9 @@
 class ElidedLabel;
 class QPushButton;
 
-// A line of its own under the lists for what the last command came to ("Renamed 249 files;
-// 157 files not renamed ..."): it stays until the next command, so nothing else that the status
-// bar shows can wipe it, and it is cut only when the window is too narrow for it. Details opens
-// the list of the files that were left as they were.
+// A line of its own under the lists for what the last command came to, so that nothing else the
+// status bar shows can wipe it before the next command. Details opens the list of the files that
+// were left as they were.
 class OutcomeBar final : public QFrame
 {
     Q_OBJECT

@@ -7,10 +7,9 @@
 
 class QListView;
 
-// What assistive technology sees of a list of the file pairs: a list with one item per row, the
-// row's cell in the view's own column. Qt 6.4's list interface counts the cells of every column
-// of the model, so with two columns each row was there twice and a focus event, which names the
-// row, pointed at another row's cell.
+// A list of the file pairs as assistive technology sees it: one item per row, the cell of the
+// view's own column. Qt 6.4's list interface counts the cells of every column, so each row would
+// be there twice and a focus event would name another row's cell.
 class PairListAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

@@ -6,10 +6,9 @@
 
 #include <optional>
 
-// One side of the file pairs: one column of the pairs' model, with a selection model that both
-// sides share, so they select the same rows. The current index belongs to the list that has the
-// focus: the keys move from it, and a Shift range starts at it. The list with the focus is framed
-// in the highlight colour and shows the selection in it; the other shows the same rows muted.
+// One side of the file pairs, with a selection model that both sides share, so they select the
+// same rows. The current index belongs to the list with the focus, where keys and Shift ranges
+// start; that list is framed in the highlight colour, the other shows the selection muted.
 class PairListView : public FixedRowListView
 {
     Q_OBJECT

@@ -1,139 +1,142 @@
 #include "mainwindow/renamecommands.h"
 
+#include "check/folderlistings.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
+#include "jobs/listjobs.h"
+#include "jobs/renamejob.h"
 #include "mainwindow/filepairlist.h"
-#include "rename/batchrenamer.h"
 #include "rename/renamejournal.h"
 #include "report/batchreport.h"
-#include "rows/rowstate.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QProgressDialog>
-#include <QScopedValueRollback>
 #include <QStatusBar>
-#include <QTimer>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-RenameCommands::RenameCommands(FilePairList *pairs, QStatusBar *statusBar, QObject *parent)
+RenameCommands::RenameCommands(FilePairList *pairs, QStatusBar *statusBar, ListJobs *jobs,
+                               QObject *parent)
     : QObject(parent)
     , pairs_(pairs)
     , statusBar_(statusBar)
+    , jobs_(jobs)
     , journalPath_(RenameJournal::defaultPath())
-{}
+{
+    connect(jobs_, &ListJobs::progressed, this, &RenameCommands::showProgress);
+    connect(jobs_, &ListJobs::batchLanded, this, &RenameCommands::landed);
+}
 
 RenameCommands::~RenameCommands() = default;
+
+bool RenameCommands::isBusy() const
+{
+    return jobs_->batch() != nullptr;
+}
 
 bool RenameCommands::canUndo() const
 {
     return RenameJournal(journalPath_).hasBatchToUndo();
 }
 
-// text holds the two counts: "Renaming... %1 of %2".
-void RenameCommands::showProgress(const QString &text, qint64 done, qint64 total)
+// A copy of what the list's checks read goes with the batch, which reads the same folders.
+void RenameCommands::rename()
 {
-    statusBar_->showMessage(text.arg(groupedNumber(done), groupedNumber(total)));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (isBusy() || pairs_->count() == 0)
+        return;
+    pairs_->setEditable(false);
+    jobs_->rename(journalPath_, pairs_->folderListings()->copy());
 }
 
-bool RenameCommands::waitForOtherRun()
+void RenameCommands::undo()
 {
-    if (!waiting_) {
-        waiting_ = std::make_unique<QProgressDialog>(statusBar_->window());
-        waiting_->setObjectName(u"waitingDialog"_s);
-        waiting_->setWindowTitle(QCoreApplication::applicationName());
-        waiting_->setLabelText(waitingText());
-        waiting_->setRange(0, 0);
-        waiting_->setWindowModality(Qt::WindowModal);
-        waiting_->setMinimumDuration(0);
-        waiting_->show();
-        statusBar_->showMessage(waitingText());
+    jobs_->undo(journalPath_);
+}
+
+// While another run holds the journal: a dialog that can cancel the wait.
+void RenameCommands::showProgress()
+{
+    const RenameJob *job = jobs_->batch();
+    if (!job)
+        return;
+    if (job->isWaiting()) {
+        if (!waiting_) {
+            waiting_ = std::make_unique<QProgressDialog>(statusBar_->window());
+            waiting_->setObjectName(u"waitingDialog"_s);
+            waiting_->setWindowTitle(QCoreApplication::applicationName());
+            waiting_->setLabelText(waitingText());
+            waiting_->setRange(0, 0);
+            waiting_->setWindowModality(Qt::WindowModal);
+            waiting_->setMinimumDuration(0);
+            connect(waiting_.get(), &QProgressDialog::canceled, jobs_, &ListJobs::cancelWait);
+            waiting_->show();
+            statusBar_->showMessage(waitingText());
+        }
+        if (waiting_->wasCanceled())
+            jobs_->cancelWait();
+        return;
     }
-    QEventLoop loop;
-    QTimer::singleShot(100, &loop, &QEventLoop::quit);
-    connect(waiting_.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    loop.exec();
-    return !waiting_->wasCanceled();
+    waiting_.reset();
+    // "Renaming... %1 of %2": the moves done and all of them.
+    if (job->total() > 0) {
+        const QString text = job->kind() == RenameJob::Kind::Rename ? tr("Renaming... %1 of %2")
+                                                                    : tr("Undoing... %1 of %2");
+        statusBar_->showMessage(text.arg(groupedNumber(job->done()), groupedNumber(job->total())));
+    }
+}
+
+void RenameCommands::landed(RenameJob *job)
+{
+    waiting_.reset();
+    pairs_->setEditable(true);
+    statusBar_->clearMessage();
+    std::exception_ptr failure = job->failure();
+    if (!failure) {
+        try {
+            if (job->kind() == RenameJob::Kind::Rename)
+                landRename(*job);
+            else
+                landUndo(*job);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    Q_EMIT ended();
+    JobRunner::throwLater(this, failure);
 }
 
 // A pair whose file got its new name, or had it already, leaves the list; one whose rename
 // failed stays, so the user sees what is left to do. Pairs leave in runs, so that renaming
 // thousands of files does not cost thousands of list updates.
-void RenameCommands::rename()
+void RenameCommands::landRename(const RenameJob &job)
 {
-    if (busy_ || pairs_->count() == 0)
-        return;
-    const QScopedValueRollback busy(busy_, true);
-    pairs_->setEditable(false);
-
-    RenameJournal journal(journalPath_);
-    BatchOptions options;
-    options.journal = &journal;
-    options.listings = pairs_->folderListings();
-    options.progress = [this](qint64 done, qint64 total) {
-        showProgress(tr("Renaming... %1 of %2"), done, total);
-    };
-    options.whileWaiting = [this] { return waitForOtherRun(); };
-    // A copy: the list may change while the batch lets events run.
-    const PairStore pairs = pairs_->pairs().copy();
-    const BatchResult result = renameBatch(pairs, options);
-    waiting_.reset();
-    pairs_->setEditable(true);
+    const BatchResult &result = job.renameResult();
     if (result.cancelled) {
-        statusBar_->showMessage(renameSummary(result, journal.path()));
+        statusBar_->showMessage(renameSummary(result, job.journalPath()));
         return;
     }
-
+    const PairStore &pairs = job.pairs();
     QString firstFailure; // of the failed pair nearest the top of the list
     QStringList notRenamed;
-    int runStart = -1; // the pairs from runStart to runEnd - 1 are waiting to leave
-    int runEnd = -1;
-    const auto flushRun = [&] {
-        if (runStart >= 0)
-            pairs_->removePair(runStart, runEnd - runStart);
-        runStart = runEnd = -1;
-    };
-    for (int row = int(pairs.size()) - 1; row >= 0; --row) {
+    for (qsizetype row = 0; row < pairs.size(); ++row) {
         const PairOutcome &outcome = result.outcomes[size_t(row)];
-        if (outcome.kind == PairOutcome::Renamed || outcome.kind == PairOutcome::Unchanged) {
-            if (runStart != row + 1) {
-                flushRun();
-                runEnd = row + 1;
-            }
-            runStart = row;
+        if (outcome.kind == PairOutcome::Renamed || outcome.kind == PairOutcome::Unchanged)
             continue;
-        }
         const FilePair pair = pairs.pair(row);
-        firstFailure = failedPairText(pair, outcome);
+        if (firstFailure.isEmpty())
+            firstFailure = failedPairText(pair, outcome);
         notRenamed << tr("%1 \u2192 %2: %3")
                           .arg(displayText(pair.path), quoted(pair.proposal),
                                outcomeReason(outcome));
     }
-    flushRun();
-
-    std::reverse(notRenamed.begin(), notRenamed.end());
-    statusBar_->clearMessage();
-    Q_EMIT finished(renameSummary(result, journal.path(), firstFailure), notRenamed);
+    pairs_->removeRuns(job.leavingRows());
+    Q_EMIT finished(renameSummary(result, job.journalPath(), firstFailure), notRenamed);
 }
 
-void RenameCommands::undo()
+void RenameCommands::landUndo(RenameJob &job)
 {
-    if (busy_)
-        return;
-    const QScopedValueRollback busy(busy_, true);
-    RenameJournal journal(journalPath_);
-    BatchOptions options;
-    options.progress = [this](qint64 done, qint64 total) {
-        showProgress(tr("Undoing... %1 of %2"), done, total);
-    };
-    options.whileWaiting = [this] { return waitForOtherRun(); };
-    UndoResult result = undoLastBatch(journal, options);
-    waiting_.reset();
-    const QString message = undoSummary(result, journal.path());
+    UndoResult &result = job.undoResult();
+    const QString message = undoSummary(result, job.journalPath());
     QStringList notMovedBack;
     for (size_t i = 0; i < result.failed.size(); ++i) {
         const UndoResult::Failure &failure = result.failed[i];
@@ -145,6 +148,5 @@ void RenameCommands::undo()
     }
     if (result.kind == UndoResult::Undone)
         pairs_->appendPairs(PairStore(result.restored));
-    statusBar_->clearMessage();
     Q_EMIT finished(message, notMovedBack);
 }

@@ -7,25 +7,28 @@
 #include <memory>
 
 class FilePairList;
+class ListJobs;
 class QProgressDialog;
 class QStatusBar;
+class RenameJob;
 
-// Rename and Undo Rename of the main window: the list's pairs through the batch planner and the
-// journal, with their progress in the status bar and their outcome handed on. Events run while a
-// long batch goes on (user input waits), so the window stays drawn.
+// Rename and Undo Rename of the main window, run as the list's jobs: their progress in the
+// status bar, a dialog that can cancel while another run holds the journal, and their outcome
+// taken into the list and handed on.
 class RenameCommands final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RenameCommands)
 
 public:
-    RenameCommands(FilePairList *pairs, QStatusBar *statusBar, QObject *parent = nullptr);
+    RenameCommands(FilePairList *pairs, QStatusBar *statusBar, ListJobs *jobs,
+                   QObject *parent = nullptr);
     ~RenameCommands() override;
 
     void setJournalPath(const QString &path) { journalPath_ = path; }
     const QString &journalPath() const { return journalPath_; }
 
-    bool isBusy() const { return busy_; }
+    bool isBusy() const;
     // Whether the journal holds a batch to undo (or a damaged one to report).
     bool canUndo() const;
 
@@ -38,16 +41,18 @@ Q_SIGNALS:
     // What a Rename or an Undo did, in one line, and every file it left as it was with the
     // reason, one line each.
     void finished(const QString &summary, const QStringList &notDone);
+    // A Rename or an Undo has ended, whatever it came to.
+    void ended();
 
 private:
-    void showProgress(const QString &text, qint64 done, qint64 total);
-    // While another Rename or Undo holds the journal: a dialog that can cancel, and the events
-    // running a tenth of a second at a time. False once cancelled.
-    bool waitForOtherRun();
+    void showProgress();
+    void landed(RenameJob *job);
+    void landRename(const RenameJob &job);
+    void landUndo(RenameJob &job);
 
     FilePairList *pairs_;
     QStatusBar *statusBar_;
+    ListJobs *jobs_;
     QString journalPath_;
-    bool busy_ = false;
     std::unique_ptr<QProgressDialog> waiting_;
 };

@@ -24,4 +24,6 @@ struct RenameSettings
     bool ascii = false;      // letters spelled in ASCII ("Björk" gives "Bjork")
     bool compose = false;    // the name in NFC first, so both spellings of "ó" are one
     bool everyword = false;  // Title Case capitalises the small words too
+
+    bool operator==(const RenameSettings &) const = default;
 };

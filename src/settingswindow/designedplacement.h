@@ -8,11 +8,9 @@
 class LabeledEdit;
 class QWidget;
 
-// Places a window's controls by hand, as designed for the default font (9 pt at 96 pixels per
-// inch), and grows the places and sizes with a bigger font, so that no text is cut: every size
-// is scaled by the font's height against the default one, no control is smaller than its size
-// hint, and controls that grew push the ones below them down. The controls of a second column
-// are designed from its left edge, which stands right of the widest control of the first.
+// Places a window's controls as designed for the default font and grows them with a bigger one,
+// so that no text is cut: sizes scale with the font's height, none is below its size hint, grown
+// controls push those below them down, and a second column stands right of the first's widest.
 class DesignedPlacement final
 {
     Q_DISABLE_COPY_MOVE(DesignedPlacement)

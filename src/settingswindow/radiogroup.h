@@ -5,10 +5,9 @@
 class QButtonGroup;
 class QRadioButton;
 
-// A framed group of radio buttons in one column, read and set by the index of the selected
-// button; -1 stands for none. The group is one stop of the tab chain: Tab lands on the checked
-// button (on the first while none is), and the arrow keys select the next or the previous
-// button, round the group, as in any radio group.
+// A framed column of radio buttons, read and set by the index of the selected one (-1: none). It
+// is one stop of the tab chain, landing on the checked button (the first while none is); the
+// arrow keys go round the group, as in any radio group.
 class RadioGroup final : public QGroupBox
 {
     Q_OBJECT

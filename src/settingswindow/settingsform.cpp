@@ -76,7 +76,20 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     // Only the main window keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(222, 565);
+    createDesignedControls(designed);
+    createOptionControls(designed);
+    setTabOrderAsShown();
+    describeRules();
+    placeControls(designed);
 
+    // Qt closes every window when the program ends; that close must not save.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+void Tsettingsform::createDesignedControls(const RenameSettings &designed)
+{
+    namespace Keys = RenameSettingsKeys;
     delnumbers_ = new QCheckBox(tr("Delete Numbers"), this);
     delnumbers_->setObjectName(Keys::delnumbers.toString());
     delnumbers_->setGeometry(16, 136 + kBelowCase, 129, 17);
@@ -105,7 +118,11 @@ Tsettingsform::Tsettingsform(QWidget *parent)
                           296 + kBelowCase, this);
     durch_ =
         createEdit(Keys::durch.toString(), tr("Durch:"), designed.durch, 352 + kBelowCase, this);
+}
 
+void Tsettingsform::createOptionControls(const RenameSettings &designed)
+{
+    namespace Keys = RenameSettingsKeys;
     // Created after the designed controls, so their keys follow the older ones in the file; on
     // screen the switch for the replacement texts stands right below them, and names from tags
     // open the second column.
@@ -194,7 +211,10 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     compose_->setChecked(designed.compose);
     everyword_->setChecked(designed.everyword);
     enableEveryWord();
+}
 
+void Tsettingsform::setTabOrderAsShown()
+{
     QList<QWidget *> tabOrder{delnumbers_};
     for (int i = 0; i < choice_->count(); ++i)
         tabOrder << choice_->button(i);
@@ -205,7 +225,10 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     const auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(stop(tabOrder[i - 1]), stop(tabOrder[i]));
+}
 
+void Tsettingsform::describeRules()
+{
     // The labels stay as designed; the tool tips say what each step of the rules does and when.
     choice_->setToolTip(
         tr("Step 3 of the name rules, the letter case: No Change leaves it, lowercase and "
@@ -235,7 +258,10 @@ Tsettingsform::Tsettingsform(QWidget *parent)
         tr("Applies the settings, proposes every listed name anew by them (except proposals "
            "edited by hand) and closes the window. Closed another way, the window applies the "
            "settings to files added from then on."));
+}
 
+void Tsettingsform::placeControls(const RenameSettings &designed)
+{
     // The places above are the design at the default font; a bigger font grows them, and the
     // edits are wide enough to show the default file masks whole.
     placement_ = std::make_unique<DesignedPlacement>(this, size());
@@ -250,10 +276,6 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     placement_->add(tagpattern_, tagpattern_->edit()->geometry().translated(tagpattern_->pos()), 1);
     placement_->add(nameOptions_, nameOptions_->geometry(), 1);
     placement_->apply();
-
-    // Qt closes every window when the program ends; that close must not save.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
 }
 
 Tsettingsform::~Tsettingsform() = default;

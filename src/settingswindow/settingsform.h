@@ -14,10 +14,9 @@ class QLabel;
 class QPushButton;
 class RadioGroup;
 
-// Edits the rename settings and holds the active copy of them for the whole program. Its controls
-// are saved to the settings file each time it is closed and restored when it is created. Given a
-// parent, it is a window of that window's own (a dialog to the window system, which is what marks
-// it transient on X11): above it, without a task-bar entry of its own.
+// Edits the rename settings and holds the program's active copy, saved to the settings file at
+// every close. Given a parent it is a dialog to the window system (transient on X11): above that
+// window, without a task-bar entry of its own.
 class Tsettingsform final : public QWidget
 {
     Q_OBJECT
@@ -51,6 +50,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls in the order of their keys in the settings file: the designed ones, then the
+    // options added later.
+    void createDesignedControls(const RenameSettings &designed);
+    void createOptionControls(const RenameSettings &designed);
+    void setTabOrderAsShown();
+    // The tool tips that say what each step of the rules does and when.
+    void describeRules();
+    void placeControls(const RenameSettings &designed);
     // Shows under the replacement edits why the search text is no valid expression.
     void showPatternError();
     void colourPatternError();
