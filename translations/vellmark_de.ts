@@ -1168,6 +1168,24 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
 </context>
 <context>
+    <name>StatusLine</name>
+    <message>
+        <source>%1; showing %2 of %3</source>
+        <translation>%1; %2 von %3 angezeigt</translation>
+    </message>
+    <message>
+        <source>%1 The proposal was edited by hand.</source>
+        <translation>%1 Der Vorschlag wurde von Hand bearbeitet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 file(s) selected. %2</source>
+        <translation>
+            <numerusform>%1 Datei ausgewählt. %2</numerusform>
+            <numerusform>%1 Dateien ausgewählt. %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TagNames</name>
     <message>
         <source>artist</source>
@@ -1446,21 +1464,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Proposed Names</source>
         <translation>Vorgeschlagene Namen</translation>
-    </message>
-    <message>
-        <source>%1; showing %2 of %3</source>
-        <translation>%1; %2 von %3 angezeigt</translation>
-    </message>
-    <message>
-        <source>%1 The proposal was edited by hand.</source>
-        <translation>%1 Der Vorschlag wurde von Hand bearbeitet.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 file(s) selected. %2</source>
-        <translation>
-            <numerusform>%1 Datei ausgewählt. %2</numerusform>
-            <numerusform>%1 Dateien ausgewählt. %2</numerusform>
-        </translation>
     </message>
     <message>
         <source>Drop music files here, or choose File → Add Folder.</source>
