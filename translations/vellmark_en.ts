@@ -157,7 +157,7 @@
     </message>
 </context>
 <context>
-    <name>Tvellmarkmainform</name>
+    <name>StatusLine</name>
     <message numerus="yes">
         <source>%1 file(s) selected. %2</source>
         <translation>

@@ -42,7 +42,13 @@ public:
 
     void clear();
 
+    // Whether names are compared in NFC too, so that both spellings of an accent are one name
+    // (the name rules compose names); Rename, given these listings, plans by the same keys.
+    void setComposed(bool composed) { composed_ = composed; }
+    bool composed() const { return composed_; }
+
 private:
     QHash<FolderId, std::shared_ptr<const FolderNames>> listings_;
     DeviceFacts devices_;
+    bool composed_ = false;
 };

@@ -47,11 +47,15 @@ public:
     const Facts &facts() const { return facts_; }
     // The inode of the entry with that key (the name, folded where case is ignored), if there.
     const quint64 *find(QByteArrayView key) const;
-    // found[i] tells whether names[i] is there, in any spelling where case is ignored.
-    void lookUp(const std::vector<QByteArrayView> &names,
-                std::vector<FolderProbe::Found> &found) const;
+    // found[i] tells whether names[i] is there, in any spelling where case is ignored, and with
+    // composed in either spelling of its accents (NFC or not).
+    void lookUp(const std::vector<QByteArrayView> &names, std::vector<FolderProbe::Found> &found,
+                bool composed = false) const;
 
 private:
+    void lookUpComposed(const std::vector<QByteArrayView> &names,
+                        std::vector<FolderProbe::Found> &found) const;
+
     // What add() gathers until finish() lays it out.
     struct Entry
     {

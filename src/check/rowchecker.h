@@ -34,6 +34,8 @@ public:
     ~FolderChecker();
 
     void check(std::span<PairRow> rows, const FolderNames &names);
+    // Whether names are compared in NFC too (see RowChecker::setComposed).
+    void setComposed(bool composed);
 
 private:
     std::unique_ptr<FolderCheck> check_;
@@ -52,6 +54,9 @@ public:
     void check(PairStore &pairs);
     // The same for pairs that stay as they are: their states, one per row.
     std::vector<RowCheck> checksOf(const PairStore &pairs);
+    // Whether names are compared in NFC too, so that both spellings of an accent are one name:
+    // for proposals that the name rules composed. Copies and Rename with these listings follow.
+    void setComposed(bool composed);
     // Drops what was kept (the list was emptied).
     void forget();
     // What was kept, for Rename, which asks the same folders for the same names.

@@ -76,6 +76,7 @@ struct FolderSearch::Join
     QByteArray folderLimitAt;
     std::exception_ptr failure;
     bool failed = false; // the join itself failed: no row joins
+    std::atomic<bool> ended{false};
 
     void run(const RenameSettings &settings, int threads, TagReaders *tags)
     {
@@ -138,7 +139,9 @@ FolderSearch::FolderSearch(ListAccess &list, JobRunner &runner, const QByteArray
             }
             return complete;
         },
-        listWasEmpty_ ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
+        !listWasEmpty_      ? ParallelScan::Keep::Names
+        : settings_.compose ? ParallelScan::Keep::NamesAndComposedChecks
+                            : ParallelScan::Keep::NamesAndChecks);
 }
 
 FolderSearch::~FolderSearch()
@@ -191,6 +194,7 @@ void FolderSearch::searched()
     if (!join->checked)
         join->whole = list_.copyRows();
     join->checker = list_.copyChecker();
+    join->checker->setComposed(join->rules.compose);
     join->scan = std::move(scan_);
     join->collected = collected_;
     join_ = join;
@@ -202,6 +206,7 @@ void FolderSearch::searched()
                 join->failure = std::current_exception();
                 join->failed = true;
             }
+            join->ended.store(true, std::memory_order_release);
         });
     watcher_ = JobRunner::watch(joining, this, [this] {
         JobRunner::forget(watcher_);
@@ -212,7 +217,8 @@ void FolderSearch::searched()
 
 bool FolderSearch::land(Landing &landing)
 {
-    if (!joined_ || proposing_)
+    // What the join wrote is seen here through its flag, whatever told of its end.
+    if (!joined_ || proposing_ || !join_->ended.load(std::memory_order_acquire))
         return false;
     Join &join = *join_;
     const RenameSettings &now = list_.rules();

@@ -48,8 +48,10 @@ ListJobs::ListJobs(ListAccess &list, QObject *parent)
     });
 }
 
+// Its owner may be half gone by now: nothing is reported any more.
 ListJobs::~ListJobs()
 {
+    blockSignals(true);
     stopAll();
 }
 

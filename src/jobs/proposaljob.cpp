@@ -71,7 +71,7 @@ void ProposalJob::start(PairStore rows, quint64 revision, const RenameSettings &
         } catch (...) {
             run->result.failure = std::current_exception();
         }
-        run->ended = true;
+        run->ended.store(true, std::memory_order_release);
     });
     watcher_ = JobRunner::watch(future, this, [this] { Q_EMIT finished(); });
 }
@@ -118,6 +118,9 @@ ProposalJob::Result ProposalJob::takeResult()
         return {};
     const std::shared_ptr<Run> run = std::exchange(run_, {});
     JobRunner::forget(watcher_);
+    // What the work wrote is seen here through this flag, whatever told of its end.
+    if (!run->ended.load(std::memory_order_acquire))
+        return {};
     Result result = std::move(run->result);
     if (result.failure)
         return result;

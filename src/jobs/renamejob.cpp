@@ -106,7 +106,7 @@ void RenameJob::start(std::function<void(Run &)> batch)
             run->failure = std::current_exception();
         }
         run->waiting = false;
-        run->ended = true;
+        run->ended.store(true, std::memory_order_release);
     });
     watcher_ = JobRunner::watch(future_, this, [this] {
         JobRunner::forget(watcher_);
@@ -145,30 +145,39 @@ qint64 RenameJob::total() const
     return run_ ? run_->total.load() : 0;
 }
 
+// What the batch wrote is seen here through this flag, whatever told of its end.
+RenameJob::Run &RenameJob::ended() const
+{
+    const bool done = run_->ended.load(std::memory_order_acquire);
+    Q_ASSERT(done);
+    Q_UNUSED(done);
+    return *run_;
+}
+
 const PairStore &RenameJob::pairs() const
 {
-    return run_->pairs;
+    return ended().pairs;
 }
 
 const BatchResult &RenameJob::renameResult() const
 {
-    return run_->renamed;
+    return ended().renamed;
 }
 
 UndoResult &RenameJob::undoResult()
 {
-    return run_->undone;
+    return ended().undone;
 }
 
 std::exception_ptr RenameJob::failure() const
 {
-    return run_ ? run_->failure : std::exception_ptr();
+    return ended().failure;
 }
 
 std::vector<RowRun> RenameJob::leavingRows() const
 {
     std::vector<RowRun> runs;
-    const std::vector<PairOutcome> &outcomes = run_->renamed.outcomes;
+    const std::vector<PairOutcome> &outcomes = ended().renamed.outcomes;
     for (size_t row = 0; row < outcomes.size(); ++row) {
         const PairOutcome::Kind kind = outcomes[row].kind;
         if (kind != PairOutcome::Renamed && kind != PairOutcome::Unchanged)

@@ -67,6 +67,7 @@ Q_SIGNALS:
 private:
     struct Run;
     void start(std::function<void(Run &)> batch);
+    Run &ended() const;
 
     JobRunner &runner_;
     Kind kind_ = Kind::Rename;

@@ -6,7 +6,6 @@
 #include "jobs/listjobs.h"
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/dropintake.h"
-#include "mainwindow/elidedlabel.h"
 #include "mainwindow/filepairfilter.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/hintlistview.h"
@@ -19,6 +18,7 @@
 #include "mainwindow/renamecommands.h"
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/scrolllink.h"
+#include "mainwindow/statusline.h"
 #include "report/batchreport.h"
 #include "report/rowtexts.h"
 #include "rules/namerules.h"
@@ -81,8 +81,8 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     // A Rename or an Undo in a terminal changes what Undo Rename can do here.
     journalWatch_ = new JournalWatch(this);
     journalWatch_->setPath(renameCommands_->journalPath());
-    createStatusBar();
-    reports_ = new JobReports(this, pairs_, searchCount_, jobs_, this);
+    status_ = new StatusLine(statusBar(), pairs_, filter_, selection_, this);
+    reports_ = new JobReports(this, pairs_, status_->workCount(), jobs_, this);
     connectCommands();
     connectReports();
     updateUndo();
@@ -145,25 +145,6 @@ void Tvellmarkmainform::createLists()
     setCentralWidget(central);
 }
 
-// The state and reason of the current row on the left, the search's count and the sums on the
-// right; Rename and Undo tell what they did on the line under the lists.
-void Tvellmarkmainform::createStatusBar()
-{
-    statusBar()->setObjectName(u"StatusBar1"_s);
-    reason_ = new ElidedLabel(statusBar());
-    reason_->setObjectName(u"RowReason"_s);
-    statusBar()->addWidget(reason_, 1);
-    searchCount_ = new QLabel(statusBar());
-    searchCount_->setObjectName(u"SearchCount"_s);
-    searchCount_->hide();
-    statusBar()->addPermanentWidget(searchCount_);
-    stateSums_ = new QLabel(statusBar());
-    stateSums_->setObjectName(u"StateSums"_s);
-    statusBar()->addPermanentWidget(stateSums_);
-    // A long note is cut at the window's edge; the tool tip shows it whole.
-    connect(statusBar(), &QStatusBar::messageChanged, statusBar(), &QWidget::setToolTip);
-}
-
 void Tvellmarkmainform::connectCommands()
 {
     const struct
@@ -198,10 +179,8 @@ void Tvellmarkmainform::connectReports()
     connect(jobs_, &ListJobs::workChanged, this, &Tvellmarkmainform::updateCommands);
     connect(reports_, &JobReports::outcome, this, &Tvellmarkmainform::showOutcome);
     connect(reports_, &JobReports::rowsChanged, this, &Tvellmarkmainform::updateStates);
-    connect(reports_, &JobReports::rowsChecked, this, [this] {
-        counts_ = countStates(pairs_->pairs());
-        showStateSums();
-    });
+    connect(reports_, &JobReports::rowsChecked, this,
+            [this] { status_->showSums(countStates(pairs_->pairs())); });
     connect(intake_, &DropIntake::started, this, &Tvellmarkmainform::clearOutcome);
     connect(intake_, &DropIntake::outcome, this,
             [this](const QString &summary) { showOutcome(summary); });
@@ -214,20 +193,10 @@ void Tvellmarkmainform::connectReports()
         updateStates();
         updateUndo();
     });
-    connect(selection_, &QItemSelectionModel::currentChanged, this,
-            &Tvellmarkmainform::updateReason);
-    connect(selection_, &QItemSelectionModel::selectionChanged, this,
-            &Tvellmarkmainform::updateReason);
-    const auto shownRowsChanged = [this] {
-        updateReason();
-        updateHint();
-        showStateSums();
-    };
-    connect(filter_, &QAbstractItemModel::rowsInserted, this, shownRowsChanged);
-    connect(filter_, &QAbstractItemModel::rowsRemoved, this, shownRowsChanged);
-    connect(filter_, &QAbstractItemModel::layoutChanged, this, shownRowsChanged);
-    connect(filter_, &QAbstractItemModel::modelReset, this, shownRowsChanged);
-    connect(filter_, &QAbstractItemModel::dataChanged, this, &Tvellmarkmainform::updateReason);
+    connect(filter_, &QAbstractItemModel::rowsInserted, this, &Tvellmarkmainform::updateHint);
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, &Tvellmarkmainform::updateHint);
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, &Tvellmarkmainform::updateHint);
+    connect(filter_, &QAbstractItemModel::modelReset, this, &Tvellmarkmainform::updateHint);
 }
 
 quint64 Tvellmarkmainform::revision() const
@@ -317,7 +286,7 @@ void Tvellmarkmainform::rebuildProposals()
 
 QString Tvellmarkmainform::stateSums() const
 {
-    return stateSums_->text();
+    return status_->sums();
 }
 
 QString Tvellmarkmainform::outcome() const
@@ -327,53 +296,14 @@ QString Tvellmarkmainform::outcome() const
 
 QString Tvellmarkmainform::rowReason() const
 {
-    return reason_->fullText();
+    return status_->reason();
 }
 
 void Tvellmarkmainform::updateStates()
 {
+    pairs_->setComposedNames(renameSettings().compose);
     pairs_->refreshStates();
-    counts_ = countStates(pairs_->pairs());
-    showStateSums();
-}
-
-void Tvellmarkmainform::showStateSums()
-{
-    if (pairs_->count() == 0) {
-        stateSums_->clear();
-        return;
-    }
-    const QString sums = summaryText(counts_);
-    if (!filter_->isFiltered()) {
-        stateSums_->setText(sums);
-        return;
-    }
-    stateSums_->setText(
-        tr("%1; showing %2 of %3")
-            .arg(sums, groupedNumber(filter_->rowCount()), groupedNumber(pairs_->count())));
-}
-
-// What the current row will do, in words, wherever the selection moves; with several rows
-// selected, how many.
-void Tvellmarkmainform::updateReason()
-{
-    const QModelIndex current = selection_->currentIndex();
-    QString reason;
-    if (current.isValid() && current.row() < filter_->rowCount()) {
-        const int row = filter_->sourceRow(current.row());
-        reason = describeRow(pairs_->pairs(), row);
-        if (pairs_->isEdited(row))
-            reason = tr("%1 The proposal was edited by hand.").arg(reason);
-    }
-    qint64 selected = 0;
-    for (const RowRun &run : FilePairFilter::selectedRuns(selection_->selection()))
-        selected += run.count;
-    if (selected > 1) {
-        reason = tr("%1 file(s) selected. %2", nullptr, int(selected))
-                     .arg(groupedNumber(selected), reason)
-                     .trimmed();
-    }
-    reason_->setFullText(reason);
+    status_->showSums(countStates(pairs_->pairs()));
 }
 
 void Tvellmarkmainform::updateHint()

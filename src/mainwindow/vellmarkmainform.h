@@ -17,7 +17,6 @@
 
 class DropFileTarget;
 class DropIntake;
-class ElidedLabel;
 class FilePairList;
 class HintListView;
 class JobReports;
@@ -28,11 +27,11 @@ class MainMenu;
 class OutcomeBar;
 class PairListView;
 class QItemSelectionModel;
-class QLabel;
 class QListView;
 class QMenu;
 class QSplitter;
 class RenameCommands;
+class StatusLine;
 class ResultWindow;
 
 // The window the user works in: the paths on the left, their proposed names on the right. Its
@@ -134,16 +133,13 @@ private:
     std::unique_ptr<RowChecker> copyChecker() const override;
 
     void createLists();
-    void createStatusBar();
     void connectCommands();
     void connectReports();
     // Whether a Rename or an Undo holds the rows, for the commands that change them.
     void updateCommands();
-    void showStateSums();
     void showOutcome(const QString &summary, const QStringList &notDone = {},
                      const QString &title = {});
     void clearOutcome();
-    void updateReason();
     void updateHint();
     void updateUndo();
 
@@ -166,10 +162,7 @@ private:
     QString resultSummary_;
     QStringList resultLines_;
     QString resultTitle_;
-    ElidedLabel *reason_ = nullptr;
-    QLabel *searchCount_ = nullptr;
-    QLabel *stateSums_ = nullptr;
-    StateCounts counts_;
+    StatusLine *status_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;
     QString lastFolder_;

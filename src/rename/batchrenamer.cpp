@@ -6,6 +6,7 @@
 #include "check/nameclaims.h"
 #include "check/rowchecker.h"
 #include "check/unusablename.h"
+#include "fs/devicefacts.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
@@ -44,9 +45,10 @@ QByteArray absoluteFolder(QByteArrayView folder)
     return path + folder.toByteArray();
 }
 
-QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
+// The row check's key: the plan must see the same names as one that the check saw as one.
+QByteArray keyOf(bool caseInsensitive, bool composed, const QByteArray &name)
 {
-    return caseInsensitive ? foldedName(name) : name;
+    return caseInsensitive || composed ? nameKey(name, caseInsensitive, composed) : name;
 }
 
 // The exact names the folder handle dir lists, with the one folder reader.
@@ -83,6 +85,7 @@ struct RowMove
 struct PlanFolder
 {
     bool caseInsensitive = false;
+    bool composed = false; // names compared in NFC too, as the row check compared them
     std::vector<int> rows; // the rows that move, of every spelling
 };
 
@@ -103,7 +106,8 @@ int findFreeTargetsIn(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         claims.reset(folder.rows.size());
         for (const int other : folder.rows) {
             const QByteArray name = pairs.name(other).toByteArray();
-            keys.push_back(folded ? foldedName(name) : keyOf(folder.caseInsensitive, name));
+            keys.push_back(folded ? foldedName(name)
+                                  : keyOf(folder.caseInsensitive, folder.composed, name));
             claims.addListed(HashedName(keys.back()), other);
         }
         claims.finish();
@@ -116,7 +120,7 @@ int findFreeTargetsIn(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         }
         if (keys.empty())
             claim(moving, keys, false);
-        const QByteArray key = keyOf(folder.caseInsensitive, move.target);
+        const QByteArray key = keyOf(folder.caseInsensitive, folder.composed, move.target);
         move.targetFree = moving.lister(HashedName(key)) >= 0;
         if (move.targetFree)
             continue;
@@ -148,6 +152,7 @@ public:
         , grouped_(groupByFolder(pairs))
         , rowMoves_(size_t(pairs.size()))
         , planFolders_(grouped_.count())
+        , composed_(options.listings && options.listings->composed())
     {
         batch_.id = RenameJournal::newBatchId();
         batch_.time = QDateTime::currentMSecsSinceEpoch();
@@ -163,7 +168,9 @@ public:
             readFolder(f);
     }
 
-    // A folder whose names cannot be told now takes no part: its rows fail.
+    // A folder whose names cannot be told now takes no part, and a name held by a file that stays
+    // is not tried: the disk would refuse it, or, where the check compares more widely than the
+    // disk (accents in NFC), take a second spelling of it.
     void findFreeTargets()
     {
         for (PlanFolder &folder : planFolders_) {
@@ -172,11 +179,13 @@ public:
             int error = 0;
             const int handle = handles_.handle(int(&folder - planFolders_.data()), &error);
             error = handle < 0 ? error : findFreeTargetsIn(folder, rowMoves_, pairs_, handle);
-            if (error == 0)
-                continue;
             for (const int row : folder.rows) {
-                result_.outcomes[size_t(row)] = {PairOutcome::Failed, error};
-                rowMoves_[size_t(row)].folder = -1;
+                RowMove &move = rowMoves_[size_t(row)];
+                const int rowError = error != 0 ? error : move.targetFree ? 0 : EEXIST;
+                if (rowError == 0)
+                    continue;
+                result_.outcomes[size_t(row)] = {PairOutcome::Failed, rowError};
+                move.folder = -1;
             }
         }
     }
@@ -194,9 +203,11 @@ public:
             RowMove &rowMove = rowMoves_[row];
             if (rowMove.folder < 0)
                 continue;
-            const bool folds = planFolders_[size_t(rowMove.folder)].caseInsensitive;
+            const PlanFolder &folder = planFolders_[size_t(rowMove.folder)];
             JournalEntry entry = entryFor(qsizetype(row), rowMove);
-            plan_.push_back({rowMove.folder, keyOf(folds, entry.from), keyOf(folds, entry.to)});
+            plan_.push_back({rowMove.folder,
+                             keyOf(folder.caseInsensitive, folder.composed, entry.from),
+                             keyOf(folder.caseInsensitive, folder.composed, entry.to)});
             moves_.push_back({rowMove.folder, entry.from, entry.to, {}});
             pairOf_.push_back(int(row));
             batch_.entries.push_back(std::move(entry));
@@ -266,9 +277,9 @@ private:
     {
         const QByteArrayView folderPath = pairs_.folderPath(grouped_.folders[f]);
         FolderProbe probe;
-        const int openError = probe.open(folderPath);
+        const int openError = probe.open(folderPath, true, &devices_);
         batch_.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
-        if (!sortRows(f, probe.nameMax(), openError))
+        if (!sortRows(f, probe, openError))
             return;
         // The targets too: a name free at the plan is one the batch may find its own file at.
         const size_t count = movers_.size();
@@ -289,17 +300,20 @@ private:
         const FolderId id{dev_t(probe.device()), ino_t(probe.inode())};
         const int c = canonical_.value(id, int(f));
         canonical_.insert(id, c);
-        if (c == int(f))
-            planFolders_[f].caseInsensitive = probe.caseInsensitive();
+        if (c == int(f)) {
+            planFolders_[f].caseInsensitive = probe.caseInsensitive() || facts.caseInsensitive;
+            planFolders_[f].composed = composed_;
+        }
         readWitnesses(probe, count, c, int(f));
         if (c == int(f))
             handles_.add(c, folderPath.toByteArray(), probe.device(), probe.inode(),
                          probe.release());
     }
 
-    // The rows of folder f that Rename leaves as they are get their outcomes; the others are
-    // movers, their names in names_. False where none moves.
-    bool sortRows(size_t f, qsizetype nameMax, int openError)
+    // The rows of folder f that Rename leaves as they are get their outcomes, as the row check
+    // says (a name the disk refuses, a folder that cannot be changed); the others are movers,
+    // their names in names_. False where none moves.
+    bool sortRows(size_t f, const FolderProbe &probe, int openError)
     {
         names_.clear();
         movers_.clear();
@@ -307,12 +321,15 @@ private:
             const QByteArrayView name = pairs_.name(row);
             QByteArray target = pairs_.proposal(row).toByteArray();
             PairOutcome &outcome = result_.outcomes[size_t(row)];
-            if (unusableReason(name, target, nameMax) != UnusableReason::None) {
-                outcome = {PairOutcome::Unusable, EINVAL};
+            if (const UnusableReason reason = unusableReason(name, target, probe.facts());
+                reason != UnusableReason::None) {
+                outcome = {PairOutcome::Unusable, EINVAL, reason};
             } else if (name == target) {
                 outcome = {PairOutcome::Unchanged, 0};
             } else if (openError != 0) {
                 outcome = {PairOutcome::Failed, openError};
+            } else if (probe.facts().readOnly) {
+                outcome = {PairOutcome::Unusable, EROFS, UnusableReason::ReadOnlyFolder};
             } else {
                 names_.push_back(name);
                 movers_.push_back(row);
@@ -373,6 +390,8 @@ private:
     std::vector<PlanFolder> planFolders_;
     QHash<FolderId, int> canonical_;
     FolderHandles handles_;
+    DeviceFacts devices_; // what each file system allows, learnt once
+    const bool composed_; // the row check compares names in NFC, so the plan does too
     // What a folder's read needs, kept from folder to folder.
     std::vector<QByteArrayView> names_;
     std::vector<int> movers_;

@@ -20,11 +20,12 @@ struct PairOutcome
     {
         Renamed,
         Unchanged, // the proposal is the file's name already
-        Unusable,  // not carried out: see unusableReason
+        Unusable,  // not carried out: see reason
         Failed     // the move failed; error says why
     };
     Kind kind = Failed;
     int error = 0;
+    UnusableReason reason = UnusableReason::None; // why it is unusable, as the row check says
 };
 
 struct BatchResult

@@ -42,8 +42,7 @@ public:
             return;
         }
         readable_ = true;
-        names_ = std::make_unique<FolderNames>(
-            folder, FolderNames::Facts{probe.caseInsensitive(), probe.nameMax()});
+        names_ = std::make_unique<FolderNames>(folder, probe.facts());
         const FolderRead read =
             names_->readFrom(dir, false, [&](QByteArrayView name, quint64, quint8) {
                 if (name.startsWith(ours))

@@ -177,6 +177,7 @@ struct ParallelScan::Shared
     Describe describe;
     bool keepNames = false;
     bool checkRows = false;
+    bool composedChecks = false;
     KeptNames keptNames;
 
     std::atomic<bool> stop{false};
@@ -197,6 +198,7 @@ void ParallelScan::Shared::work(size_t worker)
         FolderListing listing;
         listing.setKeepNames(keepNames);
         FolderChecker checker;
+        checker.setComposed(composedChecks);
         lock.lock();
         workOn(listing, checker, arenas[worker], lock);
     } catch (...) {
@@ -548,7 +550,8 @@ ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int thre
     shared.onEnded = std::move(ended);
     shared.describe = std::move(describe);
     shared.keepNames = keep != Keep::Paths;
-    shared.checkRows = keep == Keep::NamesAndChecks;
+    shared.checkRows = keep == Keep::NamesAndChecks || keep == Keep::NamesAndComposedChecks;
+    shared.composedChecks = keep == Keep::NamesAndComposedChecks;
     QByteArray path(folder.data(), folder.size());
     if (!path.isEmpty() && !path.endsWith('/'))
         path.append('/');

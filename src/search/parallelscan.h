@@ -49,6 +49,7 @@ public:
         Paths,
         Names,          // every name of each folder with files found, for the row check
         NamesAndChecks, // also the row checks of those files, a description being the proposal
+        NamesAndComposedChecks, // the same, comparing names in NFC too (RowChecker::setComposed)
     };
 
     // Starts at once on the threads the system lets start (none: on the caller's, before this
