@@ -1,5 +1,7 @@
 #include "mainwindow/filepairlist.h"
 
+#include "check/destinations.h"
+#include "check/folderlistings.h"
 #include "check/rowchecker.h"
 #include "fs/nativepath.h"
 #include "mainwindow/stateicons.h"
@@ -229,6 +231,11 @@ void FilePairList::setComposedNames(bool composed)
     checker_->setComposed(composed);
 }
 
+void FilePairList::setDestinations(const Destinations &where)
+{
+    checker_->setDestinations(where);
+}
+
 FolderListings *FilePairList::folderListings()
 {
     return &checker_->listings();
@@ -238,7 +245,11 @@ void FilePairList::emitStatesChanged()
 {
     if (pairs_.isEmpty())
         return;
-    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn), stateRoles);
+    // Across folders, the check gives companions the proposals of their folders' music files.
+    static const QList<int> stateAndTextRoles = stateRoles + QList<int>{Qt::DisplayRole, Qt::EditRole};
+    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
+                       checker_->listings().destinations().organize ? stateAndTextRoles
+                                                                     : stateRoles);
 }
 
 int FilePairList::nextProblem(int row, bool backwards) const

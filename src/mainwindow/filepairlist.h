@@ -17,6 +17,7 @@
 #include <vector>
 
 class FolderListings;
+struct Destinations;
 class RowChecker;
 
 // The file pairs behind both lists, paths in column 0 and proposals in column 1, so the two sides
@@ -69,6 +70,8 @@ public:
     void refreshStates();
     // Whether the checks compare names in NFC too (the rules compose names).
     void setComposedNames(bool composed);
+    // Where proposals that hold "/" lead (Move into Folders).
+    void setDestinations(const Destinations &where);
     // What the checks keep of the list's folders between two checks.
     FolderListings *folderListings();
     RowState state(int row) const { return pairs_.state(row); }

@@ -1,5 +1,6 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "check/destinations.h"
 #include "check/rowchecker.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
@@ -301,7 +302,10 @@ QString Tvellmarkmainform::rowReason() const
 
 void Tvellmarkmainform::updateStates()
 {
-    pairs_->setComposedNames(renameSettings().compose);
+    const RenameSettings &rules = renameSettings();
+    pairs_->setComposedNames(rules.compose);
+    pairs_->setDestinations(
+        Destinations::of(rules.organize, rules.organizeroot, rules.pruneempty));
     pairs_->refreshStates();
     status_->showSums(countStates(pairs_->pairs()));
 }

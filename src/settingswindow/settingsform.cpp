@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +80,7 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     resize(222, 565);
     createDesignedControls(designed);
     createOptionControls(designed);
+    createOrganizeControls(designed);
     setTabOrderAsShown();
     describeRules();
     placeControls(designed);
@@ -213,6 +216,73 @@ void Tsettingsform::createOptionControls(const RenameSettings &designed)
     enableEveryWord();
 }
 
+void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
+{
+    namespace Keys = RenameSettingsKeys;
+    // Below the name options in the second column; their keys follow the name options'.
+    organize_ = createOption(
+        Keys::organize, tr("Move into &Folders"),
+        tr("With Name from Tags, each \"/\" of the tag pattern names a folder: "
+           "%artist%/%album%/%track% - %title% puts every file into a folder of its artist and "
+           "one of its album below the music folder, made where missing. Files never leave their "
+           "disk; Undo Rename puts them back and removes the folders it made."),
+        this);
+    organize_->setGeometry(16, 248, kColumnTwoWidth, 17);
+    organizeroot_ = createEdit(Keys::organizeroot.toString(), tr("Music Folder:"),
+                               designed.organizeroot, 288, this);
+    organizeroot_->edit()->setToolTip(
+        tr("The folder below which the pattern's folders are made, for example ~/Music. Left "
+           "empty, they are made below each file's own folder."));
+    chooseRoot_ = new QPushButton(tr("..."), this);
+    chooseRoot_->setObjectName(u"chooseMusicFolder"_s);
+    chooseRoot_->setToolTip(tr("Choose the music folder"));
+    chooseRoot_->setAccessibleName(tr("Choose the music folder"));
+    chooseRoot_->setAutoDefault(false);
+    connect(chooseRoot_, &QPushButton::clicked, this, &Tsettingsform::chooseMusicFolder);
+    companions_ = createEdit(Keys::companions.toString(), tr("Take Along:"), designed.companions,
+                             336, this);
+    companions_->setEditGeometry(16, 336, kColumnTwoWidth, 24);
+    companions_->edit()->setToolTip(
+        tr("Masks of the files that go along with an album, separated by \";\" (covers, cue "
+           "sheets, rip logs): where all music files of a folder go into one folder, these files "
+           "of that folder go there too; otherwise they stay where they are."));
+    pruneempty_ = createOption(
+        Keys::pruneempty, tr("&Remove Emptied Folders"),
+        tr("Removes the folders that Rename leaves empty when it moves files out of them; Undo "
+           "Rename makes them again."),
+        this);
+    pruneempty_->setGeometry(16, 368, kColumnTwoWidth, 17);
+    organize_->setChecked(designed.organize);
+    pruneempty_->setChecked(designed.pruneempty);
+    connect(organize_, &QCheckBox::toggled, this, &Tsettingsform::enableOrganizing);
+    chooseFolder_ = [](QWidget *parent, const QString &start) {
+        return QFileDialog::getExistingDirectory(parent, tr("Select Dir"), start,
+                                                 QFileDialog::ShowDirsOnly |
+                                                     QFileDialog::ReadOnly);
+    };
+    enableOrganizing();
+}
+
+// Kept as they are while the option is off, so they are there again when it is on.
+void Tsettingsform::enableOrganizing()
+{
+    const bool on = organize_->isChecked();
+    for (QWidget *control : {static_cast<QWidget *>(organizeroot_),
+                             static_cast<QWidget *>(chooseRoot_), static_cast<QWidget *>(companions_),
+                             static_cast<QWidget *>(pruneempty_)})
+        control->setEnabled(on);
+}
+
+void Tsettingsform::chooseMusicFolder()
+{
+    QString start = organizeroot_->text();
+    if (start == u"~"_s || start.startsWith(u"~/"_s))
+        start = QDir::homePath() + start.sliced(1);
+    const QString folder = chooseFolder_(this, start.isEmpty() ? QDir::homePath() : start);
+    if (!folder.isEmpty())
+        organizeroot_->setText(QDir::toNativeSeparators(folder));
+}
+
 void Tsettingsform::setTabOrderAsShown()
 {
     QList<QWidget *> tabOrder{delnumbers_};
@@ -220,7 +290,8 @@ void Tsettingsform::setTabOrderAsShown()
         tabOrder << choice_->button(i);
     tabOrder << everyword_ << spaces_ << Button1_ << extensions_ << ersetze_ << durch_ << regex_
              << tagnames_ << tagpattern_ << worddashes_ << stemtrim_ << portable_ << ascii_
-             << compose_;
+             << compose_ << organize_ << organizeroot_ << chooseRoot_ << companions_
+             << pruneempty_;
     // Between the edits themselves: Qt 6.4 misplaces a compound widget moved by its proxy.
     const auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -275,6 +346,13 @@ void Tsettingsform::placeControls(const RenameSettings &designed)
     placement_->add(tagnames_, tagnames_->geometry(), 1);
     placement_->add(tagpattern_, tagpattern_->edit()->geometry().translated(tagpattern_->pos()), 1);
     placement_->add(nameOptions_, nameOptions_->geometry(), 1);
+    placement_->add(organize_, organize_->geometry(), 1);
+    placement_->add(organizeroot_,
+                    organizeroot_->edit()->geometry().translated(organizeroot_->pos()), 1);
+    placement_->addBeside(chooseRoot_, 30);
+    placement_->add(companions_, companions_->edit()->geometry().translated(companions_->pos()),
+                    1);
+    placement_->add(pruneempty_, pruneempty_->geometry(), 1);
     placement_->apply();
 }
 
@@ -316,6 +394,10 @@ void Tsettingsform::applySettings()
     settings_.ascii = ascii_->isChecked();
     settings_.compose = compose_->isChecked();
     settings_.everyword = everyword_->isChecked();
+    settings_.organize = organize_->isChecked();
+    settings_.organizeroot = organizeroot_->text();
+    settings_.companions = companions_->text();
+    settings_.pruneempty = pruneempty_->isChecked();
 }
 
 // Kept as checked while another mode is chosen, so it is there again with Title Case.

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DesignedPlacement;
@@ -27,6 +28,10 @@ public:
     ~Tsettingsform() override;
 
     const RenameSettings &renameSettings() const { return settings_; }
+
+    // Asks for the music folder; tests hand in one that answers at once. Empty: cancelled.
+    using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
     // Restores the controls from the settings file and applies them. Throws IniFileError when
     // the file cannot be read; the controls' values are applied all the same.
@@ -54,6 +59,7 @@ private:
     // options added later.
     void createDesignedControls(const RenameSettings &designed);
     void createOptionControls(const RenameSettings &designed);
+    void createOrganizeControls(const RenameSettings &designed);
     void setTabOrderAsShown();
     // The tool tips that say what each step of the rules does and when.
     void describeRules();
@@ -62,6 +68,8 @@ private:
     void showPatternError();
     void colourPatternError();
     void enableEveryWord();
+    void enableOrganizing();
+    void chooseMusicFolder();
 
     RenameSettings settings_;
     bool programEnding_ = false;
@@ -84,5 +92,11 @@ private:
     QCheckBox *ascii_;
     QCheckBox *compose_;
     QCheckBox *everyword_;
+    QCheckBox *organize_;
+    LabeledEdit *organizeroot_;
+    QPushButton *chooseRoot_;
+    LabeledEdit *companions_;
+    QCheckBox *pruneempty_;
+    FolderChooser chooseFolder_;
     std::unique_ptr<DesignedPlacement> placement_;
 };
