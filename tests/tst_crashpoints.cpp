@@ -523,6 +523,10 @@ void TestCrashPoints::stoppedRounds_data()
     // the plan took the link's new name for one the batch would free, and Undo then took it away.
     QTest::newRow("a second name held by a file that stays")
         << int(Full) << u"a c=a A : a>c c>A"_s << false << 2 << 0 << false;
+    // Three names of one file swap two of them and move the third, stopped before the end record:
+    // Undo gave the third old name the swapped name c, and took away A.
+    QTest::newRow("three names of one file, two swapped")
+        << int(Full) << u"a c=a d=a : d>c d>A a>c c>a"_s << false << 8 << 0 << false;
 }
 
 void TestCrashPoints::stoppedRounds()
