@@ -1,19 +1,7 @@
 #!/bin/bash
-# Runs every measurement and prints one line per figure, "name: value", in a fixed order; then
-# the absolute medians behind the ratios, then which figures miss their bounds.
-#
-#   bench/run.sh BUILD_DIR TREE_CACHE
-#
-# BUILD_DIR is a release build with VELLMARK_BUILD_BENCH=ON; TREE_CACHE is where the generated
-# tree is kept between runs (made anew when missing or when the generator's version changes).
-# BENCH_RUNS (default 7, at least 5) sets the runs per figure; every figure is their median.
-# Ratios pair the two contenders run by run, alternating which goes first, on a warm cache.
-# The figures of the tree of about a million files (kept beside the other, made once) take
-# BENCH_LARGE_RUNS runs each (default 3: a run there takes seconds, and the spread is small
-# next to the bounds); BENCH_LARGE=0 skips them where disk or time is short, printing them as
-# n/a.
-# Exits 1 when a measured figure misses its bound; figures the program cannot give yet are
-# listed as pending and do not fail the run.
+# Runs every measurement and prints "name: value" per figure, the medians behind the ratios and
+# the figures that miss their bounds (exit 1).   bench/run.sh BUILD_DIR TREE_CACHE
+# The variables it takes (BENCH_RUNS, BENCH_LARGE, BENCH_LARGE_RUNS) are in bench/README.md.
 
 set -euo pipefail
 export LC_ALL=C

@@ -1,36 +1,5 @@
-// The program-side figures, taken on the real main window on the offscreen platform, one
-// measurement per run so every run starts from a fresh process:
-//
-//   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs (the rows made into the list's
-//                                         own storage one by one, as the search's workers do)
-//   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files, join_ms (from the
-//                                         search's end until both lists show every row, painted),
-//                                         peak_mb (the window's peak with the tree listed),
-//                                         processor time and page faults of the search and the join
-//   vellmark_bench_window addfolder-tags TREE  addfolder_tags_ms, addfolder_tags_files,
-//                                              addfolder_tags_named (names made from tags)
-//   vellmark_bench_window rename DIR      rename_ms, rename_renamed
-//   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
-//   vellmark_bench_window undo DIR        undo_ms, undo_restored (Undo of a Rename of DIR)
-//   vellmark_bench_window preview TREE    preview_ms_per_100k (states of 100,000 pairs, warm)
-//   vellmark_bench_window states1m TREE   states_ms_per_1m (states of 1,000,000 pairs, warm)
-//   vellmark_bench_window uigap TREE      ui_gap_ms, uigap_files
-//   vellmark_bench_window filter TREE     filter_ms_per_100k (All Files to Problems Only and back)
-//   vellmark_bench_window deleteselected TREE  delete_selected_ms_per_100k (Ctrl+A, Delete)
-//   vellmark_bench_window live TREE       live_ms_per_100k (from a key typed into the settings
-//                                         window's search field to every proposal of 100,000
-//                                         rows shown with its state, painted)
-//   vellmark_bench_window live1m TREE     live_ms_1m (the same for 1,000,000 rows)
-//   vellmark_bench_window livegap TREE    live_gap_ms_1m (the window's longest gap while a word
-//                                         is typed into that field with 1,000,000 rows listed,
-//                                         until the list shows it)
-//
-// BENCH_SEARCH_THREADS sets the worker threads of Add Folder's search (the program's own
-// choice when unset), for finding how many reads in flight pay.
-//
-// A figure the program cannot give yet is printed as "name: n/a (needs ...)" with exit status 0.
-// Run it with HOME and the XDG folders pointing into the build tree: it starts up like the
-// program, settings file and registry entry included.
+// The program's own figures on the real main window (offscreen), one measurement per run from a
+// fresh process started like the program; the modes are in bench/README.md.
 
 #include "benchfixtures.h"
 #include "treewalk.h"
@@ -158,11 +127,9 @@ std::vector<FilePair> pairsOf(const std::vector<std::string> &paths, const Renam
     return pairs;
 }
 
-// Growth of the peak resident memory from the empty list to kPairs pairs of the tree's paths,
-// both lists laid out and painted: what the list keeps per row. The paths are read before the
-// first reading, as the file system holds them before Add Folder; the rows are made one by one
-// into the list's own storage, as the search's workers make them, so no second copy of the rows
-// counts. The peak of Add Folder itself, search included, is peak_mb.
+// What the list keeps per row: the growth of the peak from the empty list to kPairs pairs, both
+// lists painted, the rows made one by one into the list's storage as the workers make them (the
+// paths read beforehand, so only the rows count; Add Folder's own peak is peak_mb).
 int measureRss(Tvellmarkmainform &form, const char *tree)
 {
     TreeWalk walk;
@@ -421,12 +388,9 @@ int measureRename(Tvellmarkmainform &form, const char *folder)
     return 0;
 }
 
-// From Cancel File Search to the scan's return: Cancel is given a short while into a scan of the
-// tree, and the scan has returned when the caption leaves "Search Files ...". The time counts
-// from the moment Cancel was given, as a key press would be, so waiting for the scan to let the
-// event loop run is part of it; cancel_command_ms counts from the moment the command ran inside
-// that event processing instead. When the scan ends before Cancel is due, the run is repeated
-// with Cancel given sooner.
+// From Cancel File Search, given a short while into a scan, until the caption leaves "Search
+// Files ...", counted from when Cancel was given, as a key press would be (cancel_command_ms: from
+// when the command ran); a scan that ends first is run again with Cancel sooner.
 int measureCancel(Tvellmarkmainform &form, const char *tree)
 {
     const QString searching = u"Search Files ..."_s;

@@ -110,6 +110,18 @@
         <source>A list holds at most %1 folders: the search stopped at %2, whose files and those of the folders after it are not listed.</source>
         <translation>Eine Liste fasst höchstens %1 Ordner: Die Suche hat bei %2 aufgehört; dessen Dateien und die der Ordner danach sind nicht aufgeführt.</translation>
     </message>
+    <message>
+        <source>the disk does not allow this name</source>
+        <translation>der Datenträger erlaubt diesen Namen nicht</translation>
+    </message>
+    <message>
+        <source>the name is longer than the disk allows</source>
+        <translation>der Name ist länger, als der Datenträger erlaubt</translation>
+    </message>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>der Ordner ist schreibgeschützt</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1098,6 +1110,46 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Unusable: the folder could not be read; Rename leaves this file as it is.</source>
         <translation>Unbrauchbar: Der Ordner konnte nicht gelesen werden; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: FAT- und exFAT-Datenträger erlauben in einem Namen keine Steuerzeichen; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: FAT- und exFAT-Datenträger erlauben in einem Namen kein %1; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: NTFS-Datenträger erlauben in einem Namen keine Steuerzeichen; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: NTFS-Datenträger erlauben in einem Namen kein %1; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: SMB-Freigaben erlauben in einem Namen keine Steuerzeichen; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: SMB-Freigaben erlauben in einem Namen kein %1; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: FAT- und exFAT-Datenträger erlauben keinen Namen, der auf einen Punkt oder ein Leerzeichen endet; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: NTFS-Datenträger erlauben keinen Namen, der auf einen Punkt oder ein Leerzeichen endet; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: SMB-Freigaben erlauben keinen Namen, der auf einen Punkt oder ein Leerzeichen endet; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: the folder is read-only (a read-only disk, or you may not change it); Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Ordner ist schreibgeschützt (ein schreibgeschützter Datenträger, oder Sie dürfen ihn nicht ändern); Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,18 @@
         <source>The journal could not note the Undo (%1).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the disk does not allow this name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name is longer than the disk allows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the folder is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1092,6 +1104,46 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>%1: %2 to rename, %3 unchanged, %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: the folder is read-only (a read-only disk, or you may not change it); Rename leaves this file as it is.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

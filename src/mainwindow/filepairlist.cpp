@@ -224,6 +224,11 @@ void FilePairList::refreshStates()
     emitStatesChanged();
 }
 
+void FilePairList::setComposedNames(bool composed)
+{
+    checker_->setComposed(composed);
+}
+
 FolderListings *FilePairList::folderListings()
 {
     return &checker_->listings();

@@ -67,6 +67,8 @@ public:
 
     // Works out every row's state anew, reading the disk.
     void refreshStates();
+    // Whether the checks compare names in NFC too (the rules compose names).
+    void setComposedNames(bool composed);
     // What the checks keep of the list's folders between two checks.
     FolderListings *folderListings();
     RowState state(int row) const { return pairs_.state(row); }

@@ -347,6 +347,7 @@ QString Tvellmarkmainform::rowReason() const
 
 void Tvellmarkmainform::updateStates()
 {
+    pairs_->setComposedNames(renameSettings().compose);
     pairs_->refreshStates();
     status_->showSums(countStates(pairs_->pairs()));
 }

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# The translations hold every text of the sources, and no text the sources no longer have. German
-# translates every one; English gives the forms of every text with a count, and may leave other
-# texts empty, where the text of the sources stands. Run `make translations` after changing a
-# text, then translate what is new.
-#
 # Usage: check_translations.sh LUPDATE SOURCES TRANSLATIONS WORK
+# The translations hold exactly the sources' texts: German translates all, English the counted
+# forms and may leave the others empty, where the sources' text stands. After changing a text,
+# `make translations`, then translate what is new.
 set -euo pipefail
 lupdate=${1:?usage: check_translations.sh LUPDATE SOURCES TRANSLATIONS WORK}
 sources=${2:?}
