@@ -112,6 +112,10 @@ public:
     // Appends other's rows, states included; rows of other that name rows name them here.
     void append(PairStore &&other);
     void setProposal(qsizetype row, QStringView proposal);
+    // For proposals made anew on several threads: each thread writes its own rows only, their
+    // bytes in an arena of its own (storeProposal), which adoptArenas() then makes the store's.
+    PairRow &rowForWriting(qsizetype row) { return rows_[row]; }
+    void adoptArenas(std::vector<ByteArena> arenas);
     // Removes the runs, ascending and apart.
     void removeRuns(const std::vector<RowRun> &runs);
     void clear();
