@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -443,9 +444,9 @@ private:
         }
     }
 
-    // The entries of one file (same inode): an entry that has one name to choose from chooses
-    // first, then each its old name, its new one, a temporary one, in that order. A name the
-    // batch made that is left over is taken away again.
+    // The entries of one file (same inode): each old name of it gets one of the names that hold
+    // the file (its old name, its new one, a temporary one), as many of them as can be. A name
+    // the batch made that is left over is taken away again.
     void shareNamesOf(std::span<const std::pair<quint64, size_t>> file)
     {
         // The file's entries by their old names: a file listed twice is one of them.
@@ -464,8 +465,12 @@ private:
             return;
         QByteArrayList made; // names the batch may have made that hold the file
         const std::vector<QByteArrayList> choices = choicesOf(names, made);
+        std::vector<bool> holdsOwn(names.size());
+        for (size_t n = 0; n < names.size(); ++n)
+            holdsOwn[n] =
+                !choices[n].isEmpty() && choices[n].front() == entry(names[n].front()).from;
         QSet<QByteArray> taken;
-        const std::vector<QByteArray> given = chooseNames(choices, taken);
+        const std::vector<QByteArray> given = chooseNames(choices, holdsOwn, taken);
         for (size_t n = 0; n < names.size(); ++n) {
             for (const size_t i : names[n])
                 giveName(i, given[n]);
@@ -508,35 +513,53 @@ private:
         return choices;
     }
 
-    // Round by round, the old name with the fewest choices left takes its first free one; an
-    // empty name where none is left.
+    // Each old name gets one of its choices, no two the same, as many as can be: one that holds
+    // the file keeps it unless another has no other way back; the rest take a free choice, or one
+    // that another can give up for a choice of its own. An empty name where none is left.
     static std::vector<QByteArray> chooseNames(const std::vector<QByteArrayList> &choices,
+                                               const std::vector<bool> &holdsOwn,
                                                QSet<QByteArray> &taken)
     {
         std::vector<QByteArray> given(choices.size());
-        for (size_t round = 0; round < choices.size(); ++round) {
-            size_t best = choices.size();
-            qsizetype fewest = 0;
-            for (size_t n = 0; n < choices.size(); ++n) {
-                if (!given[n].isNull())
-                    continue;
-                const qsizetype left =
-                    std::count_if(choices[n].begin(), choices[n].end(),
-                                  [&](const QByteArray &c) { return !taken.contains(c); });
-                if (best == choices.size() || left < fewest) {
-                    best = n;
-                    fewest = left;
-                }
-            }
-            given[best] = QByteArray(""); // chosen, even if nothing is left
-            for (const QByteArray &choice : choices[best]) {
-                if (!taken.contains(choice)) {
-                    given[best] = choice;
-                    taken.insert(choice);
-                    break;
-                }
+        QHash<QByteArray, size_t> owner;
+        for (size_t n = 0; n < choices.size(); ++n) {
+            if (holdsOwn[n] && !owner.contains(choices[n].front())) {
+                given[n] = choices[n].front();
+                owner.insert(given[n], n);
             }
         }
+        QSet<QByteArray> seen;
+        // Whether old name n gets a choice, moving others along on the way.
+        const std::function<bool(size_t)> place = [&](size_t n) {
+            for (const QByteArray &choice : choices[n]) {
+                if (!owner.contains(choice)) {
+                    given[n] = choice;
+                    owner.insert(choice, n);
+                    return true;
+                }
+            }
+            for (const QByteArray &choice : choices[n]) {
+                if (seen.contains(choice))
+                    continue;
+                seen.insert(choice);
+                const size_t other = owner.value(choice);
+                if (place(other)) {
+                    given[n] = choice;
+                    owner.insert(choice, n);
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (size_t n = 0; n < choices.size(); ++n) {
+            if (!given[n].isNull())
+                continue;
+            seen.clear();
+            if (!place(n))
+                given[n] = QByteArray(""); // chosen, even if nothing is left
+        }
+        for (auto it = owner.cbegin(); it != owner.cend(); ++it)
+            taken.insert(it.key());
         return given;
     }
 

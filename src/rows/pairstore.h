@@ -118,6 +118,10 @@ public:
     void setProposal(qsizetype row, QStringView proposal);
     // The proposal as bytes, kept as they are (a name that is not UTF-8 stays so).
     void setProposalBytes(qsizetype row, QByteArrayView proposal);
+    // For proposals made anew on several threads: each thread writes its own rows only, their
+    // bytes in an arena of its own (storeProposal), which adoptArenas() then makes the store's.
+    PairRow &rowForWriting(qsizetype row) { return rows_[row]; }
+    void adoptArenas(std::vector<ByteArena> arenas);
     // Removes the runs, ascending and apart.
     void removeRuns(const std::vector<RowRun> &runs);
     void clear();

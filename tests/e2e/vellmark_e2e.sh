@@ -103,7 +103,7 @@ program=$(readlink -f "$program")
     fail "$(dirname "$program")/usethis.ini exists and would redirect the settings; remove it"
 
 mkdir -p "$out"
-rm -f "$out"/{mainwindow,manual,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline}.png \
+rm -f "$out"/{mainwindow,manual,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline,live,live-before}.png \
     "$out"/{tagsettings,tags,tagsrenamed}.png "$out"/{vellmark,xvfb}.log
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
 home=$work/home
@@ -242,11 +242,12 @@ wait_until "settings window \"Settings\"" window_shown Settings
 settings=$found_window
 focus_window "$settings"
 
-step "choosing \"First Charakter Big\" and the replacement texts"
-# A fresh window starts on "Delete Numbers". Tab reaches the case group on its first button;
-# the arrows move through the group and Space chooses. Further on: "Replace this chars by
-# Spaces", OK, "File Extensions:", "Ersetze" and "Durch:". Tab selects an edit's whole text.
-xdotool key Tab Down Down Down space
+step "choosing \"Capital at the start of each word\" and the replacement texts"
+# The window opens on the first button of the case group, the first stop of the tab order; the
+# arrows move through the group and Space chooses. Further on ("Capitalise small words too" is
+# off but for Title Case): "Remove Digits", "Characters to turn into spaces:", "File
+# Extensions:", "Search for:" and "Replace with:". Tab selects an edit's whole text.
+xdotool key Down Down Down space
 xdotool key Tab Tab Tab Tab ctrl+a
 xdotool type --delay 30 'feat.'
 xdotool key Tab ctrl+a
@@ -315,6 +316,35 @@ wait_caption_changes 3 "$captions_before"
 lists_shown() { (($(dark_pixels "$1") > empty_dark + 1000)); }
 screenshot "$main" "$out/mainwindow.png" lists_shown
 log "screenshot: $out/mainwindow.png"
+
+# --- the settings shown in the list before OK ---------------------------------------------------
+
+step "typing into the search field (Alt+E, S, then Alt+F): the right list changes before OK"
+focus_window "$main"
+xdotool key alt+e s
+wait_until "settings window \"Settings\"" window_shown Settings
+settings=$found_window
+live_before=$work/live-before.xwd
+screenshot "$main" "$out/live-before.png"
+cp "$work/shot-current.xwd" "$live_before"
+saved_before=$(cat "$settings_file")
+focus_window "$settings"
+# "feat._guest" for "feat.": "nova_feat._guest.wma" proposes "Nova Ft.wma" from now on.
+xdotool key alt+f End
+xdotool type --delay 30 '_guest'
+list_changed() {
+    xwd -silent -id "$main" -out "$work/live-now.xwd" && ! cmp -s "$live_before" "$work/live-now.xwd"
+}
+wait_until "the right list to show the typed search text" list_changed
+screenshot "$main" "$out/live.png"
+log "screenshot of the list while typing: $out/live.png"
+[[ $(cat "$settings_file") == "$saved_before" ]] || fail "the settings were saved before OK"
+
+step "taking the change back (Escape)"
+xdotool key Escape
+wait_until "settings window to close" window_gone Settings
+[[ $(cat "$settings_file") == "$saved_before" ]] || fail "Cancel changed the settings file"
+# What Rename does next shows that the list is back to "feat.".
 
 # --- Rename ------------------------------------------------------------------------------------
 
