@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <memory>
@@ -103,15 +104,19 @@ const NameOption kNameOptions[] = {
     {"everyword", &RenameSettings::everyword, "Capitalise s&mall words too"},
 };
 
-const RenameSettings kDesigned{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
-                               u"_@§$%&{[]}~*#;<>"_s,
-                               false,
-                               -1,
-                               QString(),
-                               QString(),
-                               false,
-                               u"%artist% - %title%"_s,
-                               false};
+const RenameSettings kDesigned = [] {
+    RenameSettings designed{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
+                            u"_@§$%&{[]}~*#;<>"_s,
+                            false,
+                            -1,
+                            QString(),
+                            QString(),
+                            false,
+                            u"%artist% - %title%"_s,
+                            false};
+    designed.companions = u"cover.*;folder.*;front.*;*.cue;*.log;"_s;
+    return designed;
+}();
 
 } // namespace
 
@@ -284,11 +289,13 @@ void TestSettingsForm::tabOrder()
     Program program;
     // The radio group is one stop: its first button while none is checked.
     QList<QWidget *> expected{program.choice()->button(0)};
-    for (const QString &name :
-         {u"everyword"_s, u"delnumbers"_s, u"spaces"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s,
-          u"regex"_s, u"tagnames"_s, u"tagpattern"_s, u"worddashes"_s, u"stemtrim"_s, u"portable"_s,
-          u"ascii"_s, u"compose"_s, u"organize"_s, u"organizeroot"_s, u"chooseMusicFolder"_s,
-          u"companions"_s, u"pruneempty"_s, u"Button1"_s, u"Button2"_s}) {
+    for (const QString &name : {u"everyword"_s,    u"delnumbers"_s,        u"spaces"_s,
+                                u"extensions"_s,   u"ersetze"_s,           u"durch"_s,
+                                u"regex"_s,        u"tagnames"_s,          u"tagpattern"_s,
+                                u"worddashes"_s,   u"stemtrim"_s,          u"portable"_s,
+                                u"ascii"_s,        u"compose"_s,           u"organize"_s,
+                                u"organizeroot"_s, u"chooseMusicFolder"_s, u"companions"_s,
+                                u"pruneempty"_s,   u"Button1"_s,           u"Button2"_s}) {
         QWidget *widget = program.settings.findChild<QWidget *>(name);
         expected << (widget->focusProxy() ? widget->focusProxy() : widget);
     }
@@ -838,7 +845,7 @@ void TestSettingsForm::organizeControls()
         Tsettingsform &form = program.settings;
         auto *organize = form.findChild<QCheckBox *>(u"organize"_s);
         auto *prune = form.findChild<QCheckBox *>(u"pruneempty"_s);
-        auto *choose = form.findChild<QPushButton *>(u"chooseMusicFolder"_s);
+        auto *choose = form.findChild<QToolButton *>(u"chooseMusicFolder"_s);
         QCOMPARE(organize->text(), u"Move into &Folders"_s);
         QCOMPARE(prune->text(), u"&Remove Emptied Folders"_s);
         QCOMPARE(program.edit(u"organizeroot"_s)->label()->text(), u"Music Folder:"_s);
@@ -850,10 +857,9 @@ void TestSettingsForm::organizeControls()
                                  static_cast<QWidget *>(program.edit(u"companions"_s)),
                                  static_cast<QWidget *>(prune), static_cast<QWidget *>(choose)})
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-        for (QWidget *control :
-             {static_cast<QWidget *>(organize), static_cast<QWidget *>(prune),
-              static_cast<QWidget *>(program.edit(u"organizeroot"_s)->edit()),
-              static_cast<QWidget *>(program.edit(u"companions"_s)->edit())})
+        for (QWidget *control : {static_cast<QWidget *>(organize), static_cast<QWidget *>(prune),
+                                 static_cast<QWidget *>(program.edit(u"organizeroot"_s)->edit()),
+                                 static_cast<QWidget *>(program.edit(u"companions"_s)->edit())})
             QVERIFY2(control->toolTip().size() > 40, qPrintable(control->objectName()));
         // The chooser button stands beside the music folder's edit, inside the window.
         LabeledEdit *root = program.edit(u"organizeroot"_s);
@@ -897,7 +903,7 @@ void TestSettingsForm::organizeControls()
         startedAt = start;
         return QString();
     });
-    program.settings.findChild<QPushButton *>(u"chooseMusicFolder"_s)->click();
+    program.settings.findChild<QToolButton *>(u"chooseMusicFolder"_s)->click();
     QCOMPARE(startedAt, QDir::homePath() + u"/Music"_s);
     QCOMPARE(program.edit(u"organizeroot"_s)->text(), u"~/Music"_s);
 }

@@ -32,13 +32,13 @@ struct Slot
 // Where one row's file would go.
 struct Place
 {
-    int source = -1;         // its folder's slot
-    int sourceAsk = -1;      // its name among the names asked there
-    int target = -1;         // the slot its proposal leads to
+    int source = -1;    // its folder's slot
+    int sourceAsk = -1; // its name among the names asked there
+    int target = -1;    // the slot its proposal leads to
     int targetAsk = -1;
-    QByteArrayView name;     // the new name there
-    bool crosses = false;    // it leaves its folder
-    int destination = -1;    // the folder it goes into, where it crosses
+    QByteArrayView name;  // the new name there
+    bool crosses = false; // it leaves its folder
+    int destination = -1; // the folder it goes into, where it crosses
     UnusableReason reason = UnusableReason::None;
 };
 
@@ -132,7 +132,7 @@ private:
     {
         for (size_t f = 0; f < grouped_.count(); ++f) {
             const std::span<const int> rows = grouped_.rowsOf(f);
-            int into = -1;  // the destination of the music files so far
+            int into = -1;   // the destination of the music files so far
             int leader = -1; // the music row whose folders the companions take
             bool split = false;
             bool anyLeaves = false;
@@ -144,8 +144,7 @@ private:
                 const Place &at = places_[size_t(row)];
                 const bool leaves = at.crosses && at.reason == UnusableReason::None;
                 anyLeaves = anyLeaves || leaves;
-                const int destination =
-                    leaves ? destinations_.folder(at.destination).same : -1;
+                const int destination = leaves ? destinations_.folder(at.destination).same : -1;
                 if (leader < 0) {
                     leader = row;
                     into = destination;
@@ -160,7 +159,8 @@ private:
                 const bool follow = anyMusic && !split && into >= 0 && !heldBack_.contains(f);
                 if (follow) {
                     const ProposalParts parts = splitProposal(pairs_.proposal(leader));
-                    pairs_.setProposalBytes(row, parts.folders.toByteArray().append('/').append(name));
+                    pairs_.setProposalBytes(row,
+                                            parts.folders.toByteArray().append('/').append(name));
                 } else {
                     pairs_.setProposalBytes(row, name);
                 }
@@ -259,9 +259,8 @@ private:
         for (qsizetype row = 0; row < pairs_.size(); ++row) {
             Place &at = places_[size_t(row)];
             at.sourceAsk = ask(slots_[size_t(at.source)], pairs_.name(row));
-            at.targetAsk = at.reason == UnusableReason::None
-                               ? ask(slots_[size_t(at.target)], at.name)
-                               : -1;
+            at.targetAsk =
+                at.reason == UnusableReason::None ? ask(slots_[size_t(at.target)], at.name) : -1;
         }
         for (Slot &slot : slots_) {
             if (!slot.exists || slot.asked.empty()) {
@@ -369,8 +368,8 @@ private:
         const Slot &folder = slots_[size_t(at.source)];
         if (folder.facts.caseInsensitive)
             return true;
-        return composed_ &&
-               targetFound(row).inode == slots_[size_t(at.source)].found[size_t(at.sourceAsk)].inode;
+        return composed_ && targetFound(row).inode ==
+                                slots_[size_t(at.source)].found[size_t(at.sourceAsk)].inode;
     }
 
     // A name held by a file that does not move away is taken, and so is the name of every row

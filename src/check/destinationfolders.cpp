@@ -162,7 +162,8 @@ int DestinationFolders::open(int f, int *error) const
     }
     struct stat info;
     const Folder &wanted = folders_[size_t(f)];
-    if (fstat(fd, &info) != 0 || info.st_dev != wanted.id.device || info.st_ino != wanted.id.inode) {
+    if (fstat(fd, &info) != 0 || info.st_dev != wanted.id.device ||
+        info.st_ino != wanted.id.inode) {
         close(fd);
         *error = ESTALE;
         return -1;

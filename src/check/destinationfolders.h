@@ -26,7 +26,7 @@ public:
         // its way is to be; ENOENT for a base that is missing; another errno value of the walk.
         int error = 0;
         bool exists = false;
-        FolderId id; // where it exists
+        FolderId id;  // where it exists
         int same = 0; // the first folder found to be this one (itself, mostly)
         // Of the nearest folder on its way that exists, itself included: its device and what its
         // disk takes.

@@ -10,18 +10,15 @@
 struct Destinations
 {
     bool organize = false;
-    QByteArray root;         // absolute, ending in "/"; empty: each file's own folder
+    QByteArray root;          // absolute, ending in "/"; empty: each file's own folder
     bool rootRefused = false; // the music folder given is no absolute path
-    bool pruneEmpty = false; // source folders that a batch leaves empty are removed
+    bool pruneEmpty = false;  // source folders that a batch leaves empty are removed
 
     // From the settings: "~" and "~/..." stand for the home folder.
     static Destinations of(bool organize, const QString &root, bool pruneEmpty);
 
     // Whether the proposal leads into folders of its own.
-    bool movesFolder(QByteArrayView proposal) const
-    {
-        return organize && proposal.contains('/');
-    }
+    bool movesFolder(QByteArrayView proposal) const { return organize && proposal.contains('/'); }
     // What the folders of a proposal for a file in folder (its path, with "/") lie below.
     QByteArrayView base(QByteArrayView folder) const
     {

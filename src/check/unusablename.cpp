@@ -75,7 +75,8 @@ UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposal, cons
 
 UnusableReason unusableFolderName(QByteArrayView part, const NameFacts &facts)
 {
-    if (part.isEmpty() || part == "." || part == ".." || part.startsWith('.') || part.contains('\0'))
+    if (part.isEmpty() || part == "." || part == ".." || part.startsWith('.') ||
+        part.contains('\0'))
         return UnusableReason::FolderName;
     const UnusableReason asName = unusableReason({}, part, facts);
     return asName == UnusableReason::TooLong ? UnusableReason::FolderTooLong : asName;

@@ -17,21 +17,19 @@ struct JournalFolder
     QByteArray path; // absolute, with its trailing "/"
     quint64 device = 0;
     quint64 inode = 0;
-    // Batches that move files into other folders: a folder the batch makes (its identity not known
-    // yet), or one it removes when it leaves it empty, in the folder parent under name.
+    // Batches that move files into other folders: a folder the batch makes, in the folder parent
+    // under name (its identity is not known when it is journaled).
     enum Flag : quint32
     {
         Made = 1,
-        Emptied = 2,
     };
     static constexpr quint32 kNoParent = 0xFFFFFFFF;
     quint32 flags = 0;
     quint32 parent = kNoParent; // an index into the batch's folders, before this one
     QByteArray name = {};
-    quint32 mode = 0; // Emptied: its permissions, for Undo to make it again
+    quint32 mode = 0;
 
     bool made() const { return flags & Made; }
-    bool emptied() const { return flags & Emptied; }
 };
 
 // One move of a journaled batch, by raw bytes: the file's folder, its old and new name, and the
@@ -72,9 +70,6 @@ struct JournalBatch
     qint64 time = 0; // milliseconds since the epoch
     std::vector<JournalFolder> folders;
     std::vector<JournalEntry> entries;
-    // Where the folders of the files' proposals lay below (Move into Folders): the music folder,
-    // or empty for each file's own folder.
-    QByteArray root;
     // The plan says whether each new name was free (plans of the first journals do not).
     bool knowsTargets = true;
     bool finished = false;  // the end record is there and sound
@@ -100,21 +95,9 @@ enum RecordType : quint32
     IdentityPlanRecord = 4, // with the identities of folders and files; read, never written
     UndoBeginRecord = 5,
     PlanRecord = 6, // a batch's plan, with every file's witnesses and its rings' temporary names
-    // A plan whose files may move into other folders: each entry's folder to go to, the folders
-    // the batch makes and those it removes once emptied. Written only for such batches.
+    // A plan whose files may move into other folders: each entry's folder to go to, and the
+    // folders the batch makes. Written only for such batches.
     FolderPlanRecord = 7,
-    // A folder that an Undo made again in place of one a batch removed, with its new identity,
-    // so that batches before it still find it as theirs.
-    FolderRenewRecord = 8,
-};
-
-// A folder's identity before and after an Undo made it again.
-struct FolderRenewal
-{
-    quint64 oldDevice = 0;
-    quint64 oldInode = 0;
-    quint64 newDevice = 0;
-    quint64 newInode = 0;
 };
 
 quint32 crc32(QByteArrayView bytes);
@@ -128,7 +111,6 @@ QByteArray doneRecord(quint64 id, const std::vector<bool> &done);
 // settled empty: every entry.
 QByteArray settledRecord(quint64 id, const std::vector<bool> &settled);
 QByteArray undoBeginRecord(quint64 id, qint64 time);
-QByteArray folderRenewRecord(quint64 id, const FolderRenewal &renewal);
 
 // Whether a name read from a journal is a plain file-name part, and a folder an absolute one:
 // nothing read from a journal may lead out of its folder.

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -239,14 +240,14 @@ void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
     organizeroot_->edit()->setToolTip(
         tr("The folder below which the pattern's folders are made, for example ~/Music. Left "
            "empty, they are made below each file's own folder."));
-    chooseRoot_ = new QPushButton(tr("..."), this);
+    chooseRoot_ = new QToolButton(this);
+    chooseRoot_->setText(tr("..."));
     chooseRoot_->setObjectName(u"chooseMusicFolder"_s);
     chooseRoot_->setToolTip(tr("Choose the music folder"));
     chooseRoot_->setAccessibleName(tr("Choose the music folder"));
-    chooseRoot_->setAutoDefault(false);
-    connect(chooseRoot_, &QPushButton::clicked, this, &Tsettingsform::chooseMusicFolder);
-    companions_ = createEdit(Keys::companions.toString(), tr("Take Along:"), designed.companions,
-                             336, this);
+    connect(chooseRoot_, &QToolButton::clicked, this, &Tsettingsform::chooseMusicFolder);
+    companions_ =
+        createEdit(Keys::companions.toString(), tr("Take Along:"), designed.companions, 336, this);
     companions_->setEditGeometry(16, 336, kColumnTwoWidth, 24);
     companions_->edit()->setToolTip(
         tr("Masks of the files that go along with an album, separated by \";\" (covers, cue "
@@ -263,8 +264,7 @@ void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
     connect(organize_, &QCheckBox::toggled, this, &Tsettingsform::enableOrganizing);
     chooseFolder_ = [](QWidget *parent, const QString &start) {
         return QFileDialog::getExistingDirectory(parent, tr("Select Dir"), start,
-                                                 QFileDialog::ShowDirsOnly |
-                                                     QFileDialog::ReadOnly);
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     };
     enableOrganizing();
 }
@@ -273,9 +273,9 @@ void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
 void Tsettingsform::enableOrganizing()
 {
     const bool on = organize_->isChecked();
-    for (QWidget *control : {static_cast<QWidget *>(organizeroot_),
-                             static_cast<QWidget *>(chooseRoot_), static_cast<QWidget *>(companions_),
-                             static_cast<QWidget *>(pruneempty_)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(organizeroot_), static_cast<QWidget *>(chooseRoot_),
+          static_cast<QWidget *>(companions_), static_cast<QWidget *>(pruneempty_)})
         control->setEnabled(on);
 }
 
@@ -314,8 +314,8 @@ void Tsettingsform::setTabOrderAsShown()
         tabOrder << choice_->button(i);
     tabOrder << everyword_ << delnumbers_ << spaces_ << extensions_ << ersetze_ << durch_ << regex_
              << tagnames_ << tagpattern_ << worddashes_ << stemtrim_ << portable_ << ascii_
-             << compose_ << organize_ << organizeroot_ << chooseRoot_ << companions_
-             << pruneempty_ << Button1_ << Button2_;
+             << compose_ << organize_ << organizeroot_ << chooseRoot_ << companions_ << pruneempty_
+             << Button1_ << Button2_;
     // Between the edits themselves: Qt 6.4 misplaces a compound widget moved by its proxy.
     const auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -386,8 +386,7 @@ void Tsettingsform::placeControls(const RenameSettings &designed)
     placement_->add(organizeroot_,
                     organizeroot_->edit()->geometry().translated(organizeroot_->pos()), 1);
     placement_->addBeside(chooseRoot_, 30);
-    placement_->add(companions_, companions_->edit()->geometry().translated(companions_->pos()),
-                    1);
+    placement_->add(companions_, companions_->edit()->geometry().translated(companions_->pos()), 1);
     placement_->add(pruneempty_, pruneempty_->geometry(), 1);
     placement_->apply();
 }

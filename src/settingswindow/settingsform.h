@@ -14,6 +14,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class RadioGroup;
 
 // Edits the rename settings and holds the program's active copy. While it is open, each change
@@ -118,7 +119,7 @@ private:
     QCheckBox *everyword_;
     QCheckBox *organize_;
     LabeledEdit *organizeroot_;
-    QPushButton *chooseRoot_;
+    QToolButton *chooseRoot_;
     LabeledEdit *companions_;
     QCheckBox *pruneempty_;
     FolderChooser chooseFolder_;
