@@ -384,9 +384,12 @@ private:
             if (checks_[row].state != RowState::Rename || !targetFound(row).exists ||
                 isOwnSpelling(row))
                 continue;
+            // Rename moves a file into another folder only onto a name free at the plan, and
+            // takes no name over that a file leaving its folder holds.
             const int holder = claims_.mover(targetHashed_[row]);
             if (holder >= 0 && holder != int(row) &&
-                checks_[size_t(holder)].state == RowState::Rename) {
+                checks_[size_t(holder)].state == RowState::Rename && !places_[row].crosses &&
+                !places_[size_t(holder)].crosses) {
                 nextWaiter_[row] = waiters_[size_t(holder)];
                 waiters_[size_t(holder)] = int(row);
                 continue;

@@ -366,6 +366,9 @@ int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err,
             listed.checker.check(listed.pairs);
         return report(previewPairs(std::move(listed.pairs)), command, out, err, &listed.problems);
     }
+    // Companions learn where their folders' music files go from the check.
+    if (settings->organize && !listed.checked)
+        listed.checker.check(listed.pairs);
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
                   command, out, err, &listed.problems);

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kOpenBelow = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A placeholder is made after the batch began, by clocks that may differ this much.
+constexpr qint64 kClockSlackNs = 2'000'000'000;
 
 QByteArray absolutePath(QByteArrayView folder)
 {
@@ -369,6 +371,22 @@ private:
     FolderHandles handles_;
 };
 
+// What a move into another folder stopped halfway leaves at the new name beside the file at its
+// old one: a second name of it (a link not yet followed by the removal of the old name), or the
+// empty placeholder made to prove the name free. Anything else there is left alone.
+void removeLeftover(const JournalBatch &batch, const JournalEntry &entry, const FileIdentity &file,
+                    int away)
+{
+    const FileIdentity there = FileIdentity::at(away, entry.to.constData());
+    if (!there.exists || !there.regular)
+        return;
+    const bool secondName = there.device == file.device && there.inode == file.inode;
+    const bool placeholder = there.size == 0 && there.inode != file.inode &&
+                             there.modified >= batch.time * 1'000'000 - kClockSlackNs;
+    if (secondName || placeholder)
+        fileMoveCalls().unlinkat(away, entry.to.constData(), 0);
+}
+
 } // namespace
 
 void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
@@ -397,7 +415,13 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
             continue;
         }
         const quint64 device = folders.device(entry.folder);
-        if (isEntrysFile(entry, FileIdentity::at(back, entry.from.constData()), device)) {
+        const FileIdentity atOld = FileIdentity::at(back, entry.from.constData());
+        if (isEntrysFile(entry, atOld, device)) {
+            // A move stopped halfway may have left a second name or its placeholder there.
+            int awayError = 0;
+            const int away = folders.handle(entry.toFolder, &awayError);
+            if (away >= 0)
+                removeLeftover(batch, entry, atOld, away);
             ++result.alreadyBack;
             settled[e] = true;
             continue;
@@ -416,8 +440,12 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
             failure(e, newFolder + entry.to, there.exists ? EEXIST : ENOENT, there.exists);
             continue;
         }
-        // Back there only where the old name is free: a file that took it meanwhile stays.
+        // Back there only where the old name is free: a file that took it meanwhile stays, but
+        // not the placeholder of an Undo cut short.
         const int from = folders.handle(entry.folder, &error);
+        if (from >= 0 && batch.undoCutShortAt > 0 && atOld.exists && atOld.regular &&
+            atOld.size == 0 && atOld.modified >= batch.undoCutShortAt * 1'000'000 - kClockSlackNs)
+            fileMoveCalls().unlinkat(from, entry.from.constData(), 0);
         error = from < 0 ? error : moveNoReplaceBetween(away, entry.to, from, entry.from);
         settled[e] = error == 0 || error == EEXIST;
         if (error == 0)
