@@ -846,8 +846,8 @@ void TestSettingsForm::organizeControls()
         auto *organize = form.findChild<QCheckBox *>(u"organize"_s);
         auto *prune = form.findChild<QCheckBox *>(u"pruneempty"_s);
         auto *choose = form.findChild<QToolButton *>(u"chooseMusicFolder"_s);
-        QCOMPARE(organize->text(), u"Move into &Folders"_s);
-        QCOMPARE(prune->text(), u"&Remove Emptied Folders"_s);
+        QCOMPARE(organize->text(), u"Mo&ve into Folders"_s);
+        QCOMPARE(prune->text(), u"Remove Emptied Fo&lders"_s);
         QCOMPARE(program.edit(u"organizeroot"_s)->label()->text(), u"Music Folder:"_s);
         QCOMPARE(program.edit(u"companions"_s)->label()->text(), u"Take Along:"_s);
         QCOMPARE(program.edit(u"companions"_s)->text(), u"cover.*;folder.*;front.*;*.cue;*.log;"_s);

@@ -110,6 +110,15 @@ void TestTranslations::texts_data()
     QTest::newRow("tag pattern") << u"tagpattern"_s << u"Tag Patter&n:"_s << u"Tag-&Muster:"_s;
     QTest::newRow("regex") << u"regex"_s << u"Regular E&xpression"_s << u"&Regulärer Ausdruck"_s;
     QTest::newRow("tags") << u"tagnames"_s << u"Name from Ta&gs"_s << u"Name aus &Tags"_s;
+    QTest::newRow("organize") << u"organize"_s << u"Mo&ve into Folders"_s
+                              << u"&In Ordner einsortieren"_s;
+    QTest::newRow("music folder") << u"organizeroot"_s << u"Mus&ic Folder:"_s
+                                  << u"M&usikordner:"_s;
+    QTest::newRow("music folder's chooser")
+        << u"chooseMusicFolder"_s << u"C&hoose..."_s << u"Aus&wählen..."_s;
+    QTest::newRow("companions") << u"companions"_s << u"Ta&ke Along:"_s << u"Mitne&hmen:"_s;
+    QTest::newRow("pruneempty") << u"pruneempty"_s << u"Remove Emptied Fo&lders"_s
+                                << u"Geleerte Ordner ent&fernen"_s;
     QTest::newRow("letter case") << u"choice"_s << u"Lower/&Upper Case"_s
                                  << u"&Groß-/Kleinschreibung"_s;
     QTest::newRow("No Change") << u"choice/0"_s << u"No Change"_s << u"Unverändert"_s;
@@ -222,9 +231,11 @@ void TestTranslations::reasons_data()
            "diese Datei behält ihren Namen."_s;
     QTest::newRow("unusable")
         << u"a/b"_s
-        << u"Unusable: a name cannot hold \u201c/\u201d; Rename leaves this file as it is."_s
-        << u"Unbrauchbar: Ein Name kann kein \u201e/\u201c enthalten; Umbenennen lässt diese "
-           "Datei, wie sie ist."_s;
+        << u"Unusable: a name cannot hold \u201c/\u201d (check Move into Folders in the settings "
+           "to make folders by it); Rename leaves this file as it is."_s
+        << u"Unbrauchbar: Ein Name kann kein \u201e/\u201c enthalten (mit \u201eIn Ordner "
+           "einsortieren\u201c in den Einstellungen werden daraus Ordner); Umbenennen lässt "
+           "diese Datei, wie sie ist."_s;
 }
 
 // What the tool tip, the status bar and a screen reader say of a row, quotes as the language

@@ -293,6 +293,14 @@ Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.<
         <source>%1 takes no PATH and no other option.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>DIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the files into the folders that the &quot;/&quot; of the tag pattern names, below DIR (&quot;%artist%/%album%/%track% - %title%&quot;); never onto another disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DropIntake</name>
@@ -472,6 +480,14 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>An internal error stopped the run: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The music folder is no absolute path; nothing was renamed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The music folder %1 is no folder; nothing was renamed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1047,10 +1063,6 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Unusable: a name cannot hold %1; Rename leaves this file as it is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unusable: a name cannot hold a NUL character; Rename leaves this file as it is.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1144,6 +1156,34 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>Unusable: the folder is read-only (a read-only disk, or you may not change it); Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a name cannot hold %1 (check Move into Folders in the settings to make folders by it); Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a folder of the proposal would be empty, %1, %2 or hidden; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a folder&apos;s name is longer than the disk allows; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a file or a link stands where a folder of the proposal is to be; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: another disk: moving would copy; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: the music folder of the settings is missing, or no absolute path; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stays: the music files of its folder do not all go into one folder, so Rename leaves this file where it is.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1280,6 +1320,10 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>No tags.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder of the pattern would be empty, %1 or hidden</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1471,6 +1515,50 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>Not a regular expression: %1 at character %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With Name from Tags, each &quot;/&quot; of the tag pattern names a folder: %artist%/%album%/%track% - %title% puts every file into a folder of its artist and one of its album below the music folder, made where missing. Files never leave their disk; Undo Rename puts them back and removes the folders it made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Music Folder:</source>
+        <translation>Mus&amp;ic Folder:</translation>
+    </message>
+    <message>
+        <source>The folder below which the pattern&apos;s folders are made, for example ~/Music. Left empty, they are made below each file&apos;s own folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the music folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take Along:</source>
+        <translation>Ta&amp;ke Along:</translation>
+    </message>
+    <message>
+        <source>Masks of the files that go along with an album, separated by &quot;;&quot; (covers, cue sheets, rip logs): where all music files of a folder go into one folder, these files of that folder go there too; otherwise they stay where they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removes the folders that Rename leaves empty when it moves files out of them; Undo Rename makes them again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Dir</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mo&amp;ve into Folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hoose...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Emptied Fo&amp;lders</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -228,7 +228,7 @@ void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
     namespace Keys = RenameSettingsKeys;
     // Below the name options in the second column; their keys follow the name options'.
     organize_ = createOption(
-        Keys::organize, tr("Move into &Folders"),
+        Keys::organize, tr("Mo&ve into Folders"),
         tr("With Name from Tags, each \"/\" of the tag pattern names a folder: "
            "%artist%/%album%/%track% - %title% puts every file into a folder of its artist and "
            "one of its album below the music folder, made where missing. Files never leave their "
@@ -237,11 +237,12 @@ void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
     organize_->setGeometry(16, 248, kColumnTwoWidth, 17);
     organizeroot_ = createEdit(Keys::organizeroot.toString(), tr("Music Folder:"),
                                designed.organizeroot, 288, this);
+    organizeroot_->setEditGeometry(16, 288, kColumnTwoWidth - 80, 24);
     organizeroot_->edit()->setToolTip(
         tr("The folder below which the pattern's folders are made, for example ~/Music. Left "
            "empty, they are made below each file's own folder."));
     chooseRoot_ = new QToolButton(this);
-    chooseRoot_->setText(tr("..."));
+    chooseRoot_->setText(tr("C&hoose..."));
     chooseRoot_->setObjectName(u"chooseMusicFolder"_s);
     chooseRoot_->setToolTip(tr("Choose the music folder"));
     chooseRoot_->setAccessibleName(tr("Choose the music folder"));
@@ -254,7 +255,7 @@ void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
            "sheets, rip logs): where all music files of a folder go into one folder, these files "
            "of that folder go there too; otherwise they stay where they are."));
     pruneempty_ = createOption(
-        Keys::pruneempty, tr("&Remove Emptied Folders"),
+        Keys::pruneempty, tr("Remove Emptied Fo&lders"),
         tr("Removes the folders that Rename leaves empty when it moves files out of them; Undo "
            "Rename makes them again."),
         this);
@@ -385,7 +386,7 @@ void Tsettingsform::placeControls(const RenameSettings &designed)
     placement_->add(organize_, organize_->geometry(), 1);
     placement_->add(organizeroot_,
                     organizeroot_->edit()->geometry().translated(organizeroot_->pos()), 1);
-    placement_->addBeside(chooseRoot_, 30);
+    placement_->addBeside(chooseRoot_, 75);
     placement_->add(companions_, companions_->edit()->geometry().translated(companions_->pos()), 1);
     placement_->add(pruneempty_, pruneempty_->geometry(), 1);
     placement_->apply();
