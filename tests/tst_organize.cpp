@@ -299,6 +299,7 @@ private Q_SLOTS:
     void renameAndUndo();
     void everyStop_data();
     void everyStop();
+    void olderBatchInRemovedFolder();
 
 private:
     // A batch of two source folders into the music folder, checked as the window checks it.
@@ -309,7 +310,7 @@ private:
         PairStore pairs;
         RowChecker checker;
     };
-    void makeBatch(Batch &batch, const QString &root);
+    void makeBatch(Batch &batch, const QString &root, bool prune = false);
 };
 
 void TestOrganize::initTestCase()
@@ -491,7 +492,7 @@ void TestOrganize::renameAndUndo()
     QCOMPARE(difference(before, treeOf(roots)), QString());
 }
 
-void TestOrganize::makeBatch(Batch &batch, const QString &root)
+void TestOrganize::makeBatch(Batch &batch, const QString &root, bool prune)
 {
     batch.root = root;
     const QStringList files{u"src1/a.mp3"_s, u"src1/b.mp3"_s, u"src1/cover.jpg"_s,
@@ -511,7 +512,7 @@ void TestOrganize::makeBatch(Batch &batch, const QString &root)
                                 {r + "/src2/d.mp3", u"D.mp3"_s}};
     batch.pairs = PairStore(pairs);
     batch.pairs.setCompanion(2, true);
-    batch.checker.setDestinations(Destinations::of(true, root + u"/music"_s, false));
+    batch.checker.setDestinations(Destinations::of(true, root + u"/music"_s, prune));
     batch.checker.check(batch.pairs);
     QCOMPARE(batch.pairs.proposalText(2), u"Nirvana/Nevermind/cover.jpg"_s);
     for (qsizetype row = 0; row < batch.pairs.size(); ++row)
@@ -522,11 +523,14 @@ void TestOrganize::everyStop_data()
 {
     QTest::addColumn<bool>("undo"); // stopped inside Undo after a whole Rename
     QTest::addColumn<int>("flavour");
-    QTest::newRow("Rename stopped") << false << int(Full);
-    QTest::newRow("Rename stopped, no no-replace rename") << false << int(NoNoReplace);
-    QTest::newRow("Rename stopped, no hard links") << false << int(NoLinks);
-    QTest::newRow("Undo stopped") << true << int(Full);
-    QTest::newRow("Undo stopped, no hard links") << true << int(NoLinks);
+    QTest::addColumn<bool>("prune"); // the folder all files leave is removed, and made again
+    QTest::newRow("Rename stopped") << false << int(Full) << false;
+    QTest::newRow("Rename stopped, no no-replace rename") << false << int(NoNoReplace) << false;
+    QTest::newRow("Rename stopped, no hard links") << false << int(NoLinks) << false;
+    QTest::newRow("Undo stopped") << true << int(Full) << false;
+    QTest::newRow("Undo stopped, no hard links") << true << int(NoLinks) << false;
+    QTest::newRow("emptied folder removed, Rename stopped") << false << int(Full) << true;
+    QTest::newRow("emptied folder removed, Undo stopped") << true << int(Full) << true;
 }
 
 // After a stop at any system call of a batch across folders (the journal's writes, each folder
@@ -535,6 +539,7 @@ void TestOrganize::everyStop()
 {
     QFETCH(bool, undo);
     QFETCH(int, flavour);
+    QFETCH(bool, prune);
     QTemporaryDir dir;
     const QString journalPath = dir.filePath(u"state/vellmark.journal"_s);
     QVERIFY(QDir().mkpath(dir.filePath(u"state"_s)));
@@ -544,7 +549,7 @@ void TestOrganize::everyStop()
         QDir(root).removeRecursively();
         QFile::remove(journalPath);
         Batch batch;
-        makeBatch(batch, root);
+        makeBatch(batch, root, prune);
         if (QTest::currentTestFailed())
             return;
         const Tree before = treeOf(batch.roots);
@@ -563,6 +568,7 @@ void TestOrganize::everyStop()
         if (undo) {
             rename();
             QVERIFY(QFileInfo::exists(root + u"/music/AC DC/Back/01 - C.ogg"_s));
+            QCOMPARE(QFileInfo::exists(root + u"/src1"_s), !prune);
             wasStopped = stopped(stopAt, Flavour(flavour), undoBatch);
         } else {
             wasStopped = stopped(stopAt, Flavour(flavour), rename);
@@ -577,6 +583,56 @@ void TestOrganize::everyStop()
     }
     // Folders made, files moved and the journal written: many calls to stop at.
     QVERIFY2(stops > 8, qPrintable(QString::number(stops)));
+}
+
+// A folder that a batch emptied and removed comes back with a new identity; a batch before it in
+// that folder still undoes.
+void TestOrganize::olderBatchInRemovedFolder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    const QString journalPath = dir.filePath(u"vellmark.journal"_s);
+    Batch batch;
+    makeBatch(batch, root, true);
+    const Tree before = treeOf(batch.roots, false);
+    struct stat source;
+    QCOMPARE(stat(QFile::encodeName(root + u"/src1"_s).constData(), &source), 0);
+    const quint64 sourceInode = quint64(source.st_ino);
+    RenameJournal journal(journalPath);
+    const QByteArray r = QFile::encodeName(root);
+    BatchOptions options;
+    options.journal = &journal;
+    // First the cover's name within its folder, then the folder emptied into the music folder.
+    const BatchResult first =
+        renameBatch(std::vector<FilePair>{{r + "/src1/cover.jpg", u"Cover.jpg"_s}}, options);
+    QCOMPARE(first.renamed, 1);
+    Batch second;
+    second.roots = batch.roots;
+    second.pairs = PairStore(std::vector<FilePair>{{r + "/src1/a.mp3", u"N/A/a.mp3"_s},
+                                                   {r + "/src1/b.mp3", u"N/A/b.mp3"_s},
+                                                   {r + "/src1/Cover.jpg", u"Cover.jpg"_s}});
+    second.pairs.setCompanion(2, true);
+    second.checker.setDestinations(Destinations::of(true, root + u"/music"_s, true));
+    second.checker.check(second.pairs);
+    options.listings = &second.checker.listings();
+    QCOMPARE(renameBatch(second.pairs, options).renamed, 3);
+    QVERIFY(!QFileInfo::exists(root + u"/src1"_s));
+    QVERIFY(QFileInfo::exists(root + u"/music/N/A/Cover.jpg"_s));
+    // Another folder takes the inode number it freed, so that it comes back under another one.
+    QVERIFY(QDir().mkpath(root + u"/spare"_s));
+
+    UndoResult undone = undoLastBatch(journal);
+    QCOMPARE(undone.kind, UndoResult::Undone);
+    QVERIFY2(undone.failed.empty(), qPrintable(QString::number(undone.failed.size())));
+    QVERIFY(QFileInfo::exists(root + u"/src1/Cover.jpg"_s));
+    struct stat info;
+    QCOMPARE(stat(QFile::encodeName(root + u"/src1"_s).constData(), &info), 0);
+    if (quint64(info.st_ino) == sourceInode)
+        QSKIP("the file system gave the folder its old inode number again");
+    undone = undoLastBatch(journal);
+    QCOMPARE(undone.kind, UndoResult::Undone);
+    QCOMPARE(undone.restored.size(), size_t(1));
+    QCOMPARE(difference(before, treeOf(batch.roots, false)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestOrganize)

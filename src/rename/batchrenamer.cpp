@@ -294,8 +294,10 @@ public:
                 errors[m] == 0 ? PairOutcome{PairOutcome::Renamed, 0}
                                : PairOutcome{PairOutcome::Failed, errors[m]};
         }
-        if (crossings_)
+        if (crossings_) {
             crossings_->carryOut(result_.outcomes, done_, options_);
+            crossings_->removeEmptied();
+        }
     }
 
     // A batch that renamed nothing leaves nothing to undo; Undo takes the one before.

@@ -163,8 +163,15 @@ public:
     // Files that left their folders go back after the others, then the folders made for them.
     void carryOutCrossings()
     {
-        if (!crossing_.empty())
-            undoCrossings(batch_, crossing_, settled_, result_);
+        if (crossing_.empty())
+            return;
+        std::vector<journal::FolderRenewal> renewals;
+        undoCrossings(batch_, crossing_, settled_, result_, renewals);
+        for (const journal::FolderRenewal &renewal : renewals) {
+            QString error;
+            if (!journal_.renewFolder(batch_.id, renewal, &error) && result_.journalError.isEmpty())
+                result_.journalError = error;
+        }
     }
 
     // The batch counts as undone once every entry is back or beyond reach.

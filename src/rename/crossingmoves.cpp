@@ -123,6 +123,12 @@ bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const Folder
         sourceAdded_.resize(size_t(f) + 1, false);
     if (!sourceAdded_[size_t(f)]) {
         sourceAdded_[size_t(f)] = true;
+        struct stat info;
+        Source &source = sourceFolders_[f];
+        source.path = absolutePath(folderPath);
+        source.device = probe.device();
+        source.inode = probe.inode();
+        source.mode = fstat(probe.fd(), &info) == 0 ? quint32(info.st_mode & 07777) : 0755;
         sources_.add(f, folderPath.toByteArray(), probe.device(), probe.inode(),
                      fcntl(probe.fd(), F_DUPFD_CLOEXEC, 0));
     }
@@ -219,6 +225,12 @@ void CrossingMoves::plan(JournalBatch &batch, std::vector<PairOutcome> &outcomes
         entry.born = crossing.file.born;
         batch.entries.push_back(std::move(entry));
         entries_.push_back(int(i));
+        // A folder that files leave may be left empty: its removal is in the plan.
+        JournalFolder &source = batch.folders[size_t(crossing.source)];
+        if (where_.pruneEmpty && !source.emptied() && source.path != "/") {
+            source.flags |= JournalFolder::Emptied;
+            source.mode = sourceFolders_.value(crossing.source).mode;
+        }
     }
     if (fd >= 0)
         close(fd);
@@ -279,6 +291,8 @@ void CrossingMoves::carryOut(std::vector<PairOutcome> &outcomes, std::vector<boo
         outcomes[size_t(crossing.row)] = error == 0 ? PairOutcome{PairOutcome::Renamed, 0}
                                                     : PairOutcome{PairOutcome::Failed, error};
         done.push_back(error == 0);
+        if (error == 0)
+            sourceFolders_[crossing.source].left = true;
         if (error == 0) {
             for (int j = crossing.folder; j >= firstTarget_;
                  j = folders_[size_t(j - firstTarget_)].parent)
@@ -299,6 +313,38 @@ void CrossingMoves::carryOut(std::vector<PairOutcome> &outcomes, std::vector<boo
         const int parent = folderHandle(target.parent, &error);
         if (parent >= 0)
             fileMoveCalls().unlinkat(parent, target.name.constData(), AT_REMOVEDIR);
+    }
+}
+
+// Deepest first, so that a folder emptied inside another emptied one goes before it. Each is
+// removed by its name in its parent only while that name is still the folder the batch read.
+void CrossingMoves::removeEmptied()
+{
+    if (!where_.pruneEmpty)
+        return;
+    std::vector<const Source *> sources;
+    for (const Source &source : std::as_const(sourceFolders_)) {
+        if (source.left)
+            sources.push_back(&source);
+    }
+    std::sort(sources.begin(), sources.end(),
+              [](const Source *a, const Source *b) { return a->path.size() > b->path.size(); });
+    for (const Source *source : sources) {
+        const QByteArray path = source->path.chopped(1);
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0 || slash + 1 >= path.size())
+            continue;
+        const QByteArray name = path.sliced(slash + 1);
+        const int parent = ::open(slash == 0 ? "/" : path.first(slash).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0)
+            continue;
+        struct stat info;
+        if (fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(info.st_mode) && quint64(info.st_dev) == source->device &&
+            quint64(info.st_ino) == source->inode)
+            fileMoveCalls().unlinkat(parent, name.constData(), AT_REMOVEDIR);
+        close(parent);
     }
 }
 
@@ -335,6 +381,8 @@ public:
             fd = ::open(folder.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0)
                 *error = errno;
+            if (fd < 0 && errno == ENOENT && folder.emptied())
+                fd = makeAgain(folder, error);
         }
         struct stat info;
         if (fd >= 0 && fstat(fd, &info) != 0) {
@@ -344,9 +392,16 @@ public:
         }
         if (fd >= 0 && !folder.made() && folder.device != 0 &&
             (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode)) {
-            *error = ESTALE;
-            close(fd);
-            fd = -1;
+            // A folder the batch removed is taken in whatever folder stands at its path now
+            // (made again by this Undo or one cut short), under its new identity.
+            if (folder.emptied()) {
+                renewals_.push_back(
+                    {folder.device, folder.inode, quint64(info.st_dev), quint64(info.st_ino)});
+            } else {
+                *error = ESTALE;
+                close(fd);
+                fd = -1;
+            }
         }
         if (fd < 0) {
             state.error = *error;
@@ -358,8 +413,40 @@ public:
         return handles_.handle(int(j), error);
     }
     quint64 device(size_t j) const { return state_[j].device; }
+    std::vector<journal::FolderRenewal> &renewals() { return renewals_; }
 
 private:
+    // A folder the batch removed, made again in its parent with its old permissions.
+    static int makeAgain(const JournalFolder &folder, int *error)
+    {
+        const QByteArray path = folder.path.chopped(1);
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0 || slash + 1 >= path.size())
+            return -1;
+        const QByteArray name = path.sliced(slash + 1);
+        const int parent = ::open(slash == 0 ? "/" : path.first(slash).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0) {
+            *error = errno;
+            return -1;
+        }
+        int fd = -1;
+        if (fileMoveCalls().mkdirat(parent, name.constData(), folder.mode ? folder.mode : 0755) ==
+                0 ||
+            errno == EEXIST) {
+            fd = openat(parent, name.constData(), kOpenBelow);
+            // mkdirat applies the umask; the folder gets back what it had, through its own handle
+            // (where that fails, the umask's permissions stay).
+            const QByteArray own = "/proc/self/fd/" + QByteArray::number(fd);
+            if (fd >= 0 && chmod(own.constData(), folder.mode ? folder.mode : 0755) != 0)
+                errno = 0;
+        }
+        if (fd < 0)
+            *error = errno;
+        close(parent);
+        return fd;
+    }
+
     struct State
     {
         bool known = false;
@@ -369,6 +456,7 @@ private:
     const JournalBatch &batch_;
     std::vector<State> state_;
     FolderHandles handles_;
+    std::vector<journal::FolderRenewal> renewals_;
 };
 
 // What a move into another folder stopped halfway leaves at the new name beside the file at its
@@ -390,7 +478,8 @@ void removeLeftover(const JournalBatch &batch, const JournalEntry &entry, const 
 } // namespace
 
 void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
-                   std::vector<bool> &settled, UndoResult &result)
+                   std::vector<bool> &settled, UndoResult &result,
+                   std::vector<journal::FolderRenewal> &renewals)
 {
     UndoFolders folders(batch);
     const auto failure = [&](size_t e, const QByteArray &where, int error, bool changed) {
@@ -464,4 +553,5 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
         if (parent >= 0)
             fileMoveCalls().unlinkat(parent, folder.name.constData(), AT_REMOVEDIR);
     }
+    renewals = std::move(folders.renewals());
 }

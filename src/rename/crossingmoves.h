@@ -41,6 +41,9 @@ public:
     // is removed again. done gets one bit per entry planned.
     void carryOut(std::vector<PairOutcome> &outcomes, std::vector<bool> &done,
                   const BatchOptions &options);
+    // With pruneempty: the folders that files left and that hold nothing now are removed (their
+    // removal journaled with the plan, so Undo makes them again).
+    void removeEmptied();
 
 private:
     struct Crossing
@@ -65,7 +68,16 @@ private:
     FolderHandles sources_;
     FolderHandles targets_;
     std::vector<bool> sourceAdded_;
-    QHash<int, int> journalOf_; // the batch's folder of each destination taken
+    struct Source
+    {
+        QByteArray path; // absolute, with its "/"
+        quint64 device = 0;
+        quint64 inode = 0;
+        quint32 mode = 0;
+        bool left = false; // a file left it
+    };
+    QHash<int, Source> sourceFolders_; // by the batch's folder
+    QHash<int, int> journalOf_;        // the batch's folder of each destination taken
     // The batch's folders that files go into, from firstTarget_ on.
     struct Target
     {
@@ -83,7 +95,8 @@ private:
 
 // Undo of the entries that left their folders: each file, where its witnesses say it is the
 // journaled one, back into its old folder under its old name (never replacing anything); then the
-// folders the batch made, removed where they are empty. settled and the result as UndoRun keeps
-// them.
+// folders the batch made, removed where they are empty. A folder the batch removed is made again;
+// renewals get its new identity. settled and the result as UndoRun keeps them.
 void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
-                   std::vector<bool> &settled, UndoResult &result);
+                   std::vector<bool> &settled, UndoResult &result,
+                   std::vector<journal::FolderRenewal> &renewals);

@@ -240,7 +240,7 @@ public:
         const quint32 type = header.u32();
         const quint64 id = header.u64();
         const quint64 length = header.u64();
-        if (type < OldPlanRecord || type > FolderPlanRecord) {
+        if (type < OldPlanRecord || type > FolderRenewRecord) {
             tail_ = Garbage;
             return false;
         }
@@ -538,6 +538,16 @@ QByteArray undoBeginRecord(quint64 id, qint64 time)
     return record(UndoBeginRecord, id, 8, [time](Writer &in) { in.u64(quint64(time)); });
 }
 
+QByteArray folderRenewRecord(quint64 id, const FolderRenewal &renewal)
+{
+    return record(FolderRenewRecord, id, 32, [&renewal](Writer &in) {
+        in.u64(renewal.oldDevice);
+        in.u64(renewal.oldInode);
+        in.u64(renewal.newDevice);
+        in.u64(renewal.newInode);
+    });
+}
+
 bool isPlainName(QByteArrayView name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
@@ -555,6 +565,7 @@ namespace {
 struct Collected
 {
     std::deque<Slot> slots;
+    std::vector<Record> renewals; // of folders made again, in the file's order
     Walker::Tail tail = Walker::Clean;
     quint32 tailType = 0;
     qsizetype end = 0;
@@ -578,6 +589,10 @@ Collected collect(QByteArrayView file)
             slots.push_back({r, {}, {}, -1, -1, {}});
             if (slots.size() > kWindow)
                 slots.pop_front();
+            continue;
+        }
+        if (r.type == FolderRenewRecord) {
+            collected.renewals.push_back(r);
             continue;
         }
         Slot *slot = slotOf(r.id);
@@ -671,6 +686,24 @@ Contents read(QByteArrayView file)
             if (time.ok() && time.atEnd())
                 batch->undoCutShortAt = qMax<qint64>(at, 1);
         }
+        // A folder that a later batch removed and its Undo made again is this batch's folder still.
+        for (const Record &renewal : collected.renewals) {
+            if (renewal.offset < slot.plan.offset || !sound(file, renewal))
+                continue;
+            Reader in(renewal.payload);
+            const quint64 oldDevice = in.u64();
+            const quint64 oldInode = in.u64();
+            const quint64 newDevice = in.u64();
+            const quint64 newInode = in.u64();
+            if (!in.ok() || !in.atEnd() || oldDevice == 0)
+                continue;
+            for (JournalFolder &folder : batch->folders) {
+                if (folder.device == oldDevice && folder.inode == oldInode) {
+                    folder.device = newDevice;
+                    folder.inode = newInode;
+                }
+            }
+        }
         contents.kind = Contents::Ready;
         contents.damagedId = 0;
         contents.batch = std::move(*batch);
@@ -752,7 +785,7 @@ std::optional<Record> recordAt(QByteArrayView file, qsizetype at)
     const quint32 type = header.u32();
     const quint64 id = header.u64();
     const quint64 length = header.u64();
-    if (type < OldPlanRecord || type > FolderPlanRecord ||
+    if (type < OldPlanRecord || type > FolderRenewRecord ||
         length > quint64(rest.size() - kHeaderSize - kTrailerSize))
         return std::nullopt;
     const qsizetype size = kHeaderSize + qsizetype(length) + kTrailerSize;
@@ -770,6 +803,8 @@ bool checks(QByteArrayView file, const Record &r)
         return readBits(r.payload).has_value() && (r.type == SettledRecord || !r.payload.isEmpty());
     case UndoBeginRecord:
         return r.payload.size() == 8;
+    case FolderRenewRecord:
+        return r.payload.size() == 32;
     default: {
         qint64 time = 0;
         return parsePlan(
@@ -800,7 +835,7 @@ bool tornFrom(QByteArrayView file, qsizetype at)
         return false;
     if (!zeros && rest.size() >= 8) {
         const quint32 type = qFromLittleEndian<quint32>(rest.data() + 4);
-        if (type < OldPlanRecord || type > FolderPlanRecord)
+        if (type < OldPlanRecord || type > FolderRenewRecord)
             return false;
     }
     if (rest.size() >= kHeaderSize + kTrailerSize && !zeros) {

@@ -18,10 +18,12 @@ struct JournalFolder
     quint64 device = 0;
     quint64 inode = 0;
     // Batches that move files into other folders: a folder the batch makes, in the folder parent
-    // under name (its identity is not known when it is journaled).
+    // under name (its identity is not known when it is journaled), or one it removes when it
+    // leaves it empty, which Undo makes again with mode.
     enum Flag : quint32
     {
         Made = 1,
+        Emptied = 2,
     };
     static constexpr quint32 kNoParent = 0xFFFFFFFF;
     quint32 flags = 0;
@@ -30,6 +32,7 @@ struct JournalFolder
     quint32 mode = 0;
 
     bool made() const { return flags & Made; }
+    bool emptied() const { return flags & Emptied; }
 };
 
 // One move of a journaled batch, by raw bytes: the file's folder, its old and new name, and the
@@ -98,6 +101,18 @@ enum RecordType : quint32
     // A plan whose files may move into other folders: each entry's folder to go to, and the
     // folders the batch makes. Written only for such batches.
     FolderPlanRecord = 7,
+    // A folder that an Undo made again in place of one a batch removed, with its new identity,
+    // so that the batches before still find it as theirs.
+    FolderRenewRecord = 8,
+};
+
+// A folder's identity before and after an Undo made it again.
+struct FolderRenewal
+{
+    quint64 oldDevice = 0;
+    quint64 oldInode = 0;
+    quint64 newDevice = 0;
+    quint64 newInode = 0;
 };
 
 quint32 crc32(QByteArrayView bytes);
@@ -111,6 +126,7 @@ QByteArray doneRecord(quint64 id, const std::vector<bool> &done);
 // settled empty: every entry.
 QByteArray settledRecord(quint64 id, const std::vector<bool> &settled);
 QByteArray undoBeginRecord(quint64 id, qint64 time);
+QByteArray folderRenewRecord(quint64 id, const FolderRenewal &renewal);
 
 // Whether a name read from a journal is a plain file-name part, and a folder an absolute one:
 // nothing read from a journal may lead out of its folder.
