@@ -160,7 +160,8 @@ bool make(const Folder &folder)
     QDir(QFile::decodeName(folder.path)).removeRecursively();
     if (!QDir().mkpath(QFile::decodeName(folder.path)))
         return false;
-    for (const QByteArray &file : folder.files) {
+    for (qsizetype i = 0; i < folder.files.size(); ++i) {
+        const QByteArray &file = folder.files[i];
         const qsizetype equals = file.indexOf('=');
         const QByteArray path = folder.path + (equals < 0 ? file : file.first(equals));
         if (equals >= 0) {
@@ -168,8 +169,11 @@ bool make(const Folder &folder)
                 return false;
             continue;
         }
+        // Through FUSE, whose inode numbers change when the kernel forgets a file, each file gets
+        // a size of its own, so that its witnesses alone tell it from the others.
+        const QByteArray bytes = folder.fuse ? file.leftJustified(16 * (i + 1)) : file;
         QFile out(QFile::decodeName(path));
-        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
             return false;
     }
     return true;
@@ -244,7 +248,7 @@ QString describe(const std::vector<Listing> &listings)
     QStringList names;
     for (const Listing &listing : listings) {
         for (const auto &[name, file] : listing)
-            names << QString::fromUtf8(name + '=' + file.second);
+            names << QString::fromUtf8(name + '=' + file.second.trimmed());
         names << u"|"_s;
     }
     return names.join(u' ');
@@ -424,6 +428,10 @@ void TestCrashPoints::everyStop()
             }
             reachedEnd = reachedEnd && !stop;
             stops += stop ? 1 : 0;
+            // On the torn pass the exFAT image is also mounted again before the Undo, as a stick
+            // after a crash and a restart: its inode numbers are made anew.
+            if (tear && fuse_.isMounted())
+                QVERIFY(fuse_.remount());
             undoAndCheck(folders, before,
                          u"stopped after call %1%2"_s.arg(stopAt).arg(tear ? u" (torn)"_s : u""_s));
             if (QTest::currentTestFailed())
@@ -504,6 +512,9 @@ void TestCrashPoints::randomStops()
             RenameJournal journal(journalPath());
             undoLastBatch(journal);
         });
+        // Every second round, the exFAT image is mounted again before the last Undo.
+        if (round % 2 == 1 && fuse_.isMounted())
+            QVERIFY(fuse_.remount());
         QStringList moves;
         for (const Folder &folder : folders)
             moves << QString::fromUtf8(folder.files.join(' ')) + u" : "_s + folder.moves.join(u' ');

@@ -107,7 +107,8 @@ private:
 // How surely the file seen is the entry's file: 0 not at all; 1 by its witnesses alone, where a
 // file system's inode numbers change (a FAT or exFAT stick plugged in again) and no other file of
 // the batch there has the same size and time; 2 by its inode too. Every witness the plan recorded
-// must match: an inode number that a deleted file left is soon another file's.
+// must match: an inode number that a deleted file left is soon another file's, and a new mount
+// hands out made-up numbers again from the start, so there they never tell alike files apart.
 int likeness(const JournalEntry &entry, const FileIdentity &seen, quint64 device,
              bool witnessShared = false)
 {
@@ -120,7 +121,9 @@ int likeness(const JournalEntry &entry, const FileIdentity &seen, quint64 device
     const bool sameInode = entry.inode != 0 && seen.inode == entry.inode;
     if (!entry.witnessed)
         return sameInode && seen.device == device ? 2 : 0;
-    return sameInode ? 2 : witnessShared ? 0 : 1;
+    if (witnessShared)
+        return 0;
+    return sameInode ? 2 : 1;
 }
 
 bool isFile(const JournalEntry &entry, const FileIdentity &seen, quint64 device)
@@ -261,8 +264,9 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
             !candidates.contains(entry.temporary))
             candidates.prepend(entry.temporary);
         for (QByteArray &temporary : candidates) {
+            // Only this entry's file ever takes the name: its witnesses tell, shared or not.
             const FileIdentity seen = view.look(temporary);
-            if (like(entry, seen) > 0)
+            if (likeness(entry, seen, device) > 0)
                 temporaries.push_back(std::move(temporary));
             else if (seen.exists && isPlaceholder(view.full(temporary), 0, entries, batch, device))
                 strays_.push_back(std::move(temporary));
