@@ -314,7 +314,8 @@ void TestCrashPoints::initTestCase()
 
 // A chain, a swap, a three-ring, a duplicate, a taken name and a hard-link pair (and a hard link
 // asked to take its other name) in one folder, a move in a second one, and on exFAT a change of
-// letter case alone, a swap and a plain move.
+// letter case alone, a swap, a plain move and a file listed twice for names that differ only in
+// case.
 std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
 {
     const QByteArray root = QFile::encodeName(dir_.path());
@@ -326,10 +327,11 @@ std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
           u"d1>dx"_s, u"d2>dx"_s, u"t1>tt"_s, u"g1>k1"_s, u"g2>k2"_s, u"h1>h2"_s}},
         {root + "/n/", {"x"}, {u"x>y"_s}}};
     if (withFuse && fuse_.isMounted()) {
-        folders.push_back({QFile::encodeName(fuse_.path()) + "/f/",
-                           {"Song.mp3", "e1", "p", "q"},
-                           {u"Song.mp3>song.mp3"_s, u"e1>e2"_s, u"p>q"_s, u"q>p"_s},
-                           true});
+        folders.push_back(
+            {QFile::encodeName(fuse_.path()) + "/f/",
+             {"Song.mp3", "e1", "p", "q", "w"},
+             {u"Song.mp3>song.mp3"_s, u"e1>e2"_s, u"p>q"_s, u"q>p"_s, u"w>x"_s, u"w>X"_s},
+             true});
     }
     return folders;
 }

@@ -27,11 +27,13 @@ constexpr qint64 kClockSlackNs = 2'000'000'000;
 class FolderView final
 {
 public:
-    // spellingsWanted: folded names whose spellings are asked for.
+    // spellingsWanted: folded names whose spellings are asked for; where case is ignored, those
+    // of every name that is looked at.
     FolderView(const FolderProbe &probe, QByteArrayView ours, bool statEach,
                const QSet<QByteArray> &spellingsWanted)
         : probe_(probe)
         , statEach_(statEach)
+        , spellingsWanted_(spellingsWanted)
     {
         const int dir = openat(probe.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat folder;
@@ -75,8 +77,11 @@ public:
     FileIdentity full(const QByteArray &name) const
     {
         const auto asked = asked_.constFind(name);
-        return asked != asked_.constEnd() ? asked.value()
-                                          : FileIdentity::at(probe_.fd(), name.constData());
+        if (asked != asked_.constEnd())
+            return asked.value();
+        const QByteArray spelled = listedSpelling(name);
+        return spelled.isNull() ? FileIdentity{}
+                                : FileIdentity::at(probe_.fd(), spelled.constData());
     }
     // Asks for the witnesses of many names at once, shared out among a few threads; what full()
     // gives for them then.
@@ -84,18 +89,44 @@ public:
     {
         if (!statEach_ && readable_)
             return;
+        std::vector<QByteArray> spelled;
+        std::vector<QByteArrayView> listed;
+        spelled.reserve(names.size());
+        for (const QByteArrayView name : names) {
+            spelled.push_back(listedSpelling(name.toByteArray()));
+            if (!spelled.back().isNull())
+                listed.push_back(spelled.back());
+        }
         std::vector<FileIdentity> identities;
-        identitiesAt(probe_.fd(), names, identities);
+        identitiesAt(probe_.fd(), listed, identities);
         asked_.reserve(qsizetype(names.size()));
-        for (size_t i = 0; i < names.size(); ++i)
-            asked_.insert(names[i].toByteArray(), identities[i]);
+        for (size_t i = 0, at = 0; i < names.size(); ++i)
+            asked_.insert(names[i].toByteArray(),
+                          spelled[i].isNull() ? FileIdentity{} : identities[at++]);
     }
     // The names the folder lists that fold to key, as it spells them.
     QByteArrayList spellings(const QByteArray &key) const { return spellings_.value(key); }
 
 private:
+    // The name to ask stat for, null where the folder does not hold it. Where case is ignored, a
+    // spelling the folder no longer lists may still answer through FUSE with the file it held
+    // before a rename under another spelling: the spelling listed is asked.
+    QByteArray listedSpelling(const QByteArray &name) const
+    {
+        if (!readable_ || !probe_.caseInsensitive())
+            return name;
+        const QByteArray key = foldedName(name);
+        if (!spellingsWanted_.contains(key))
+            return name;
+        const auto listed = spellings_.constFind(key);
+        if (listed == spellings_.constEnd())
+            return QByteArray();
+        return listed->contains(name) ? name : listed->front();
+    }
+
     const FolderProbe &probe_;
     bool statEach_;
+    const QSet<QByteArray> &spellingsWanted_;
     bool readable_ = false;
     bool ours_ = false;
     int error_ = 0;
@@ -170,7 +201,7 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
     // A change of letter case alone is told by the spelling the folder lists, where the
     // folder answers to both spellings (FAT and exFAT, also through FUSE, which does not say
     // that it ignores case, and a casefolded folder); elsewhere the two are two names.
-    QSet<QByteArray> caseChanges;
+    QSet<QByteArray> spellingsAsked;
     std::vector<bool> caseChange(entries.size());
     for (size_t i = 0; i < entries.size() && probe.caseInsensitive(); ++i) {
         const JournalEntry &entry = batch.entries[entries[i]];
@@ -178,9 +209,16 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
                          QByteArrayView(entry.from).compare(entry.to, Qt::CaseInsensitive) == 0) ||
                         (!isAscii(entry.from) && foldedName(entry.from) == foldedName(entry.to));
         if (caseChange[i])
-            caseChanges.insert(foldedName(entry.from));
+            spellingsAsked.insert(foldedName(entry.from));
+        // Every name looked at below is then asked under the spelling the folder lists.
+        for (const QByteArray &name : {entry.from, entry.to, entry.temporary,
+                                       RenameJournal::temporaryName(batch.id, entries[i]),
+                                       RenameJournal::temporaryName(batch.id, entries[i], true)}) {
+            if (!name.isEmpty())
+                spellingsAsked.insert(foldedName(name));
+        }
     }
-    FolderView view(probe, ours, statEach, caseChanges);
+    FolderView view(probe, ours, statEach, spellingsAsked);
     readError_ = view.error();
     if (readError_ != 0)
         return;
@@ -467,8 +505,8 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
     QSet<QPair<QByteArray, quint64>> found;
     for (size_t i = 0; i < entries.size() && sharedInodes; ++i) {
         const JournalEntry &entry = batch.entries[entries[i]];
-        if (where[i] == Away && !moved.contains({source[i], entry.inode}))
-            moved.insert({source[i], entry.inode});
+        if (where[i] == Away && !moved.contains({probe.key(source[i]), entry.inode}))
+            moved.insert({probe.key(source[i]), entry.inode});
         else if (where[i] == Away)
             byAnother_[i] = true;
         if (where[i] != Lost)
