@@ -313,9 +313,9 @@ void TestCrashPoints::initTestCase()
 }
 
 // A chain, a swap, a three-ring, a duplicate, a taken name and a hard-link pair (and a hard link
-// asked to take its other name) in one folder, a move in a second one, and on exFAT a change of
-// letter case alone, a swap, a plain move and a file listed twice for names that differ only in
-// case.
+// asked to take its other name) in one folder; a move and a file of three names, listed five times
+// to take each other's names and a new one, in a second one; and on exFAT a change of letter case
+// alone, a swap, a plain move and a file listed twice for names that differ only in case.
 std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
 {
     const QByteArray root = QFile::encodeName(dir_.path());
@@ -325,7 +325,9 @@ std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
           "h2=h1"},
          {u"b>c"_s, u"a>b"_s, u"c>d"_s, u"s1>s2"_s, u"s2>s1"_s, u"r1>r2"_s, u"r2>r3"_s, u"r3>r1"_s,
           u"d1>dx"_s, u"d2>dx"_s, u"t1>tt"_s, u"g1>k1"_s, u"g2>k2"_s, u"h1>h2"_s}},
-        {root + "/n/", {"x"}, {u"x>y"_s}}};
+        {root + "/n/",
+         {"x", "l1", "l2=l1", "l3=l1"},
+         {u"x>y"_s, u"l3>l2"_s, u"l1>l3"_s, u"l2>l1"_s, u"l3>l4"_s, u"l2>l3"_s}}};
     if (withFuse && fuse_.isMounted()) {
         folders.push_back(
             {QFile::encodeName(fuse_.path()) + "/f/",

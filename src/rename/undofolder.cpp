@@ -428,6 +428,14 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
                     choices[n] << temporary;
             }
         }
+        // A name the batch made holds the same file as any other: after their own, every old
+        // name may take it, so that none is left without one while such a name is taken away.
+        for (QByteArrayList &choice : choices) {
+            for (const QByteArray &name : std::as_const(made)) {
+                if (!choice.contains(name))
+                    choice << name;
+            }
+        }
         std::vector<QByteArray> given(names.size());
         QSet<QByteArray> taken;
         for (size_t round = 0; round < names.size(); ++round) {
