@@ -5,14 +5,15 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # What building (the translation tools make the translations; TagLib reads the tags that names are
-# made from; ICU spells names in ASCII; zlib has the journal's checksum), running (Qt's own texts in the user's language, the
-# SVG icon, xdg-open), testing (offscreen, on a virtual display, on an exFAT FUSE mount, under a
+# made from; ICU spells names in ASCII; zlib has the journal's checksum; libblkid tells what a
+# FUSE block device holds), running (Qt's own texts in the user's language, the SVG icon,
+# xdg-open), testing (offscreen, on a virtual display, on exFAT FUSE and FAT mounts, under a
 # German and an English locale made in the build tree, the Debian package, with folder reads made
 # to fail by strace, the shell completions, the menu entry in a real Thunar on its own session
 # bus) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools \
 	qt6-translations-l10n locales pkgconf libtag1-dev libicu-dev libbenchmark-dev zlib1g-dev \
-	xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
+	libblkid-dev dosfstools xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
 	fd-find desktop-file-utils appstream libqt6svg6 xdg-utils exfat-fuse exfatprogs util-linux \
 	dpkg-dev file lintian strace bash-completion zsh dbus-daemon
 # Installed without what they recommend: Thunar's recommendations bring systemd and a desktop.
@@ -50,11 +51,16 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 # The long versions of the crash tests: Rename and Undo of random batches stopped at random system
-# calls (CRASH_ROUNDS of them), and of a list spanning 100,000 folders under a limit of 256 open
-# files. Never part of `make test`.
+# calls (CRASH_ROUNDS of them, drawn from CRASH_SEED), and of a list spanning 100,000 folders under
+# a limit of 256 open files. Never part of `make test`. A failing round replays alone with
+# CRASH_FROM set to its number (the rounds before it are drawn, not run) and CRASH_ROUNDS one
+# higher, e.g. `make crashtest CRASH_SEED=26 CRASH_FROM=3955 CRASH_ROUNDS=3956`.
 CRASH_ROUNDS ?= 5000
+CRASH_SEED ?= 1
+CRASH_FROM ?= 0
 crashtest: build
-	cd $(BUILD_DIR) && VELLMARK_CRASH_ROUNDS=$(CRASH_ROUNDS) VELLMARK_MANY_FOLDERS=100000 \
+	cd $(BUILD_DIR) && VELLMARK_CRASH_ROUNDS=$(CRASH_ROUNDS) VELLMARK_CRASH_SEED=$(CRASH_SEED) \
+		VELLMARK_CRASH_FROM=$(CRASH_FROM) VELLMARK_MANY_FOLDERS=100000 \
 		QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_crashpoints|tst_undosafety'
 
 # make install [PREFIX=/usr] [DESTDIR=/tmp/stage]

@@ -1,15 +1,5 @@
-// Writes a deterministic music tree for the benchmarks: the same seed always gives the same
-// names, folders and link. Every file is empty; only names and layout matter to a scan.
-//
-//   vellmark_gentree --version
-//   vellmark_gentree [--seed N] [--times K] TREE  artist / album / track tree; K times as many
-//                                                 files and folders (10 gives about a million)
-//   vellmark_gentree [--seed N] --flat COUNT DIR  COUNT tracks in one folder, for Rename
-//   vellmark_gentree [--seed N] --tagged COUNT DIR  COUNT small tagged music files (MP3, FLAC,
-//                                                   Ogg Vorbis) in artist / album folders, with
-//                                                   names that say nothing; tags by TagLib
-//
-// The output folder must not exist yet, so a run never mixes with older files.
+// A deterministic music tree for the benchmarks: the same seed always gives the same names,
+// folders and link, into a folder that must not exist yet (usage in bench/README.md).
 
 #include "taggedfiles.h"
 

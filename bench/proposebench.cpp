@@ -1,10 +1,5 @@
-// Nanoseconds per proposeName call over the tree's names with every rule switched on, and with
-// every name option on as well (Title Case chosen).
-//
-//   vellmark_bench_propose TREE [--benchmark_...]
-// prints Google Benchmark's table on standard error and, on standard output, propose_ns (the
-// median of the repetitions' CPU time per call), propose_real_ns (the same in wall time) and
-// propose_all_ns (the CPU time with the name options).
+// Nanoseconds per proposeName call over the tree's names, every rule on, and with every name
+// option on as well (bench/README.md).
 
 #include "benchfixtures.h"
 #include "treewalk.h"

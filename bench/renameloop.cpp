@@ -1,13 +1,5 @@
-// The floor for Rename: a plain loop of renameat2(..., RENAME_NOREPLACE) over the same names the
-// program renames, last file first as the program goes. Listing the folder and computing the
-// proposals happen before the clock starts.
-//
-//   vellmark_renameloop DIR
-// prints syscall_ms and syscall_renamed for one timed loop over a fresh folder.
-//
-//   vellmark_renameloop DIR back
-// makes the same loop untimed, then times the loop that gives every file its old name back
-// (first file first) and prints syscall_back_ms and syscall_back_renamed: the floor for Undo.
+// The floor for Rename and Undo: a bare renameat2(RENAME_NOREPLACE) loop over the names the
+// program renames, in its order (bench/README.md).
 
 #include "benchfixtures.h"
 

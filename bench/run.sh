@@ -1,19 +1,7 @@
 #!/bin/bash
-# Runs every measurement and prints one line per figure, "name: value", in a fixed order; then
-# the absolute medians behind the ratios, then which figures miss their bounds.
-#
-#   bench/run.sh BUILD_DIR TREE_CACHE
-#
-# BUILD_DIR is a release build with VELLMARK_BUILD_BENCH=ON; TREE_CACHE is where the generated
-# tree is kept between runs (made anew when missing or when the generator's version changes).
-# BENCH_RUNS (default 7, at least 5) sets the runs per figure; every figure is their median.
-# Ratios pair the two contenders run by run, alternating which goes first, on a warm cache.
-# The figures of the tree of about a million files (kept beside the other, made once) take
-# BENCH_LARGE_RUNS runs each (default 3: a run there takes seconds, and the spread is small
-# next to the bounds); BENCH_LARGE=0 skips them where disk or time is short, printing them as
-# n/a.
-# Exits 1 when a measured figure misses its bound; figures the program cannot give yet are
-# listed as pending and do not fail the run.
+# Runs every measurement and prints "name: value" per figure, the medians behind the ratios and
+# the figures that miss their bounds (exit 1).   bench/run.sh BUILD_DIR TREE_CACHE
+# The variables it takes (BENCH_RUNS, BENCH_LARGE, BENCH_LARGE_RUNS) are in bench/README.md.
 
 set -euo pipefail
 export LC_ALL=C
@@ -299,6 +287,13 @@ for ((i = 0; i < runs; i++)); do
     delete_selected_ms+=("$(window_once deleteselected "$tree" delete_selected_ms_per_100k)")
 done
 
+# --- Proposals shown while the settings window is open, on 100,000 listed pairs. ---------------
+say "live proposals of 100,000 pairs, $runs runs"
+live_ms=()
+for ((i = 0; i < runs; i++)); do
+    live_ms+=("$(window_once live "$tree" live_ms_per_100k)")
+done
+
 # --- proposeName: Google Benchmark takes its own repetitions and median. ------------------------
 say "proposeName"
 run "$bin/vellmark_bench_propose" "$tree"
@@ -353,7 +348,7 @@ fi
 # --- A million files: Add Folder against the floor walk, the join, the window's peak and gaps,
 # --- the states of a million rows. Fewer runs: each takes seconds. ------------------------------
 addfolder_1m_ms=() readdir_1m_ms=() vs_readdir_1m=() join_1m=() peak_1m=() ui_gap_1m=()
-states_1m=()
+states_1m=() live_1m=() live_gap_1m=()
 if [ -z "$large_na" ]; then
     say "Add Folder and the floor walk on a million files, $large_runs rounds after a warm-up"
     large_files=$(find "$large_tree" -type f '(' -iname '*.mp3' -o -iname '*.ogg' \
@@ -389,6 +384,11 @@ if [ -z "$large_na" ]; then
     say "states of 1,000,000 pairs, $large_runs runs"
     for ((i = 0; i < large_runs; i++)); do
         states_1m+=("$(window_once states1m "$large_tree" states_ms_per_1m)")
+    done
+    say "live proposals of 1,000,000 pairs and the window's gaps while typing, $large_runs runs"
+    for ((i = 0; i < large_runs; i++)); do
+        live_1m+=("$(window_once live1m "$large_tree" live_ms_1m)")
+        live_gap_1m+=("$(window_once livegap "$large_tree" live_gap_ms_1m)")
     done
 fi
 
@@ -496,6 +496,9 @@ figures=$(
     figure join_ms_1m "$large_na" "${join_1m[@]}"
     figure rss_mb_1m "$large_na" "${peak_1m[@]}"
     figure states_ms_per_1m "$large_na" "${states_1m[@]}"
+    figure live_ms_per_100k "" "${live_ms[@]}"
+    figure live_ms_1m "$large_na" "${live_1m[@]}"
+    figure live_gap_ms_1m "$large_na" "${live_gap_1m[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -553,6 +556,9 @@ while IFS= read -r line; do
     join_ms_1m) bound=100 ;;
     rss_mb_1m) bound=250 ;;
     states_ms_per_1m) bound=400 ;;
+    live_ms_per_100k) bound=150 ;;
+    live_ms_1m) bound=1000 ;;
+    live_gap_ms_1m) bound=100 ;;
     esac
     if is_na "$got"; then
         pending+=("$name")

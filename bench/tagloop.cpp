@@ -1,9 +1,5 @@
-// The peer of Add Folder with names from tags: the same walk as the floor (see TreeWalk), then
-// one thread that reads each file's tags with TagLib's FileRef, audio properties left unread,
-// the fields the designed pattern takes ("%artist% - %title%") and the rest of the generic tag.
-//
-//   vellmark_tagloop TREE
-// prints tagloop_ms, tagloop_files and tagloop_tagged (files whose title TagLib found).
+// The peer of Add Folder with names from tags: the floor's walk, then one thread reading each
+// file's generic tag with TagLib's FileRef (bench/README.md).
 
 #include "treewalk.h"
 

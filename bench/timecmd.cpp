@@ -1,8 +1,5 @@
-// Times one run of a command, from its start to its end, with its standard output sent to
-// /dev/null, so the shell's own work is not part of the figure.
-//
-//   vellmark_timecmd NAME COMMAND [ARG...]
-// prints "NAME: milliseconds" and exits with the command's status.
+// Times one run of a command with its output sent to /dev/null, so the shell's own work is no
+// part of the figure (bench/README.md).
 
 #include <cerrno>
 #include <chrono>

@@ -8,10 +8,9 @@
 
 #include <sys/types.h>
 
-// One pass over a tree with opendir/readdir and d_type, masks matched on the name bytes without
-// regard to ASCII case, every matching full path collected. Like the program it follows links to
-// folders but walks no folder twice (same device and inode), so a link back to an ancestor costs
-// one stat and no loop.
+// One opendir/readdir pass with d_type, masks matched on the bytes without regard to ASCII case.
+// Like the program it follows links to folders but walks none twice (device and inode), so a link
+// back to an ancestor costs one stat and no loop.
 class TreeWalk final
 {
 public:

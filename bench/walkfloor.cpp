@@ -1,7 +1,4 @@
-// The floor for Add Folder: the least work that finds the same files (see TreeWalk).
-//
-//   vellmark_walkfloor TREE [MASKS]
-// prints readdir_ms and readdir_files for one timed walk.
+// The floor for Add Folder: the least work that finds the same files (TreeWalk).
 
 #include "treewalk.h"
 

@@ -1,29 +1,5 @@
-// The program-side figures, taken on the real main window on the offscreen platform, one
-// measurement per run so every run starts from a fresh process:
-//
-//   vellmark_bench_window rss TREE        rss_mb_per_100k_pairs (the rows made into the list's
-//                                         own storage one by one, as the search's workers do)
-//   vellmark_bench_window addfolder TREE  addfolder_ms, addfolder_files, join_ms (from the
-//                                         search's end until both lists show every row, painted),
-//                                         peak_mb (the window's peak with the tree listed),
-//                                         processor time and page faults of the search and the join
-//   vellmark_bench_window addfolder-tags TREE  addfolder_tags_ms, addfolder_tags_files,
-//                                              addfolder_tags_named (names made from tags)
-//   vellmark_bench_window rename DIR      rename_ms, rename_renamed
-//   vellmark_bench_window cancel TREE     cancel_ms, cancel_command_ms, cancel_files
-//   vellmark_bench_window undo DIR        undo_ms, undo_restored (Undo of a Rename of DIR)
-//   vellmark_bench_window preview TREE    preview_ms_per_100k (states of 100,000 pairs, warm)
-//   vellmark_bench_window states1m TREE   states_ms_per_1m (states of 1,000,000 pairs, warm)
-//   vellmark_bench_window uigap TREE      ui_gap_ms, uigap_files
-//   vellmark_bench_window filter TREE     filter_ms_per_100k (All Files to Problems Only and back)
-//   vellmark_bench_window deleteselected TREE  delete_selected_ms_per_100k (Ctrl+A, Delete)
-//
-// BENCH_SEARCH_THREADS sets the worker threads of Add Folder's search (the program's own
-// choice when unset), for finding how many reads in flight pay.
-//
-// A figure the program cannot give yet is printed as "name: n/a (needs ...)" with exit status 0.
-// Run it with HOME and the XDG folders pointing into the build tree: it starts up like the
-// program, settings file and registry entry included.
+// The program's own figures on the real main window (offscreen), one measurement per run from a
+// fresh process started like the program; the modes are in bench/README.md.
 
 #include "benchfixtures.h"
 #include "treewalk.h"
@@ -43,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QTimer>
@@ -150,11 +127,9 @@ std::vector<FilePair> pairsOf(const std::vector<std::string> &paths, const Renam
     return pairs;
 }
 
-// Growth of the peak resident memory from the empty list to kPairs pairs of the tree's paths,
-// both lists laid out and painted: what the list keeps per row. The paths are read before the
-// first reading, as the file system holds them before Add Folder; the rows are made one by one
-// into the list's own storage, as the search's workers make them, so no second copy of the rows
-// counts. The peak of Add Folder itself, search included, is peak_mb.
+// What the list keeps per row: the growth of the peak from the empty list to kPairs pairs, both
+// lists painted, the rows made one by one into the list's storage as the workers make them (the
+// paths read beforehand, so only the rows count; Add Folder's own peak is peak_mb).
 int measureRss(Tvellmarkmainform &form, const char *tree)
 {
     TreeWalk walk;
@@ -413,12 +388,9 @@ int measureRename(Tvellmarkmainform &form, const char *folder)
     return 0;
 }
 
-// From Cancel File Search to the scan's return: Cancel is given a short while into a scan of the
-// tree, and the scan has returned when the caption leaves "Search Files ...". The time counts
-// from the moment Cancel was given, as a key press would be, so waiting for the scan to let the
-// event loop run is part of it; cancel_command_ms counts from the moment the command ran inside
-// that event processing instead. When the scan ends before Cancel is due, the run is repeated
-// with Cancel given sooner.
+// From Cancel File Search, given a short while into a scan, until the caption leaves "Search
+// Files ...", counted from when Cancel was given, as a key press would be (cancel_command_ms: from
+// when the command ran); a scan that ends first is run again with Cancel sooner.
 int measureCancel(Tvellmarkmainform &form, const char *tree)
 {
     const QString searching = u"Search Files ..."_s;
@@ -564,6 +536,119 @@ int measureDeleteSelected(Tvellmarkmainform &form, const char *tree)
     return 0;
 }
 
+// count rows of the tree listed with their states, painted, and the settings window open, its
+// search field empty and focused.
+QLineEdit *openSettingsOn(Tvellmarkmainform &form, Tsettingsform &settings, const char *tree,
+                          size_t count)
+{
+    std::vector<FilePair> pairs = treePairs(tree, count);
+    if (pairs.size() < count) {
+        std::fprintf(stderr, "vellmark_bench_window: only %zu matching files under %s\n",
+                     pairs.size(), tree);
+        return nullptr;
+    }
+    form.filePairs()->appendPair(std::move(pairs));
+    form.updateStates();
+    settle();
+    form.Settings1Click();
+    if (!QTest::qWaitForWindowExposed(&settings))
+        return nullptr;
+    auto *search = settings.findChild<QWidget *>(u"ersetze"_s)->findChild<QLineEdit *>();
+    search->clear();
+    search->setFocus();
+    waitForJobs(form);
+    settle();
+    return search;
+}
+
+// From a key typed into the search field to every proposal shown with its state, painted; the
+// wait after the last key, which lets a word be typed before anything is made, is not counted.
+// Keys that remove a letter and give it back take turns; the median of five after one to warm
+// up.
+int measureLive(Tvellmarkmainform &form, Tsettingsform &settings, const char *tree, size_t count,
+                const char *figure)
+{
+    QLineEdit *search = openSettingsOn(form, settings, tree, count);
+    if (!search)
+        return 1;
+    settings.setPreviewDelay(0);
+    const PairStore &rows = form.filePairs()->pairs();
+    std::vector<double> rounds;
+    for (int round = 0; round < 6; ++round) {
+        const bool typing = round % 2 == 0;
+        const auto start = Clock::now();
+        QTest::keyClick(search, typing ? Qt::Key_A : Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        waitForJobs(form);
+        settle();
+        const double ms = msBetween(start, Clock::now());
+        const RenameSettings &rules = form.renameSettings();
+        if (rules.ersetze != (typing ? u"a"_s : QString())) {
+            std::fprintf(stderr, "vellmark_bench_window: the search text is \"%s\"\n",
+                         qPrintable(rules.ersetze));
+            return 1;
+        }
+        // Spot checks: the last row and one in the middle show the proposals of the new rules.
+        for (const qsizetype row : {rows.size() / 2, rows.size() - 1}) {
+            if (rows.proposalText(row) != proposeName(fileNameText(rows.path(row)), rules)) {
+                std::fprintf(stderr, "vellmark_bench_window: row %lld not proposed anew\n",
+                             static_cast<long long>(row));
+                return 1;
+            }
+        }
+        if (round > 0)
+            rounds.push_back(ms);
+    }
+    std::printf("%s: %.3f\nlive_rows: %lld\n", figure, median(rounds),
+                static_cast<long long>(rows.size()));
+    return 0;
+}
+
+// The longest time the window goes without running a 10 ms timer while a word is typed into the
+// search field, a key every 60 ms, with the settings window's own wait after the last key, until
+// the list shows the word's proposals.
+int measureLiveGap(Tvellmarkmainform &form, Tsettingsform &settings, const char *tree)
+{
+    QLineEdit *search = openSettingsOn(form, settings, tree, 1'000'000);
+    if (!search)
+        return 1;
+    Clock::time_point last = Clock::now();
+    double longest = 0;
+    const auto tick = [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, msBetween(last, now));
+        last = now;
+    };
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    const QString word = u"the"_s;
+    qsizetype typed = 0;
+    QTimer keys;
+    keys.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (typed < word.size())
+            QTest::keyClick(search, word[typed++].toLatin1());
+        else
+            keys.stop();
+    });
+    last = Clock::now();
+    timer.start(10);
+    keys.start(60);
+    while (typed < word.size() || form.renameSettings().ersetze != word || form.isWorking())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
+    tick();
+    timer.stop();
+    const PairStore &rows = form.filePairs()->pairs();
+    const qsizetype row = rows.size() - 1;
+    if (rows.proposalText(row) != proposeName(fileNameText(rows.path(row)), form.renameSettings()))
+        return 1;
+    std::printf("live_gap_ms_1m: %.3f\nlive_gap_rows: %lld\n", longest,
+                static_cast<long long>(rows.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -572,7 +657,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr,
                      "usage: vellmark_bench_window "
                      "rss|addfolder|addfolder-tags|rename|cancel|uigap|undo|preview|states1m|"
-                     "filter|deleteselected PATH\n");
+                     "filter|deleteselected|live|live1m|livegap PATH\n");
         return 2;
     }
     const std::string_view mode = argv[1];
@@ -617,6 +702,12 @@ int main(int argc, char *argv[])
         return measureFilter(vellmarkmainform, target);
     if (mode == "deleteselected")
         return measureDeleteSelected(vellmarkmainform, target);
+    if (mode == "live")
+        return measureLive(vellmarkmainform, settingsform, target, kPairs, "live_ms_per_100k");
+    if (mode == "live1m")
+        return measureLive(vellmarkmainform, settingsform, target, 1'000'000, "live_ms_1m");
+    if (mode == "livegap")
+        return measureLiveGap(vellmarkmainform, settingsform, target);
     std::fprintf(stderr, "vellmark_bench_window: unknown mode %s\n", argv[1]);
     return 2;
 }

@@ -1,11 +1,6 @@
-// Writes one small tagged music file, for the end-to-end test's folder:
-//
-//   vellmark_maketagged PATH FORMAT [KEY=VALUE...]
-//
-// FORMAT: mp3, mp3v23, mp3v1, mp3ape, flac, ogg, opus, wma, m4a, or untagged (an MP3 stream
-// without tags). KEY: title, artist, albumartist, album, genre, date, track, disc.
-// Or one of the files made to break tag readers, without KEY=VALUE: chapters, contents, atoms,
-// zeros (see HostileFile).
+// vellmark_maketagged PATH FORMAT [KEY=VALUE...]: one small tagged file for the end-to-end test,
+// FORMAT and KEY as the tables below name them; "untagged" is an MP3 stream without tags, and the
+// hostile kinds (chapters, contents, atoms, zeros) are files made to break tag readers.
 
 #include "taggedfiles.h"
 

@@ -9,16 +9,17 @@
 
 #include <unistd.h>
 
-// A fresh file system of its own for one test: ext4 in an image on a loop device, or tmpfs.
-// Where the machine allows no such mount (not root, no loop device, the tools missing), why says
-// why.
+// A fresh file system of its own for one test: ext4 or FAT in an image on a loop device, or
+// tmpfs. Where the machine allows no such mount (not root, no loop device, the tools missing, no
+// FAT in the kernel), why says why.
 class ScratchMount final
 {
 public:
     enum Kind
     {
         Ext4,
-        Tmpfs
+        Tmpfs,
+        Vfat
     };
 
     ScratchMount() = default;
@@ -43,7 +44,8 @@ public:
             mounted_ = true;
             return true;
         }
-        for (const char *tool : {"mkfs.ext4", "losetup"}) {
+        const char *const mkfs = kind == Vfat ? "mkfs.vfat" : "mkfs.ext4";
+        for (const char *tool : {mkfs, "losetup"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
                                                {QStringLiteral("/usr/sbin"),
                                                 QStringLiteral("/sbin"),
@@ -51,18 +53,24 @@ public:
                     .isEmpty())
                 return refuse(QString::fromLatin1(tool) + QStringLiteral(" is not installed"));
         }
-        const QString image = dir_.filePath(QStringLiteral("ext4.img"));
+        const QString image = dir_.filePath(QStringLiteral("disk.img"));
         if (!run(QStringLiteral("truncate"),
                  {QStringLiteral("-s"), QStringLiteral("16M"), image}) ||
-            !run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), image}))
+            !run(QString::fromLatin1(mkfs),
+                 kind == Vfat ? QStringList{image} : QStringList{QStringLiteral("-q"), image}))
             return refuse(QStringLiteral("the file system image cannot be made"));
         if (!run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image},
                  &loop_))
             return refuse(QStringLiteral("no loop device for the file system image"));
-        if (!run(QStringLiteral("mount"), {loop_, path_})) {
+        const QStringList type = kind == Vfat
+                                     ? QStringList{QStringLiteral("-t"), QStringLiteral("vfat")}
+                                     : QStringList();
+        if (!run(QStringLiteral("mount"), type + QStringList{loop_, path_})) {
             run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
             loop_.clear();
-            return refuse(QStringLiteral("a loop device cannot be mounted here"));
+            return refuse(kind == Vfat
+                              ? QStringLiteral("this kernel cannot mount FAT (no vfat module)")
+                              : QStringLiteral("a loop device cannot be mounted here"));
         }
         mounted_ = true;
         return true;
@@ -76,6 +84,13 @@ public:
             run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
         mounted_ = false;
         loop_.clear();
+    }
+
+    // Mounts the file system again with these options ("ro").
+    bool remount(const QString &options)
+    {
+        return mounted_ && run(QStringLiteral("mount"),
+                               {QStringLiteral("-o"), QStringLiteral("remount,") + options, path_});
     }
 
     const QString &path() const { return path_; }

@@ -544,8 +544,11 @@ void TestHeadless::threadAndMemoryLimits()
             QSKIP("only root can run the program as another user");
         if (runBounded("--nproc=100", {"--version"}, user).exitCode != 0)
             QSKIP("the program cannot be run as another user from this build folder");
-        // His own home, as every user has.
+        // His own home, as every user has, and his own music, which he may rename.
         QCOMPARE(QProcess::execute(u"chown"_s, {u"-R"_s, QString::fromLatin1(user), home_}), 0);
+        QCOMPARE(QProcess::execute(u"chown"_s, {u"-R"_s, QString::fromLatin1(user),
+                                                QFile::decodeName(tree_->path("m"))}),
+                 0);
     }
 
     const SpawnResult result = runBounded(limit, {"--preview", tree_->path("m")}, user);

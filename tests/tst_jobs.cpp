@@ -3,6 +3,7 @@
 #include "jobs/foldersearch.h"
 #include "jobs/jobrunner.h"
 #include "jobs/listaccess.h"
+#include "jobs/previewjob.h"
 #include "jobs/proposaljob.h"
 #include "jobs/renamejob.h"
 #include "report/rowtexts.h"
@@ -36,6 +37,7 @@ public:
     const RenameSettings &rules() const override { return settings; }
     PairStore copyRows() const override { return rows.copy(); }
     std::unique_ptr<RowChecker> copyChecker() const override { return checker.copy(); }
+    ProposalNotes copyNotes() const override { return {}; }
 
     void change()
     {
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void runnerWithoutThreads_data();
     void runnerWithoutThreads();
     void newerProposalsOvertake();
+    void previewComesBackWhole_data();
+    void previewComesBackWhole();
     void searchCountsForTheListAsItIs_data();
     void searchCountsForTheListAsItIs();
     void renameGivesUpWhereItWouldFreeze();
@@ -129,6 +133,68 @@ void TestJobs::newerProposalsOvertake()
     QTest::qWait(50);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!job.isPending());
+}
+
+void TestJobs::previewComesBackWhole_data()
+{
+    QTest::addColumn<int>("threads"); // -1: any
+    QTest::newRow("threads") << -1;
+    QTest::newRow("no thread at all") << 0;
+}
+
+// A preview gives the rows back whole with the proposals of the newest rules it was started
+// with, and with the states a fresh check gives; an edited proposal stays, an older start is
+// never reported.
+void TestJobs::previewComesBackWhole()
+{
+    QFETCH(int, threads);
+    TestTree tree;
+    QVERIFY(tree.files({"a_b.mp3", "c_d.mp3", "C D.mp3", "e_f.mp3"}));
+    const ThreadStartLimit limit(threads);
+    PairStore rows;
+    for (const char *name : {"a_b.mp3", "c_d.mp3", "gone_g.mp3", "e_f.mp3"})
+        rows.append(tree.path(name), QString::fromUtf8(name));
+    rows.setProposal(3, u"kept.mp3"_s);
+    rows.setEdited(3, true);
+    RowChecker checker;
+    checker.check(rows);
+
+    JobRunner runner;
+    PreviewJob job(runner);
+    QSignalSpy finished(&job, &PreviewJob::finished);
+    const auto start = [&](const RenameSettings &rules, quint64 revision) {
+        PreviewJob::Input input;
+        input.rows = rows.copy();
+        input.revision = revision;
+        input.rules = rules;
+        input.checker = checker.copy();
+        input.threads = 4;
+        job.start(std::move(input));
+    };
+    RenameSettings older = regexRules();
+    start(older, 1);
+    RenameSettings newer = older;
+    newer.regex = false;
+    newer.ersetze.clear();
+    newer.choice = 2;
+    start(newer, 2);
+    QVERIFY(finished.wait());
+    PreviewJob::Result result = job.takeResult();
+    QVERIFY(!result.failure);
+    QCOMPARE(result.revision, quint64(2));
+    QCOMPARE(proposalsOf(result.rows),
+             QStringList({u"A B.mp3"_s, u"C D.mp3"_s, u"GONE G.mp3"_s, u"kept.mp3"_s}));
+    QVERIFY(result.rows.isEdited(3));
+    const std::vector<RowCheck> fresh = checkRows(result.rows);
+    QCOMPARE(stateName(result.rows.state(1)), stateName(RowState::Taken));
+    for (qsizetype row = 0; row < result.rows.size(); ++row)
+        QCOMPARE(stateName(result.rows.state(row)), stateName(fresh[size_t(row)].state));
+    QVERIFY(result.checker);
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 1);
+    // The list's own rows are untouched.
+    QCOMPARE(proposalsOf(rows).constFirst(), u"a_b.mp3"_s);
+    runner.waitForAll();
 }
 
 void TestJobs::searchCountsForTheListAsItIs_data()

@@ -478,10 +478,9 @@ void TestListCommands::listEditedBeforeTheRowsJoin_data()
     }
 }
 
-// The found rows join the list as it is when the search ends, however it changed meanwhile, also
-// while the workers' rows were being joined: rows cleared or deleted stay away, the rows left keep
-// their proposals, edits and places, and every state and the sums are as a fresh check gives them.
-// Most rows deleted leave enough bytes behind for the list to copy the rest into fresh arenas.
+// Found rows join the list as it is when the search ends, also if it changed while they joined:
+// rows cleared or deleted stay away, the rest keep proposals, edits and places, states and sums
+// are a fresh check's; most rows deleted make the list copy the rest into fresh arenas.
 void TestListCommands::listEditedBeforeTheRowsJoin()
 {
     QFETCH(QString, phase);

@@ -288,8 +288,8 @@ void TestMainWindow::helpWindows()
     QVERIFY(manual);
     QVERIFY(QTest::qWaitForWindowExposed(manual));
     const QString text = manual->browser()->toPlainText();
-    QVERIFY2(text.contains(u"replace the search text (\u201cErsetze\u201d)"_s) ||
-                 text.contains(u"replace the search text (\"Ersetze\")"_s),
+    QVERIFY2(text.contains(u"replace the search text (\u201cSearch for\u201d)"_s) ||
+                 text.contains(u"replace the search text (\"Search for\")"_s),
              qPrintable(text.left(2000)));
     QVERIFY(text.contains(u"Menus and keys"_s));
     QVERIFY(text.contains(u"Undo Rename"_s));

@@ -13,8 +13,7 @@ namespace {
 
 // Settings from words: "title" (Title Case), "every", "dashes", "trim", "portable", "ascii",
 // "compose", "first" (mode 3), "digits", "spaces=CHARS", "replace=TEXT", "with=TEXT"; all else
-// off, as on a first run's
-// rules with nothing to replace.
+// off, as on a first run's rules with nothing to replace.
 RenameSettings settingsOf(const QString &words)
 {
     RenameSettings settings;

@@ -7,6 +7,7 @@
 #include "settingswindow/radiogroup.h"
 #include "settingswindow/settingsform.h"
 #include "startupfixture.h"
+#include "waitforjobs.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -42,6 +43,7 @@ struct Program
     QCheckBox *delnumbers() const { return settings.findChild<QCheckBox *>(u"delnumbers"_s); }
     LabeledEdit *edit(const QString &name) const { return settings.findChild<LabeledEdit *>(name); }
     QPushButton *button() const { return settings.findChild<QPushButton *>(u"Button1"_s); }
+    QPushButton *cancel() const { return settings.findChild<QPushButton *>(u"Button2"_s); }
 
     QStringList proposals() const
     {
@@ -126,8 +128,9 @@ private Q_SLOTS:
     void showIsNonModal();
     void okRebuildsProposals();
     void okWithEmptyLists();
-    void closeBoxSavesWithoutRebuild_data();
-    void closeBoxSavesWithoutRebuild();
+    void previewBeforeOk();
+    void closingKeepsOrRestores_data();
+    void closingKeepsOrRestores();
     void toolTips_data();
     void toolTips();
     void saveFailureKeepsWindowOpen();
@@ -196,7 +199,7 @@ void TestSettingsForm::design()
     QCOMPARE(order,
              QStringList({u"delnumbers"_s, u"choice"_s, u"spaces"_s, u"Button1"_s, u"extensions"_s,
                           u"ersetze"_s, u"durch"_s, u"tagnames"_s, u"tagpattern"_s, u"regex"_s,
-                          u"patternError"_s, u"nameOptions"_s, u"everyword"_s}));
+                          u"patternError"_s, u"nameOptions"_s, u"everyword"_s, u"Button2"_s}));
 
     QCOMPARE(program.delnumbers()->text(), u"Delete Numbers"_s);
     // The rows below the case modes moved down by the fifth mode and its switch.
@@ -210,8 +213,12 @@ void TestSettingsForm::design()
                                    u"First Charakter Big"_s, u"Title Case"_s}));
     QCOMPARE(program.button()->text(), u"&OK"_s);
     QCOMPARE(program.button()->geometry(), QRect(16, 532, 75, 25));
-    QVERIFY(!program.button()->isDefault());
+    // OK is the default button; Cancel stands beside it.
+    QVERIFY(program.button()->isDefault());
     QVERIFY(!program.button()->autoDefault());
+    QCOMPARE(program.cancel()->text(), u"Cancel"_s);
+    QCOMPARE(program.cancel()->geometry(), QRect(99, 532, 75, 25));
+    QVERIFY(!program.cancel()->isDefault());
 
     const QList<std::pair<QString, QString>> labels{
         {u"spaces"_s, u"Replace this chars by Spaces"_s},
@@ -265,26 +272,27 @@ void TestSettingsForm::design()
                  qPrintable(token));
 }
 
+// Top to bottom as the controls stand: the first column, the second, then OK and Cancel.
 void TestSettingsForm::tabOrder()
 {
     Program program;
     // The radio group is one stop: its first button while none is checked.
-    QList<QWidget *> expected{program.delnumbers(), program.choice()->button(0)};
+    QList<QWidget *> expected{program.choice()->button(0)};
     for (const QString &name :
-         {u"everyword"_s, u"spaces"_s, u"Button1"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s,
+         {u"everyword"_s, u"delnumbers"_s, u"spaces"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s,
           u"regex"_s, u"tagnames"_s, u"tagpattern"_s, u"worddashes"_s, u"stemtrim"_s, u"portable"_s,
-          u"ascii"_s, u"compose"_s}) {
+          u"ascii"_s, u"compose"_s, u"Button1"_s, u"Button2"_s}) {
         QWidget *widget = program.settings.findChild<QWidget *>(name);
         expected << (widget->focusProxy() ? widget->focusProxy() : widget);
     }
 
     QList<QWidget *> chain;
-    QWidget *widget = program.delnumbers();
+    QWidget *widget = expected.constFirst();
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             chain << widget;
         widget = widget->nextInFocusChain();
-    } while (widget != program.delnumbers() && chain.size() < 50);
+    } while (widget != expected.constFirst() && chain.size() < 50);
     QCOMPARE(chain, expected);
 }
 
@@ -423,37 +431,86 @@ void TestSettingsForm::okWithEmptyLists()
     QVERIFY(QFileInfo::exists(settingsFilePath()));
 }
 
-void TestSettingsForm::closeBoxSavesWithoutRebuild_data()
+// A change shows in the list while the window is open, before OK, without being saved; the
+// tags and masks do not count, since they change no proposal.
+void TestSettingsForm::previewBeforeOk()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("close box") << false;
-    QTest::newRow("Escape") << true;
+    Program program;
+    program.settings.setPreviewDelay(0);
+    program.main.filePairs()->appendPair("/m/a_b.mp3"_ba, u"a b.mp3"_s);
+    program.main.filePairs()->appendPair("/m/c_da.mp3"_ba, u"c da.mp3"_s);
+    program.main.Settings1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
+    QTest::keyClicks(program.edit(u"ersetze"_s)->edit(), u"a"_s);
+    QTRY_COMPARE(program.proposals(), QStringList({u"b.mp3"_s, u"c d.mp3"_s}));
+    QCOMPARE(program.settings.renameSettings().ersetze, u"a"_s);
+    QVERIFY(program.settings.isVisible());
+    QVERIFY(!QFileInfo::exists(settingsFilePath()));
+    // The next change overtakes: the list shows the newest.
+    program.choice()->button(2)->click();
+    QTest::keyClicks(program.edit(u"durch"_s)->edit(), u"x"_s);
+    QTRY_COMPARE(program.proposals(), QStringList({u"X B.mp3"_s, u"C DX.mp3"_s}));
+    QVERIFY(!program.main.isWorking());
 }
 
-// Escape closes the window as its close box does.
-void TestSettingsForm::closeBoxSavesWithoutRebuild()
+void TestSettingsForm::closingKeepsOrRestores_data()
 {
-    QFETCH(bool, escape);
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("OK") << u"OK"_s << true;
+    QTest::newRow("Return in an edit") << u"Return"_s << true;
+    QTest::newRow("close box") << u"close box"_s << true;
+    QTest::newRow("Cancel") << u"Cancel"_s << false;
+    QTest::newRow("Escape") << u"Escape"_s << false;
+}
+
+// OK, Return and the close box keep what the list shows and save it; Cancel and Escape put the
+// settings back as they were when the window opened, in the list and in the file, saving
+// nothing. List, settings in force and file agree either way, also for a change made just
+// before.
+void TestSettingsForm::closingKeepsOrRestores()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    useFile("[settingsform]\r\nSektionVorhanden=1\r\ndelnumbers=0\r\n"
+            "[Check]\r\nWroteSuccesful=1\r\n"_ba);
+    const QByteArray before = StartupFixture::read(settingsFilePath());
     Program program;
-    program.main.filePairs()->appendPair("/m/a1b.mp3"_ba, u"kept"_s);
+    program.settings.setPreviewDelay(0);
+    program.main.filePairs()->appendPair("/m/a1b.mp3"_ba, u"a1b.mp3"_s);
     program.main.Settings1Click();
     QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
     program.delnumbers()->setChecked(true);
-    QVERIFY(!program.settings.renameSettings().delnumbers);
+    QTRY_COMPARE(program.proposals(), QStringList{u"ab.mp3"_s});
+    // One more change, closed at once: it counts all the same.
+    program.settings.setPreviewDelay(10000);
+    program.edit(u"durch"_s)->setText(u"z"_s);
 
-    if (escape)
-        QTest::keyClick(program.edit(u"spaces"_s)->edit(), Qt::Key_Escape);
-    else
+    QLineEdit *edit = program.edit(u"spaces"_s)->edit();
+    if (how == u"OK")
+        program.button()->click();
+    else if (how == u"Return")
+        QTest::keyClick(edit, Qt::Key_Return);
+    else if (how == u"close box")
         QVERIFY(program.settings.windowHandle()->close());
+    else if (how == u"Cancel")
+        program.cancel()->click();
+    else
+        QTest::keyClick(edit, Qt::Key_Escape);
     QVERIFY(!program.settings.isVisible());
-    QVERIFY(program.settings.renameSettings().delnumbers);
-    QCOMPARE(program.proposals(), QStringList{u"kept"_s});
-    QVERIFY(StartupFixture::read(settingsFilePath()).contains("\r\ndelnumbers=1\r\n"));
-    // Files added afterwards follow the new settings.
-    QCOMPARE(program.main.proposeName(u"a1b.mp3"_s), u"ab.mp3"_s);
-    // Closing never ends the program: the window is only hidden.
+    QVERIFY(waitForJobs(program.main));
+    QCOMPARE(program.settings.renameSettings().delnumbers, kept);
+    QCOMPARE(program.settings.renameSettings().durch, kept ? u"z"_s : QString());
+    QCOMPARE(program.proposals(), QStringList{kept ? u"ab.mp3"_s : u"a1b.mp3"_s});
+    const QByteArray file = StartupFixture::read(settingsFilePath());
+    if (kept)
+        QVERIFY(file.contains("\r\ndelnumbers=1\r\n") && file.contains("\r\ndurch=z\r\n"));
+    else
+        QCOMPARE(file, before);
+    // The controls show what is in force; closing never ends the program.
     program.main.Settings1Click();
-    QVERIFY(program.delnumbers()->isChecked());
+    QCOMPARE(program.delnumbers()->isChecked(), kept);
+    QCOMPARE(program.edit(u"durch"_s)->text(), kept ? u"z"_s : QString());
 }
 
 void TestSettingsForm::toolTips_data()
@@ -488,7 +545,7 @@ void TestSettingsForm::saveFailureKeepsWindowOpen()
     program.main.Settings1Click();
     QVERIFY(QTest::qWaitForWindowExposed(&program.settings));
 
-    // The close box: nothing is applied.
+    // The close box: the change is in force, as the list shows it, and nothing is saved.
     program.delnumbers()->setChecked(true);
     ErrorBox box;
     box.expect();
@@ -498,7 +555,8 @@ void TestSettingsForm::saveFailureKeepsWindowOpen()
     QVERIFY2(box.text.startsWith(u"Cannot create file \"%1\". "_s.arg(settingsFilePath())),
              qPrintable(box.text));
     QVERIFY(program.settings.isVisible());
-    QVERIFY(!program.settings.renameSettings().delnumbers);
+    QVERIFY(program.settings.renameSettings().delnumbers);
+    QVERIFY(!QFileInfo::exists(settingsFilePath()));
 
     // OK: applied and rebuilt before the close fails.
     program.choice()->setItemIndex(2);
@@ -657,8 +715,9 @@ void TestSettingsForm::arrowKeysSelect()
     program.main.Settings1Click();
     program.settings.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&program.settings));
-    program.delnumbers()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(program.delnumbers(), Qt::Key_Tab);
+    // From the last stop, Cancel, Tab goes round to the first.
+    program.cancel()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(program.cancel(), Qt::Key_Tab);
     QWidget *stop = QApplication::focusWidget();
     QCOMPARE(stop, program.choice()->button(qMax(0, program.choice()->itemIndex())));
     for (const int key : keys)
@@ -671,7 +730,7 @@ void TestSettingsForm::arrowKeysSelect()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(),
              chosen == 4 ? program.settings.findChild<QWidget *>(u"everyword"_s)
-                         : program.edit(u"spaces"_s)->edit());
+                         : static_cast<QWidget *>(program.delnumbers()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), program.choice()->button(chosen));
 

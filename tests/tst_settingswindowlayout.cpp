@@ -2,6 +2,7 @@
 #include "mainwindow/vellmarkmainform.h"
 #include "settingswindow/radiogroup.h"
 #include "settingswindow/settingsform.h"
+#include "startup/translations.h"
 #include "startupfixture.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
@@ -25,6 +27,8 @@ class TestSettingsWindowLayout final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The labels as the program shows them, in the locale's language.
+    void initTestCase() { installTranslations(); }
     void init();
     void cleanup();
     void nothingCutAtBiggerFonts_data();
@@ -102,8 +106,9 @@ void TestSettingsWindowLayout::nothingCutAtBiggerFonts()
         const QRect inWindow(widget->mapTo(&form, QPoint(0, 0)), widget->size());
         QVERIFY2(form.rect().contains(inWindow), qPrintable(name));
     }
-    // 5 labels, 5 edits, 9 check boxes, 2 groups, 5 radio buttons, OK, the pattern error's label
-    QCOMPARE(checked, 28);
+    // 5 labels, 5 edits, 9 check boxes, 2 groups, 5 radio buttons, OK and Cancel, the pattern
+    // error's label
+    QCOMPARE(checked, 29);
 
     // The controls of the window stand apart.
     const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -173,9 +178,10 @@ void TestSettingsWindowLayout::tabLandsOnCheckedButton()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QRadioButton *expected = group->button(qMax(0, choice));
 
-    auto *delnumbers = form.findChild<QCheckBox *>(u"delnumbers"_s);
-    delnumbers->setFocus();
-    QTest::keyClick(delnumbers, Qt::Key_Tab);
+    // The group is the first stop: Tab from the last one, Cancel, goes round to it.
+    auto *cancel = form.findChild<QPushButton *>(u"Button2"_s);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), expected);
     // One more Tab leaves the group; Shift+Tab comes back to the same button.
     QTest::keyClick(expected, Qt::Key_Tab);
@@ -196,9 +202,9 @@ void TestSettingsWindowLayout::arrowsMoveWithinGroup()
     QCOMPARE(QApplication::focusWidget(), group->button(2));
     QCOMPARE(group->itemIndex(), 2);
     // The tab stop moved with the check.
-    auto *delnumbers = form.findChild<QCheckBox *>(u"delnumbers"_s);
-    delnumbers->setFocus();
-    QTest::keyClick(delnumbers, Qt::Key_Tab);
+    auto *cancel = form.findChild<QPushButton *>(u"Button2"_s);
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), group->button(2));
 }
 

@@ -18,6 +18,7 @@
 
 #include <sys/inotify.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void cancelStopsAStalledRead();
     void dropReadsTags();
     void relistedWithoutTags();
+    void tagsReadOnceWhileOpen();
     void longRebuildAnswersAndCancels();
     void regexSwapRenamedAndUndone();
     void invalidPatternInStatusBar();
@@ -299,8 +301,8 @@ void TestTagWindow::dropReadsTags()
     QCOMPARE(program.main.filePairs()->state(1), RowState::Missing);
 }
 
-// A file listed again while tags are off (changed with the close box, so nothing is rebuilt)
-// loses the note of its first listing: its new proposal does not come from tags.
+// With tags switched off (by the close box, which the list follows), a file's proposal and its
+// tool tips no longer come from its tags, nor do those of the file listed again.
 void TestTagWindow::relistedWithoutTags()
 {
     Program program;
@@ -314,8 +316,42 @@ void TestTagWindow::relistedWithoutTags()
     QVERIFY(program.settings.close());
     program.main.DropFileTarget1Drop({path});
     QVERIFY(waitForJobs(program.main));
-    QCOMPARE(program.proposals(), QStringList({u"A - One.mp3"_s, u"TRACK 01.mp3"_s}));
+    QCOMPARE(program.proposals(), QStringList({u"TRACK 01.mp3"_s, u"TRACK 01.mp3"_s}));
+    QCOMPARE(program.toolTip(0, FilePairList::PathColumn), QFile::decodeName(path));
     QCOMPARE(program.toolTip(1, FilePairList::PathColumn), QFile::decodeName(path));
+}
+
+// While the settings window is open the tags are read once, when it opens: a change of the
+// pattern proposes from what was read, although the file changed meanwhile, and opens no file.
+// OK keeps what the list shows; the next opening reads the tags again.
+void TestTagWindow::tagsReadOnceWhileOpen()
+{
+    Program program;
+    program.settings.setPreviewDelay(0);
+    program.ok([&] { program.check(u"tagnames"_s)->setChecked(true); });
+    const QByteArray path = tagged("AUDIO_01.mp3", song("A", "One"));
+    program.main.DropFileTarget1Drop({path});
+    QVERIFY(waitForJobs(program.main));
+    QCOMPARE(program.proposals(), QStringList{u"A - One.mp3"_s});
+
+    program.main.Settings1Click();
+    QVERIFY(waitForJobs(program.main));
+    const QByteArray changed = tagged("changed.mp3", song("B", "Two"));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(::rename(changed.constData(), path.constData()), 0);
+    OpenWatch watch(tree_->root());
+    QVERIFY(watch.isValid());
+    program.edit(u"tagpattern"_s)->setText(u"%title% - %artist%"_s);
+    QTRY_COMPARE(program.proposals(), QStringList{u"One - A.mp3"_s});
+    program.settings.findChild<QPushButton *>(u"Button1"_s)->click();
+    QVERIFY(waitForJobs(program.main));
+    QCOMPARE(program.proposals(), QStringList{u"One - A.mp3"_s});
+    QCOMPARE(watch.opened(), QByteArrayList());
+
+    program.main.Settings1Click();
+    QVERIFY(waitForJobs(program.main));
+    QCOMPARE(program.proposals(), QStringList{u"Two - B.mp3"_s});
+    QVERIFY(program.settings.close());
 }
 
 // A rebuild of a long list runs while the window takes events and shows its count; Cancel stops

@@ -1,6 +1,8 @@
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "rows/rowstate.h"
+#include "settingswindow/labelededit.h"
+#include "settingswindow/radiogroup.h"
 #include "settingswindow/settingsform.h"
 #include "startup/translations.h"
 
@@ -8,12 +10,17 @@
 #include "rows/statecounts.h"
 #include "testtree.h"
 
+#include <QAccessible>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -36,6 +43,7 @@ private Q_SLOTS:
     void texts_data();
     void texts();
     void accessKeysApart();
+    void settingsWindowForKeyboardAndReaders();
     void reasons_data();
     void reasons();
     void sums_data();
@@ -90,7 +98,25 @@ void TestTranslations::texts_data()
     QTest::newRow("right list") << u"rechts"_s << u"Proposed Names"_s << u"Vorgeschlagene Namen"_s;
     QTest::newRow("settings window") << u"settingsform"_s << u"Settings"_s << u"Einstellungen"_s;
     QTest::newRow("settings OK") << u"Button1"_s << u"&OK"_s << u"&OK"_s;
-    QTest::newRow("delnumbers") << u"delnumbers"_s << u"Delete Numbers"_s << u"Ziffern löschen"_s;
+    QTest::newRow("settings Cancel") << u"Button2"_s << u"Cancel"_s << u"Abbrechen"_s;
+    // The settings window's labels in plain words, each with its access key; the letter cases
+    // keep their designed texts.
+    QTest::newRow("delnumbers") << u"delnumbers"_s << u"&Remove Digits"_s << u"Ziffern lö&schen"_s;
+    QTest::newRow("search text") << u"ersetze"_s << u"Search &for:"_s << u"Suchen &nach:"_s;
+    QTest::newRow("replacement") << u"durch"_s << u"Replace &with:"_s << u"Ersetzen &durch:"_s;
+    QTest::newRow("spaces") << u"spaces"_s << u"Characters to turn into &spaces:"_s
+                            << u"Durch &Leerzeichen ersetzen:"_s;
+    QTest::newRow("masks") << u"extensions"_s << u"File &Extensions:"_s << u"Datei&endungen:"_s;
+    QTest::newRow("tag pattern") << u"tagpattern"_s << u"Tag Patter&n:"_s << u"Tag-&Muster:"_s;
+    QTest::newRow("regex") << u"regex"_s << u"Regular E&xpression"_s << u"&Regulärer Ausdruck"_s;
+    QTest::newRow("tags") << u"tagnames"_s << u"Name from Ta&gs"_s << u"Name aus &Tags"_s;
+    QTest::newRow("letter case") << u"choice"_s << u"Lower/&Upper Case"_s
+                                 << u"&Groß-/Kleinschreibung"_s;
+    QTest::newRow("No Change") << u"choice/0"_s << u"No Change"_s << u"Unverändert"_s;
+    QTest::newRow("lowercase") << u"choice/1"_s << u"lowercase"_s << u"kleinbuchstaben"_s;
+    QTest::newRow("UPPERCASE") << u"choice/2"_s << u"UPPERCASE"_s << u"GROSSBUCHSTABEN"_s;
+    QTest::newRow("word starts") << u"choice/3"_s << u"Capital at the start of each word"_s
+                                 << u"Wortanfänge groß"_s;
 }
 
 // Menus, commands, the lists' names and the settings window.
@@ -110,6 +136,11 @@ void TestTranslations::texts()
         text = list->accessibleName();
     else if (auto *button = settings.findChild<QAbstractButton *>(object))
         text = button->text();
+    else if (auto *edit = settings.findChild<LabeledEdit *>(object))
+        text = edit->label()->text();
+    else if (auto *group = settings.findChild<RadioGroup *>(object.section(u'/', 0, 0)))
+        text = object.contains(u'/') ? group->button(object.section(u'/', 1).toInt())->text()
+                                     : group->title();
     else if (settings.objectName() == object)
         text = settings.windowTitle();
     QCOMPARE(text, german_ ? german : english);
@@ -134,6 +165,47 @@ void TestTranslations::accessKeysApart()
                      qPrintable(u"%1 and %2"_s.arg(taken.value(key), action->text())));
             taken.insert(key, action->text());
         }
+    }
+}
+
+// In every language each control of the settings window has an access key of its own (Cancel
+// has Escape, the letter cases their group's key), and each field a name and a description for
+// assistive technology.
+void TestTranslations::settingsWindowForKeyboardAndReaders()
+{
+    Tsettingsform settings;
+    QHash<QKeySequence, QString> taken;
+    const auto key = [&](const QString &text, const QString &what) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+        QVERIFY2(!mnemonic.isEmpty(), qPrintable(what + u": "_s + text));
+        QVERIFY2(!taken.contains(mnemonic), qPrintable(taken.value(mnemonic) + u" and "_s + text));
+        taken.insert(mnemonic, text);
+    };
+    for (QAbstractButton *button : settings.findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QRadioButton *>(button) && button->objectName() != u"Button2")
+            key(button->text(), button->objectName());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (LabeledEdit *edit : settings.findChildren<LabeledEdit *>()) {
+        key(edit->label()->text(), edit->objectName());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    key(settings.findChild<RadioGroup *>(u"choice"_s)->title(), u"choice"_s);
+
+    QList<QWidget *> fields;
+    for (QWidget *widget : settings.findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractButton *>(widget))
+            fields << widget;
+    }
+    QVERIFY(fields.size() >= 21);
+    for (QWidget *field : std::as_const(fields)) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(reader);
+        const QString name = reader->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty() && !name.contains(u'&'), qPrintable(field->objectName() + name));
+        QVERIFY2(!reader->text(QAccessible::Description).isEmpty(), qPrintable(name));
     }
 }
 
@@ -264,7 +336,8 @@ int accessKeys(const QString &text)
 
 } // namespace
 
-// Every text translated, with the placeholders of its source and as many access keys.
+// Every text translated (in English those with a count), with the placeholders of its source
+// and as many access keys.
 void TestTranslations::translationsKeepPlaceholders()
 {
     for (const QString &language : {u"de"_s, u"en"_s}) {
@@ -277,7 +350,10 @@ void TestTranslations::translationsKeepPlaceholders()
         const auto check = [&](const QString &translation) {
             QVERIFY2(!translation.isEmpty(), qPrintable(source));
             QCOMPARE(placeholders(translation), placeholders(source));
-            QCOMPARE(accessKeys(translation), accessKeys(source));
+            // A label without an access key in the sources may get one in a language.
+            const int keys = accessKeys(translation);
+            QVERIFY2(keys == accessKeys(source) || (accessKeys(source) == 0 && keys == 1),
+                     qPrintable(translation));
         };
         while (!ts.atEnd()) {
             ts.readNext();
@@ -289,7 +365,14 @@ void TestTranslations::translationsKeepPlaceholders()
             } else if (ts.name() == u"source") {
                 source = ts.readElementText();
             } else if (ts.name() == u"translation") {
-                QVERIFY2(ts.attributes().value(u"type"_s).isEmpty(), qPrintable(source));
+                const bool unfinished = ts.attributes().value(u"type"_s) == u"unfinished";
+                // In English a text left empty is the sources' text.
+                if (language == u"en" && !numerus && unfinished) {
+                    QVERIFY2(ts.readElementText().isEmpty(), qPrintable(source));
+                    continue;
+                }
+                QVERIFY2(!unfinished && ts.attributes().value(u"type"_s).isEmpty(),
+                         qPrintable(source));
                 if (!numerus)
                     check(ts.readElementText());
             } else if (ts.name() == u"numerusform") {

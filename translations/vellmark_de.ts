@@ -110,6 +110,18 @@
         <source>A list holds at most %1 folders: the search stopped at %2, whose files and those of the folders after it are not listed.</source>
         <translation>Eine Liste fasst höchstens %1 Ordner: Die Suche hat bei %2 aufgehört; dessen Dateien und die der Ordner danach sind nicht aufgeführt.</translation>
     </message>
+    <message>
+        <source>the disk does not allow this name</source>
+        <translation>der Datenträger erlaubt diesen Namen nicht</translation>
+    </message>
+    <message>
+        <source>the name is longer than the disk allows</source>
+        <translation>der Name ist länger, als der Datenträger erlaubt</translation>
+    </message>
+    <message>
+        <source>the folder is read-only</source>
+        <translation>der Ordner ist schreibgeschützt</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -552,10 +564,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
             <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden (der Tag-Leser ist an ihnen abgestürzt oder hat zu lange gebraucht); sie sind nach ihren Dateinamen benannt.</numerusform>
         </translation>
     </message>
-    <message>
-        <source>Ersetze is no valid regular expression (%1 at character %2): nothing is replaced until it is mended in the settings.</source>
-        <translation>„Ersetze“ ist kein gültiger regulärer Ausdruck (%1 bei Zeichen %2): Nichts wird ersetzt, bis er in den Einstellungen berichtigt ist.</translation>
-    </message>
     <message numerus="yes">
         <source>The regular expression gave up on %Ln names (it backtracks too much); nothing was replaced in them.</source>
         <translation>
@@ -577,6 +585,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Search Result</source>
         <translation>Ergebnis der Suche</translation>
+    </message>
+    <message>
+        <source>The search text is no valid regular expression (%1 at character %2): nothing is replaced until it is mended in the settings.</source>
+        <translation>Der Suchtext ist kein gültiger regulärer Ausdruck (%1 bei Zeichen %2): Nichts wird ersetzt, bis er in den Einstellungen berichtigt ist.</translation>
     </message>
 </context>
 <context>
@@ -1099,6 +1111,46 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>Unusable: the folder could not be read; Rename leaves this file as it is.</source>
         <translation>Unbrauchbar: Der Ordner konnte nicht gelesen werden; Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: FAT- und exFAT-Datenträger erlauben in einem Namen keine Steuerzeichen; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: FAT- und exFAT-Datenträger erlauben in einem Namen kein %1; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: NTFS-Datenträger erlauben in einem Namen keine Steuerzeichen; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: NTFS-Datenträger erlauben in einem Namen kein %1; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow control characters in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: SMB-Freigaben erlauben in einem Namen keine Steuerzeichen; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow %1 in a name; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: SMB-Freigaben erlauben in einem Namen kein %1; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: FAT and exFAT disks do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: FAT- und exFAT-Datenträger erlauben keinen Namen, der auf einen Punkt oder ein Leerzeichen endet; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: NTFS disks do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: NTFS-Datenträger erlauben keinen Namen, der auf einen Punkt oder ein Leerzeichen endet; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: SMB shares do not allow a name that ends in a dot or a space; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: SMB-Freigaben erlauben keinen Namen, der auf einen Punkt oder ein Leerzeichen endet; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: the folder is read-only (a read-only disk, or you may not change it); Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Ordner ist schreibgeschützt (ein schreibgeschützter Datenträger, oder Sie dürfen ihn nicht ändern); Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
 </context>
 <context>
     <name>ShortcutsWindow</name>
@@ -1244,11 +1296,11 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>Delete Numbers</source>
-        <translation>Ziffern löschen</translation>
+        <translation>Ziffern lö&amp;schen</translation>
     </message>
     <message>
         <source>Low/Uppercase</source>
-        <translation>Groß-/Kleinschreibung</translation>
+        <translation>&amp;Groß-/Kleinschreibung</translation>
     </message>
     <message>
         <source>No Change</source>
@@ -1268,7 +1320,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>Replace this chars by Spaces</source>
-        <translation>Durch Leerzeichen ersetzen:</translation>
+        <translation>Durch &amp;Leerzeichen ersetzen:</translation>
     </message>
     <message>
         <source>&amp;OK</source>
@@ -1276,19 +1328,19 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>File Extensions:</source>
-        <translation>Dateiendungen:</translation>
+        <translation>Datei&amp;endungen:</translation>
     </message>
     <message>
         <source>Ersetze</source>
-        <translation>Ersetze</translation>
+        <translation>Suchen &amp;nach:</translation>
     </message>
     <message>
         <source>Durch:</source>
-        <translation>Durch:</translation>
+        <translation>Ersetzen &amp;durch:</translation>
     </message>
     <message>
         <source>Name from Tags</source>
-        <translation>Name aus Tags</translation>
+        <translation>Name aus &amp;Tags</translation>
     </message>
     <message>
         <source>Makes each proposal from the file&apos;s tags by the tag pattern. A file without the tags the pattern uses, or whose tags cannot be read, is named from its file name.</source>
@@ -1296,7 +1348,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>Tag Pattern:</source>
-        <translation>Tag-Muster:</translation>
+        <translation>Tag-&amp;Muster:</translation>
     </message>
     <message>
         <source>How names from tags are built. Tokens: %artist%, %albumartist%, %album%, %title%, %track% (two digits at least), %disc%, %year%, %genre%, and %% for a percent sign. Each tag text goes through the rules above on its own; the rest of the pattern stays as written, and the file&apos;s extension follows.</source>
@@ -1304,11 +1356,7 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     </message>
     <message>
         <source>Regular Expression</source>
-        <translation>Regulärer Ausdruck</translation>
-    </message>
-    <message>
-        <source>Reads Ersetze as a regular expression (Perl syntax): every match is replaced by Durch, in which \0 stands for the whole match and \1 to \9 for the captured groups.</source>
-        <translation>Liest „Ersetze“ als regulären Ausdruck (Perl-Syntax): Jeder Treffer wird durch „Durch“ ersetzt, worin \0 für den ganzen Treffer und \1 bis \9 für die erfassten Gruppen stehen.</translation>
+        <translation>&amp;Regulärer Ausdruck</translation>
     </message>
     <message>
         <source>Step 4 of the name rules: deletes the digits 0 to 9 from the name, after the letter case is changed (step 3). The file&apos;s extension is kept as it is.</source>
@@ -1321,18 +1369,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>The file masks that Add Folder searches for, separated by &quot;;&quot;, for example *.mp3;*.flac. They take no part in the name rules.</source>
         <translation>Die Dateimasken, nach denen „Ordner hinzufügen“ sucht, getrennt durch „;“, zum Beispiel *.mp3;*.flac. Sie spielen bei den Namensregeln keine Rolle.</translation>
-    </message>
-    <message>
-        <source>Step 1 of the name rules, before every other step: this text is replaced by the text under Durch wherever it occurs in the name, letter case as written. Left empty, nothing is replaced.</source>
-        <translation>Schritt 1 der Namensregeln, vor jedem anderen Schritt: Dieser Text wird überall im Namen durch den Text unter „Durch“ ersetzt, Groß- und Kleinschreibung wie geschrieben. Leer gelassen, wird nichts ersetzt.</translation>
-    </message>
-    <message>
-        <source>Step 1 of the name rules: what takes the place of the text under Ersetze. Left empty, that text is deleted.</source>
-        <translation>Schritt 1 der Namensregeln: was an die Stelle des Textes unter „Ersetze“ tritt. Leer gelassen, wird jener Text gelöscht.</translation>
-    </message>
-    <message>
-        <source>Applies the settings, proposes every listed name anew by them (except proposals edited by hand) and closes the window. Closed another way, the window applies the settings to files added from then on.</source>
-        <translation>Übernimmt die Einstellungen, schlägt danach jeden Namen der Liste neu vor (außer von Hand bearbeiteten Vorschlägen) und schließt das Fenster. Anders geschlossen, wendet das Fenster die Einstellungen auf die Dateien an, die von da an hinzukommen.</translation>
     </message>
     <message>
         <source>Not a regular expression: %1 at character %2.</source>
@@ -1395,8 +1431,52 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Die Titelschreibung gibt auch den kleinen Wörtern (a, and, of, the, ...) einen Großbuchstaben, wie Charts und Streamingdienste Titel schreiben: „Ace Of Spades“.</translation>
     </message>
     <message>
-        <source>Step 3 of the name rules, the letter case: No Change leaves it, lowercase and UPPERCASE change every letter, and First Charakter Big gives every run of the letters A to Z a capital at its start and small letters after it. Title Case gives each word a capital and small letters after it, in any script, keeping words spelled on purpose (McCartney, DJ) and the small words (of, the) small. It runs after the search text is replaced (step 1) and the characters are turned into spaces (step 2).</source>
+        <source>Reads the search text as a regular expression (Perl syntax): every match is replaced by the replacement, in which \0 stands for the whole match and \1 to \9 for the captured groups.</source>
+        <translation>Liest den Suchtext als regulären Ausdruck (Perl-Syntax): Jeder Treffer wird durch den Ersatztext ersetzt, worin \0 für den ganzen Treffer und \1 bis \9 für die erfassten Gruppen stehen.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Step 3 of the name rules, the letter case: No Change leaves it, lowercase and UPPERCASE change every letter, and a capital at the start of each word gives every run of the letters A to Z a capital at its start and small letters after it. Title Case gives each word a capital and small letters after it, in any script, keeping words spelled on purpose (McCartney, DJ) and the small words (of, the) small. It runs after the search text is replaced (step 1) and the characters are turned into spaces (step 2).</source>
         <translation>Schritt 3 der Namensregeln, die Groß- und Kleinschreibung: „Unverändert“ lässt sie, „kleinbuchstaben“ und „GROSSBUCHSTABEN“ ändern jeden Buchstaben, „Wortanfänge groß“ gibt jeder Folge der Buchstaben A bis Z einen großen am Anfang und kleine danach, und „Titelschreibung“ gibt jedem Wort in jeder Schrift einen großen Buchstaben und kleine danach, wobei absichtlich so geschriebene Wörter (McCartney, DJ) bleiben und die kleinen Wörter (of, the) klein. Er läuft, nachdem der Suchtext ersetzt (Schritt 1) und die Zeichen zu Leerzeichen geworden sind (Schritt 2).</translation>
+    </message>
+    <message>
+        <source>Leaves the letter case of the name as it is.</source>
+        <translation>Lässt die Groß- und Kleinschreibung des Namens, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Makes every letter small.</source>
+        <translation>Macht jeden Buchstaben klein.</translation>
+    </message>
+    <message>
+        <source>Makes every letter a capital.</source>
+        <translation>Macht jeden Buchstaben groß.</translation>
+    </message>
+    <message>
+        <source>Gives every run of the letters A to Z a capital at its start and small letters after it.</source>
+        <translation>Gibt jeder Folge der Buchstaben A bis Z einen großen am Anfang und kleine danach.</translation>
+    </message>
+    <message>
+        <source>Gives each word a capital and small letters after it, keeping words spelled on purpose and the small words small.</source>
+        <translation>Gibt jedem Wort einen großen Buchstaben und kleine danach; absichtlich so geschriebene Wörter bleiben, wie sie sind, und kleine Wörter klein.</translation>
+    </message>
+    <message>
+        <source>Step 1 of the name rules, before every other step: this text is replaced by the replacement wherever it occurs in the name, letter case as written. Left empty, nothing is replaced.</source>
+        <translation>Schritt 1 der Namensregeln, vor jedem anderen Schritt: Dieser Text wird überall im Namen durch den Ersatztext ersetzt, Groß- und Kleinschreibung wie geschrieben. Leer gelassen, wird nichts ersetzt.</translation>
+    </message>
+    <message>
+        <source>Step 1 of the name rules: what takes the place of the search text. Left empty, that text is deleted.</source>
+        <translation>Schritt 1 der Namensregeln: was an die Stelle des Suchtextes tritt. Leer gelassen, wird jener Text gelöscht.</translation>
+    </message>
+    <message>
+        <source>Keeps these settings, which the list already shows (proposals edited by hand stay as they are), saves them and closes the window, as its close box does. Return presses it.</source>
+        <translation>Behält diese Einstellungen, die die Liste schon zeigt (von Hand bearbeitete Vorschläge bleiben, wie sie sind), speichert sie und schließt das Fenster, wie es sein Schließfeld tut. Die Eingabetaste drückt ihn.</translation>
+    </message>
+    <message>
+        <source>Puts the settings back as they were when the window opened, in the list too, and closes the window without saving (Escape).</source>
+        <translation>Stellt die Einstellungen wieder her, wie sie beim Öffnen des Fensters waren, auch in der Liste, und schließt das Fenster, ohne zu speichern (Escape).</translation>
     </message>
 </context>
 <context>

@@ -49,6 +49,12 @@ void connectWindows(Tvellmarkmainform &mainform, Tsettingsform &settingsform)
     mainform.setSettingsSource(&settingsform.renameSettings());
     QObject::connect(&mainform, &Tvellmarkmainform::settingsRequested, &settingsform,
                      [&] { showBeside(&settingsform, &mainform); });
-    QObject::connect(&settingsform, &Tsettingsform::accepted, &mainform,
+    QObject::connect(&settingsform, &Tsettingsform::opened, &mainform,
+                     &Tvellmarkmainform::beginPreview);
+    QObject::connect(&settingsform, &Tsettingsform::previewed, &mainform,
+                     &Tvellmarkmainform::previewProposals);
+    QObject::connect(&settingsform, &Tsettingsform::applied, &mainform,
                      &Tvellmarkmainform::rebuildProposals);
+    QObject::connect(&settingsform, &Tsettingsform::dismissed, &mainform,
+                     &Tvellmarkmainform::endPreview);
 }

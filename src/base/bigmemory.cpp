@@ -16,8 +16,8 @@ std::size_t mappedSize(std::size_t bytes)
     return (bytes + kMapped - 1) & ~(kMapped - 1);
 }
 
-// Not advised onto huge pages: at a million rows that saved a third of the page faults but no
-// processor time, and the half-filled huge pages held 16 MB more.
+// Not advised onto huge pages, which save page faults but no processor time and hold more memory
+// half filled (bench/README.md).
 void *map(std::size_t bytes)
 {
     void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

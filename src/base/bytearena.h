@@ -1,3 +1,6 @@
+// base/: general containers and memory (ByteArena, bigMemory, PodBuffer, HashedName) and work
+// shared out among threads (fanOut). It includes nothing of ours.
+
 #pragma once
 
 #include <QtGlobal>
@@ -6,10 +9,9 @@
 #include <memory>
 #include <vector>
 
-// Bytes that stay where they were written until the arena is cleared or goes: rows point into
-// it. It grows chunk by chunk, each twice the one before up to a few megabytes, so a million
-// rows cost a few dozen allocations instead of two million. Several arenas can share chunks (one
-// per thread): a chunk lives as long as any arena that holds it.
+// Bytes that stay where they were written, so rows can point into them; chunks double up to a few
+// megabytes, a few dozen allocations for a million rows. Arenas of several threads may share a
+// chunk, which lives as long as any of them holds it.
 class ByteArena final
 {
     Q_DISABLE_COPY(ByteArena)

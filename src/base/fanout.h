@@ -11,10 +11,9 @@
 // Starts body on a thread of its own; false, with thread left alone, where none can be started.
 bool startThread(std::thread &thread, std::function<void()> body);
 
-// Calls work(item, lane) for every item below count, each once: on the calling thread (lane 0)
-// and on up to threads - 1 helpers (lanes 1 and up), each taking the next item not yet taken, so
-// a helper that did not start takes no share. Returns when every item is done. What work throws
-// stops the items not yet taken and is thrown here once every thread has stopped.
+// Calls work(item, lane) once for every item below count, on the caller (lane 0) and up to
+// threads - 1 helpers, each taking the next item left, so a helper that did not start takes none.
+// What work throws stops the rest and is thrown here once every thread has stopped.
 void fanOut(std::size_t count, int threads,
             const std::function<void(std::size_t item, std::size_t lane)> &work);
 

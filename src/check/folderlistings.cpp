@@ -32,6 +32,7 @@ std::unique_ptr<FolderListings> FolderListings::copy() const
     // to change it would write to it in place, trusting a relaxed read of its count that orders
     // nothing against the other thread's reads of it. The names themselves stay shared.
     auto copy = std::make_unique<FolderListings>();
+    copy->composed_ = composed_;
     copy->listings_.reserve(listings_.size());
     for (auto it = listings_.constBegin(); it != listings_.constEnd(); ++it)
         copy->listings_.insert(it.key(), it.value());
@@ -71,22 +72,23 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
     if (const auto kept = std::as_const(listings_).constFind(folderId);
         kept != listings_.constEnd() && kept.value() && kept.value()->isCurrent(info)) {
         facts = kept.value()->facts();
-        kept.value()->lookUp(names, found);
+        kept.value()->lookUp(names, found, composed_);
         return 0;
     }
     std::shared_ptr<const FolderNames> &slot = listings_[folderId];
     // A folder far bigger than what is asked of it is asked name by name, and not kept; so
-    // is one that may be searched but not read.
+    // is one that may be searched but not read. Names asked in either spelling of their accents
+    // are found only by a read.
     const qint64 entries = info.st_size / 32;
-    const bool big = qint64(names.size()) * 8 < entries && entries > 4096;
+    const bool big = !composed_ && qint64(names.size()) * 8 < entries && entries > 4096;
     const int fd = big ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         slot.reset();
         FolderProbe probe;
-        const int error = probe.open(folder);
+        const int error = probe.open(folder, true, &devices_);
         if (error != 0)
             return error;
-        facts = {probe.caseInsensitive(), probe.nameMax()};
+        facts = probe.facts();
         return probe.probe(names, found);
     }
     const quint64 device = quint64(info.st_dev);
@@ -101,6 +103,6 @@ int FolderListings::probe(QByteArrayView folder, const std::vector<QByteArrayVie
     slot = std::move(listing);
 
     facts = slot->facts();
-    slot->lookUp(names, found);
+    slot->lookUp(names, found, composed_);
     return 0;
 }

@@ -12,11 +12,9 @@
 #include <memory>
 #include <vector>
 
-// The names of the folders a list holds, kept between checks by the folder's device and inode, so
-// a folder reached under two spellings is read once: a folder is read again only when its
-// modification or change time moved since it was read (one stat of the folder per check). A
-// folder changed just before it was read is read again every time, since a change in the same
-// clock tick would not move its times.
+// The names of a list's folders, kept between checks by device and inode (a folder under two
+// spellings is read once) and read again only when one stat shows the folder changed since
+// (FolderNames::isCurrent).
 class FolderListings final
 {
     Q_DISABLE_COPY_MOVE(FolderListings)
@@ -27,11 +25,9 @@ public:
     FolderListings();
     ~FolderListings();
 
-    // Like FolderProbe::probe for the folder part folder ("" for the working folder). Returns 0,
-    // or the errno value when the folder cannot be read completely (nothing is found then);
-    // facts tells how it compares names.
-    // id, when given, learns the folder's device and inode (left as it is when the folder
-    // cannot be looked at).
+    // FolderProbe::probe for the folder part folder ("" for the working folder), from what is kept
+    // where it is current; facts tells how the folder compares names, id (when given and the folder
+    // could be looked at) its device and inode.
     int probe(QByteArrayView folder, const std::vector<QByteArrayView> &names,
               std::vector<FolderProbe::Found> &found, Facts &facts, FolderId *id = nullptr);
 
@@ -46,7 +42,13 @@ public:
 
     void clear();
 
+    // Whether names are compared in NFC too, so that both spellings of an accent are one name
+    // (the name rules compose names); Rename, given these listings, plans by the same keys.
+    void setComposed(bool composed) { composed_ = composed; }
+    bool composed() const { return composed_; }
+
 private:
     QHash<FolderId, std::shared_ptr<const FolderNames>> listings_;
     DeviceFacts devices_;
+    bool composed_ = false;
 };

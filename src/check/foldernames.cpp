@@ -1,6 +1,7 @@
 #include "check/foldernames.h"
 
 #include "check/folderprobe.h"
+#include "fs/nativepath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -148,9 +149,13 @@ const quint64 *FolderNames::find(QByteArrayView key) const
 }
 
 void FolderNames::lookUp(const std::vector<QByteArrayView> &names,
-                         std::vector<FolderProbe::Found> &found) const
+                         std::vector<FolderProbe::Found> &found, bool composed) const
 {
     found.assign(names.size(), FolderProbe::Found{});
+    if (composed) {
+        lookUpComposed(names, found);
+        return;
+    }
     QByteArray folded;
     for (size_t i = 0; i < names.size(); ++i) {
         QByteArrayView key = names[i];
@@ -160,5 +165,32 @@ void FolderNames::lookUp(const std::vector<QByteArrayView> &names,
         }
         if (const quint64 *inode = find(key))
             found[i] = {true, *inode};
+    }
+}
+
+// The names that are not in NFC are found by their composed keys, in a table made for this look-up
+// alone: the listing stays as it was read, for threads that share it.
+void FolderNames::lookUpComposed(const std::vector<QByteArrayView> &names,
+                                 std::vector<FolderProbe::Found> &found) const
+{
+    QHash<QByteArray, quint64> decomposed;
+    for (quint32 i = 0; i < count_; ++i) {
+        const QByteArrayView stored = key(i);
+        if (isAscii(stored))
+            continue;
+        QByteArray composed = composedName(stored);
+        if (composed != stored)
+            decomposed.insert(std::move(composed), inodes()[i]);
+    }
+    // A name's own spelling first, so that a file is found as itself beside a twin.
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QByteArray own = nameKey(names[i], facts_.caseInsensitive, false);
+        const QByteArray key = composedName(own);
+        if (const quint64 *inode = find(own))
+            found[i] = {true, *inode};
+        else if (const quint64 *composed = key != own ? find(key) : nullptr)
+            found[i] = {true, *composed};
+        else if (const auto it = decomposed.constFind(key); it != decomposed.constEnd())
+            found[i] = {true, it.value()};
     }
 }

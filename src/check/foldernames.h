@@ -47,11 +47,15 @@ public:
     const Facts &facts() const { return facts_; }
     // The inode of the entry with that key (the name, folded where case is ignored), if there.
     const quint64 *find(QByteArrayView key) const;
-    // found[i] tells whether names[i] is there, in any spelling where case is ignored.
-    void lookUp(const std::vector<QByteArrayView> &names,
-                std::vector<FolderProbe::Found> &found) const;
+    // found[i] tells whether names[i] is there, in any spelling where case is ignored, and with
+    // composed in either spelling of its accents (NFC or not).
+    void lookUp(const std::vector<QByteArrayView> &names, std::vector<FolderProbe::Found> &found,
+                bool composed = false) const;
 
 private:
+    void lookUpComposed(const std::vector<QByteArrayView> &names,
+                        std::vector<FolderProbe::Found> &found) const;
+
     // What add() gathers until finish() lays it out.
     struct Entry
     {
@@ -84,10 +88,9 @@ private:
     Facts facts_;
     bool trusted_ = false;
     quint32 count_ = 0;
-    // Once finished, one block per folder, as a search keeps a hundred thousand of them: the
-    // inodes, the offsets of the names (one more than there are names), then the names (folded
-    // where case is ignored) one after the other, sorted length first. A big folder keeps them
-    // as read and gets a hash table, since it is asked thousands of names.
+    // Once finished, one block, as a search keeps a hundred thousand: the inodes, the names'
+    // offsets (one more than names), the names (folded where case is ignored) sorted length first;
+    // a big folder keeps them as read, with a hash table.
     std::unique_ptr<char[]> block_;
     std::unique_ptr<Pending> pending_;
     QHash<QByteArrayView, quint32> index_;

@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -64,40 +63,57 @@ QByteArray foldedName(QByteArrayView name)
     return QString::fromUtf8(name).toCaseFolded().toUtf8();
 }
 
+QByteArray composedName(QByteArrayView name)
+{
+    // A name that is not UTF-8 keeps its bytes: as text, two such names could look alike.
+    if (isAscii(name) || !name.isValidUtf8())
+        return name.toByteArray();
+    return QString::fromUtf8(name).normalized(QString::NormalizationForm_C).toUtf8();
+}
+
+QByteArray nameKey(QByteArrayView name, bool caseInsensitive, bool composed)
+{
+    if (composed)
+        return composedName(caseInsensitive ? QByteArrayView(foldedName(name)) : name);
+    return caseInsensitive ? foldedName(name) : name.toByteArray();
+}
+
 FolderProbe::~FolderProbe()
 {
     if (fd_ >= 0)
         close(fd_);
 }
 
-int FolderProbe::open(QByteArrayView folder, bool askCase)
+int FolderProbe::open(QByteArrayView folder, bool askCase, DeviceFacts *devices)
 {
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
     fd_ = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         return errno;
-    struct statfs fs;
-    if (fstatfs(fd_, &fs) == 0) {
-        type_ = long(fs.f_type);
-        if (fs.f_namelen > 0)
-            nameMax_ = qsizetype(fs.f_namelen);
-    }
-    caseInsensitive_ = alwaysIgnoresCase(type_);
-    // The casefold attribute is read through a handle that can be read; a folder that cannot be
-    // read is taken to tell letter case apart.
-    if (!caseInsensitive_ && askCase && (kernelFoldsCase(type_) || type_ == kFuseType)) {
-        const int readable = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (readable >= 0) {
-            caseInsensitive_ =
-                type_ == kFuseType ? answersToOtherCase(readable) : folderFoldsCase(readable);
-            close(readable);
-        }
-    }
     struct stat info;
     if (fstat(fd_, &info) == 0) {
         device_ = quint64(info.st_dev);
         inode_ = quint64(info.st_ino);
         folderSize_ = info.st_size;
+    }
+    DeviceFacts ownFacts;
+    const DeviceFacts::Device &disk = (devices ? *devices : ownFacts).device(fd_, device_);
+    type_ = disk.type;
+    facts_.nameMax = disk.nameMax;
+    facts_.family = disk.family;
+    facts_.caseInsensitive = disk.ignoresCase;
+    facts_.readOnly = folderIsReadOnly(fd_);
+    // The casefold attribute is read through a handle that can be read; a folder that cannot be
+    // read is taken to tell letter case apart. A FUSE file system that is not one of the disks
+    // told by their mounts is asked.
+    const bool unknownFuse = type_ == kFuseType && disk.family == DiskFamily::Linux;
+    if (!facts_.caseInsensitive && askCase && (disk.foldsCase || unknownFuse)) {
+        const int readable = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (readable >= 0) {
+            facts_.caseInsensitive =
+                unknownFuse ? answersToOtherCase(readable) : folderFoldsCase(readable);
+            close(readable);
+        }
     }
     return 0;
 }
@@ -109,14 +125,9 @@ int FolderProbe::release()
     return fd;
 }
 
-QByteArray FolderProbe::key(QByteArrayView name) const
-{
-    return caseInsensitive_ ? foldedName(name) : name.toByteArray();
-}
-
 QByteArray FolderProbe::key(const QByteArray &name) const
 {
-    return caseInsensitive_ ? foldedName(name) : name;
+    return facts_.caseInsensitive ? foldedName(name) : name;
 }
 
 int FolderProbe::probe(const std::vector<QByteArrayView> &names, std::vector<Found> &found) const
@@ -144,14 +155,14 @@ int FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
                             std::vector<Found> &found) const
 {
     // Keys are hashed once each; folded keys are kept in folded, which the table views.
-    std::vector<QByteArray> folded(caseInsensitive_ ? names.size() : 0);
+    std::vector<QByteArray> folded(facts_.caseInsensitive ? names.size() : 0);
     QHash<HashedName, int> wanted; // key -> first index asked for
     wanted.reserve(qsizetype(names.size()));
     std::vector<int> sameAs(names.size(), -1);
     for (size_t i = 0; i < names.size(); ++i) {
-        if (caseInsensitive_)
+        if (facts_.caseInsensitive)
             folded[i] = foldedName(names[i]);
-        const HashedName key(caseInsensitive_ ? QByteArrayView(folded[i]) : names[i]);
+        const HashedName key(facts_.caseInsensitive ? QByteArrayView(folded[i]) : names[i]);
         const auto it = wanted.constFind(key);
         if (it != wanted.constEnd())
             sameAs[i] = it.value();
@@ -173,9 +184,9 @@ int FolderProbe::readFolder(const std::vector<QByteArrayView> &names,
     }
     const FolderRead read =
         readFolderEntries(dir, false, [&](QByteArrayView name, quint64 inode, quint8) {
-            const QByteArray key = caseInsensitive_ ? foldedName(name) : QByteArray();
+            const QByteArray key = facts_.caseInsensitive ? foldedName(name) : QByteArray();
             const auto it =
-                wanted.constFind(HashedName(caseInsensitive_ ? QByteArrayView(key) : name));
+                wanted.constFind(HashedName(facts_.caseInsensitive ? QByteArrayView(key) : name));
             if (it != wanted.constEnd())
                 found[size_t(it.value())] = {true, inode};
             return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/devicefacts.h"
 #include "fs/fileidentity.h"
 
 #include <QByteArray>
@@ -8,10 +9,9 @@
 
 #include <vector>
 
-// One folder of a batch: a handle on it (O_PATH: a folder that may be searched but not read can
-// still be renamed in), what its file system allows, and whether some names are there. The names
-// are looked up by one read of the folder, or by one fstatat each where the folder holds far more
-// entries than are asked for or cannot be read.
+// One folder of a batch: an O_PATH handle (a folder that may be searched but not read can still be
+// renamed in), what its file system allows, and whether names are there, by one read of the
+// folder or, where it is far bigger than asked or unreadable, one fstatat each.
 class FolderProbe final
 {
     Q_DISABLE_COPY_MOVE(FolderProbe)
@@ -26,10 +26,10 @@ public:
     FolderProbe() = default;
     ~FolderProbe();
 
-    // folder is the folder part of a path, with its trailing "/" ("" for the working folder).
-    // Returns the errno value when the folder cannot be opened, else 0. With askCase false, the
-    // folder is taken to tell letter case apart unless its file system never does.
-    int open(QByteArrayView folder, bool askCase = true);
+    // Opens the folder part folder ("" for the working folder): 0 or the errno value. askCase false
+    // takes it to tell letter case apart unless its file system never does; devices, when given,
+    // keeps what was learnt of each file system for the next folder.
+    int open(QByteArrayView folder, bool askCase = true, DeviceFacts *devices = nullptr);
     int fd() const { return fd_; }
     bool isOpen() const { return fd_ >= 0; }
     // Hands the handle over to the caller, who closes it.
@@ -38,14 +38,16 @@ public:
     quint64 device() const { return device_; }
     quint64 inode() const { return inode_; }
     long type() const { return type_; }
-    // Letter case is ignored here (FAT, exFAT, a casefolded folder): two spellings are one name.
-    bool caseInsensitive() const { return caseInsensitive_; }
+    // Letter case is ignored here (FAT, exFAT, NTFS, SMB, a casefolded folder): two spellings are
+    // one name.
+    bool caseInsensitive() const { return facts_.caseInsensitive; }
     // The longest name the folder takes, in bytes.
-    qsizetype nameMax() const { return nameMax_; }
+    qsizetype nameMax() const { return facts_.nameMax; }
+    // All that the folder's file system tells of names there.
+    const NameFacts &facts() const { return facts_; }
 
-    // The name by which this folder tells names apart: the bytes, or their case-folded form.
-    QByteArray key(QByteArrayView name) const;
-    // The same, sharing name's bytes where they are the key.
+    // The name by which this folder tells names apart: the bytes (shared), or their case-folded
+    // form.
     QByteArray key(const QByteArray &name) const;
 
     // found[i] tells whether names[i] is in the folder (in any spelling where case is ignored).
@@ -61,8 +63,7 @@ private:
     quint64 device_ = 0;
     quint64 inode_ = 0;
     long type_ = 0;
-    bool caseInsensitive_ = false;
-    qsizetype nameMax_ = 255;
+    NameFacts facts_;
     qint64 folderSize_ = 0; // st_size of the folder, a hint of how many entries it has
 };
 
@@ -73,3 +74,9 @@ void identitiesAt(int dir, const std::vector<QByteArrayView> &names,
 
 // Folds letter case as a file system that ignores it would (case-folded, as UTF-8).
 QByteArray foldedName(QByteArrayView name);
+// The name in NFC, as the name rules compose it: an accent written as a letter and a combining
+// mark becomes the one accented letter.
+QByteArray composedName(QByteArrayView name);
+// The key by which names are told apart in a folder that ignores case or not, and by a check
+// that takes both spellings of an accent for one name (composed) or not.
+QByteArray nameKey(QByteArrayView name, bool caseInsensitive, bool composed);

@@ -6,10 +6,9 @@
 
 #include <vector>
 
-// Who wants which name: the files of a list or a batch that are there, the moves they ask for,
-// and which moves collide. Names are keys (folded where the folder ignores case) with the number
-// of their folder, so one table serves one folder or a whole batch; rows come in ascending order,
-// and the last row of a file or of a name is the one that counts.
+// Who wants which name: the files there, the moves asked for, which of them collide. Names are
+// keys (folded where case is ignored) with their folder's number, so one table serves a folder or
+// a batch across folders; rows come in ascending order, and the last one of a file or name counts.
 class NameClaims final
 {
 public:

@@ -39,6 +39,8 @@ public:
     std::vector<RowCheck> results;
     // After run with listings: the folder's device and inode, where it could be looked at.
     FolderId id;
+    // Names are compared in NFC too; with listings, as they say.
+    bool composed = false;
 
     // The folder's names come from justRead when given, else from listings.
     void run(QByteArrayView folder, FolderListings *listings, const FolderNames *justRead = nullptr)
@@ -46,11 +48,13 @@ public:
         const size_t count = names.size();
         results.assign(count, RowCheck());
         id = {};
+        if (listings)
+            composed = listings->composed();
         const int error = lookUp(folder, listings, justRead);
         for (size_t i = 0; i < count; ++i) {
             RowCheck &row = results[i];
             if (checkUnusable(i, row) || checkUnread(row, error) || checkMissing(i, row) ||
-                checkUnchanged(i, row))
+                checkUnchanged(i, row) || checkReadOnly(row))
                 continue;
         }
         indexNames();
@@ -72,9 +76,10 @@ private:
         asked_.insert(asked_.end(), targets.begin(), targets.begin() + qsizetype(count));
         if (justRead) {
             facts_ = justRead->facts();
-            justRead->lookUp(asked_, found_);
+            justRead->lookUp(asked_, found_, composed);
             return 0;
         }
+        facts_ = {}; // a folder that cannot be looked at tells nothing
         return listings->probe(folder, asked_, found_, facts_, &id);
     }
 
@@ -83,7 +88,7 @@ private:
 
     bool checkUnusable(size_t i, RowCheck &check)
     {
-        check.reason = unusableReason(names[i], targets[i], facts_.nameMax);
+        check.reason = unusableReason(names[i], targets[i], facts_);
         if (check.reason == UnusableReason::None)
             return false;
         check.state = RowState::Unusable;
@@ -117,10 +122,21 @@ private:
         return true;
     }
 
+    // A folder that cannot be changed takes no new name.
+    bool checkReadOnly(RowCheck &check) const
+    {
+        if (!facts_.readOnly)
+            return false;
+        check.state = RowState::Unusable;
+        check.reason = UnusableReason::ReadOnlyFolder;
+        return true;
+    }
+
     QByteArray key(QByteArrayView name) const
     {
-        return facts_.caseInsensitive ? foldedName(name)
-                                      : QByteArray::fromRawData(name.data(), name.size());
+        if (composed || facts_.caseInsensitive)
+            return nameKey(name, facts_.caseInsensitive, composed);
+        return QByteArray::fromRawData(name.data(), name.size());
     }
 
     // The last row of a name or a file is the one that counts.
@@ -171,8 +187,8 @@ private:
         for (size_t i = 0; i < count; ++i) {
             if (check(i).state != RowState::Rename || !target(i).exists)
                 continue;
-            if (facts_.caseInsensitive && targetKeys_[i] == sourceKeys_[i])
-                continue; // another spelling of its own name
+            if (isOwnSpelling(i))
+                continue;
             const int holder = claims_.mover(targetHashed_[i]);
             if (holder >= 0 && holder != int(i) &&
                 check(size_t(holder)).state == RowState::Rename) {
@@ -197,6 +213,18 @@ private:
                 blocked_.push_back(size_t(w));
             }
         }
+    }
+
+    // The name found for the target is the file's own, spelt otherwise (in other letter case
+    // where case is ignored, in other accents where names are composed): the folder then holds
+    // no other file of that name.
+    bool isOwnSpelling(size_t i) const
+    {
+        if (targetKeys_[i] != sourceKeys_[i])
+            return false;
+        if (facts_.caseInsensitive)
+            return true;
+        return composed && target(i).inode == source(i).inode;
     }
 
     FolderListings::Facts facts_;
@@ -366,6 +394,11 @@ std::vector<RowCheck> RowChecker::checksOf(const PairStore &pairs)
     return checks;
 }
 
+void RowChecker::setComposed(bool composed)
+{
+    listings_->setComposed(composed);
+}
+
 void RowChecker::forget()
 {
     listings_->clear();
@@ -393,6 +426,11 @@ FolderChecker::FolderChecker()
 {}
 
 FolderChecker::~FolderChecker() = default;
+
+void FolderChecker::setComposed(bool composed)
+{
+    check_->composed = composed;
+}
 
 void FolderChecker::check(std::span<PairRow> rows, const FolderNames &names)
 {

@@ -1,3 +1,6 @@
+// check/: the model of folder names (FolderNames, NameClaims, FolderListings, FolderProbe) and
+// the row check built on it. On rows/, base/ and fs/.
+
 #pragma once
 
 #include "rows/pairstore.h"
@@ -12,10 +15,9 @@
 class FolderListings;
 class FolderNames;
 
-// Works out what Rename would do with every pair now: each folder of the list is read once (or
-// asked one fstatat per name where that is cheaper), never walked. The checks run in a fixed
-// order: unusable, missing, unchanged, duplicate, taken; a pair whose name is held by a pair that
-// cannot move is taken as well, down the whole chain.
+// What Rename would do with every pair now, each folder read once, never walked. One named check
+// per state, in a fixed order: unusable, missing, unchanged, duplicate, taken; a pair waiting for
+// a pair that cannot move is taken too, down the whole chain.
 std::vector<RowCheck> checkRows(const PairStore &pairs);
 
 class FolderCheck;
@@ -32,6 +34,8 @@ public:
     ~FolderChecker();
 
     void check(std::span<PairRow> rows, const FolderNames &names);
+    // Whether names are compared in NFC too (see RowChecker::setComposed).
+    void setComposed(bool composed);
 
 private:
     std::unique_ptr<FolderCheck> check_;
@@ -50,6 +54,9 @@ public:
     void check(PairStore &pairs);
     // The same for pairs that stay as they are: their states, one per row.
     std::vector<RowCheck> checksOf(const PairStore &pairs);
+    // Whether names are compared in NFC too, so that both spellings of an accent are one name:
+    // for proposals that the name rules composed. Copies and Rename with these listings follow.
+    void setComposed(bool composed);
     // Drops what was kept (the list was emptied).
     void forget();
     // What was kept, for Rename, which asks the same folders for the same names.

@@ -181,9 +181,11 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
             join(std::move(file));
             continue;
         }
-        ParallelScan search(
-            path.path, settings.extensions, ParallelScan::defaultThreads(), {}, describe,
-            oneFolder ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
+        const ParallelScan::Keep checks = settings.compose
+                                              ? ParallelScan::Keep::NamesAndComposedChecks
+                                              : ParallelScan::Keep::NamesAndChecks;
+        ParallelScan search(path.path, settings.extensions, ParallelScan::defaultThreads(), {},
+                            describe, oneFolder ? checks : ParallelScan::Keep::Names);
         join(search.takeResult());
         if (const std::exception_ptr failure = search.failure())
             std::rethrow_exception(failure);
@@ -324,6 +326,7 @@ int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err,
         return 2;
     warnAboutPattern(*settings, err);
     Listed listed;
+    listed.checker.setComposed(settings->compose);
     {
         std::optional<TagReaders> tags;
         if (settings->tagnames)

@@ -1,3 +1,6 @@
+// cli/: the command line without a window (--preview, --rename, --undo), QtCore only. On the
+// core's floors below the windows.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 #include "desktop/filemanagermenus.h"
 
 #include "fs/filemove.h"
+#include "fs/folderentries.h"
 #include "fs/localetext.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,27 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <fcntl.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The entries of a folder in name order without regard to case, as far as the one folder reader
+// can read it (a script missed is only written again).
+QStringList namesIn(const QString &folder)
+{
+    QStringList names;
+    (void)readFolderEntriesAt(AT_FDCWD, QFile::encodeName(folder).constData(),
+                              [&names](QByteArrayView name, quint64, quint8) {
+                                  names << QFile::decodeName(name.toByteArray());
+                                  return true;
+                              });
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
 
 struct Text
 {
@@ -156,10 +175,10 @@ MenuEntryOutcome addNautilusScript(const FileManagerPlaces &places)
 {
     MenuEntryOutcome outcome;
     const QString folder = places.dataHome + u"/nautilus/scripts"_s;
-    const QDir scripts(folder);
-    for (const QFileInfo &entry : scripts.entryInfoList(QDir::Files | QDir::Hidden)) {
+    for (const QString &name : namesIn(folder)) {
+        const QFileInfo entry(folder + u'/' + name);
         QFile script(entry.filePath());
-        if (entry.size() <= kMaxFileSize && script.open(QIODevice::ReadOnly) &&
+        if (entry.isFile() && entry.size() <= kMaxFileSize && script.open(QIODevice::ReadOnly) &&
             script.read(4096).contains(kScriptMark)) {
             outcome.kind = MenuEntryOutcome::AlreadyThere;
             outcome.file = entry.filePath();

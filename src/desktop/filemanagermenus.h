@@ -1,3 +1,6 @@
+// desktop/: the program's entries in the file managers' menus. On fs/.
+// (The desktop file and Dolphin's entry come with the package.)
+
 #pragma once
 
 #include <QByteArray>
@@ -7,10 +10,9 @@
 
 #include <optional>
 
-// The entry "Tidy Names with Vellmark" in the menus of the file managers that have no system-wide
-// place for one (Dolphin's comes with the package): a custom action of Thunar's and a script of
-// Nautilus's, in the user's own folders. Adding them again changes nothing, and the user's other
-// entries stay as they are.
+// "Tidy Names with Vellmark" for the file managers with no system-wide place for it (Dolphin's
+// comes with the package): Thunar's custom action and Nautilus's script, in the user's folders,
+// added once, the user's other entries left as they are.
 
 // Where the entries go and what they start; tests hand in folders of their own.
 struct FileManagerPlaces

@@ -2,7 +2,17 @@
 
 #include "fs/folderentries.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/statfs.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr long kFuseMagic = 0x65735546;
+
+} // namespace
 
 const DeviceFacts::Device &DeviceFacts::device(int fd, quint64 device)
 {
@@ -15,6 +25,9 @@ const DeviceFacts::Device &DeviceFacts::device(int fd, quint64 device)
         facts.type = long(fs.f_type);
         if (fs.f_namelen > 0)
             facts.nameMax = qsizetype(fs.f_namelen);
+        facts.family = facts.type == kFuseMagic ? familyOfFuseMount(mountOf(device))
+                                                : familyOfType(facts.type);
+        facts.ignoresCase = facts.family != DiskFamily::Linux || alwaysIgnoresCase(facts.type);
         facts.foldsCase = kernelFoldsCase(facts.type);
         facts.shortReadEnds = fillsWholeBuffer(facts.type);
     }
@@ -24,6 +37,13 @@ const DeviceFacts::Device &DeviceFacts::device(int fd, quint64 device)
 NameFacts DeviceFacts::folderFacts(int fd, quint64 device)
 {
     const Device &facts = this->device(fd, device);
-    return {alwaysIgnoresCase(facts.type) || (facts.foldsCase && folderFoldsCase(fd)),
-            facts.nameMax};
+    const bool folds = facts.ignoresCase || (facts.foldsCase && folderFoldsCase(fd));
+    return {folds, facts.family, folderIsReadOnly(fd), facts.nameMax};
+}
+
+bool folderIsReadOnly(int fd)
+{
+    if (faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EROFS || errno == EACCES || errno == EPERM;
 }

@@ -2,10 +2,9 @@
 
 #include <sys/types.h>
 
-// The system calls that change the disk: the no-replace move's and the journal's writes. Tests
-// replace some of them to play a file system that lacks a feature (no no-replace rename, no hard
-// links), a full disk, or a process that stops after any one of them; the program itself never
-// changes them.
+// The system calls that change the disk (the no-replace move's, the journal's writes). Tests
+// replace them to play a file system without a feature, a full disk, or a stop after any one of
+// them; the program itself never changes them.
 struct FileMoveCalls
 {
     int (*renameat2)(int, const char *, int, const char *, unsigned int);

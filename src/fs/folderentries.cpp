@@ -100,11 +100,6 @@ bool folderFoldsCase(int fd)
     return ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & kCasefoldFlag) != 0;
 }
 
-bool foldsCase(int fd, long type)
-{
-    return alwaysIgnoresCase(type) || (kernelFoldsCase(type) && folderFoldsCase(fd));
-}
-
 bool fillsWholeBuffer(long type)
 {
     return type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == BTRFS_SUPER_MAGIC ||

@@ -1,3 +1,6 @@
+// fs/, the ground: native paths and their text, the one folder reader (this file), device facts,
+// file identity and the no-replace move. It includes no other floor.
+
 #pragma once
 
 #include <QByteArrayView>
@@ -18,10 +21,9 @@ struct FolderRead
     bool complete() const { return error == 0 && !stopped; }
 };
 
-// Calls visit with the name, inode and type (d_type) of every entry of the open folder fd, "."
-// and ".." and deleted entries left out, reading from the folder's current offset; the name is
-// followed by a NUL. Stops when visit returns false. With shortReadEnds (for file systems that
-// fill the whole buffer while entries are left), a short read is taken as the end.
+// Calls visit with the name (a NUL after it), inode and d_type of every entry of the open folder
+// fd from its current offset, "." and ".." left out, until visit returns false. shortReadEnds: a
+// short read is the end, on file systems that fill the buffer while entries are left.
 using FolderEntryVisit = std::function<bool(QByteArrayView name, quint64 inode, quint8 type)>;
 [[nodiscard]] FolderRead readFolderEntries(int fd, bool shortReadEnds,
                                            const FolderEntryVisit &visit);
@@ -36,12 +38,8 @@ using FolderReadCall = long (*)(int fd, void *buffer, unsigned long size);
 long systemFolderRead(int fd, void *buffer, unsigned long size);
 FolderReadCall &folderReadCall();
 
-// Whether names in the open folder fd on a file system of this type (statfs f_type) ignore
-// letter case: always on FAT and exFAT, per folder (its casefold attribute) where the kernel
-// lets the file system fold case.
-bool foldsCase(int fd, long type);
-// The parts of foldsCase: the file system always ignores case; it can fold case per folder on
-// this kernel; the folder has its casefold attribute.
+// Whether a folder's names ignore letter case: its file system (statfs f_type) always does (FAT,
+// exFAT); it can fold case per folder on this kernel; the folder has its casefold attribute.
 bool alwaysIgnoresCase(long type);
 bool kernelFoldsCase(long type);
 bool folderFoldsCase(int fd);

@@ -12,11 +12,9 @@ QString displayText(QByteArrayView nativePath);
 // Appends displayText(nativePath) to text, in text's own buffer where it has room.
 void appendDisplayText(QByteArrayView nativePath, QString &text);
 
-// A path as a dialog hands it back: decoded as UTF-8, where bytes that are not UTF-8 were lost
-// (each became U+FFFD). Finds its bytes again by matching each such component against the raw
-// entries of its parent. Returns the paths that match, at most limit of them: none where no
-// entry does, more than one where the text does not tell them apart. error, when given, learns
-// the errno of a folder on the way that could not be read (completely), else 0.
+// The native paths (at most limit) a dialog's path may stand for, where bytes that are not UTF-8
+// became U+FFFD: each such part matched against its parent's entries. error, when given, learns
+// the errno of a folder on the way that could not be read completely, else 0.
 QByteArrayList nativePathsFor(const QString &path, qsizetype limit = 2, int *error = nullptr);
 
 // Offset of the file-name part: the text after the last "/" (0 when there is none).

@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <optional>
 
-// The settings and state folders and the files in them are reached only through what the user
-// (or root) owns: each link that is followed must belong to them, and so must the folder reached,
-// which no other user may write to. Plain folders passed on the way (/tmp, say) are not judged.
-// The path is opened one name at a time with openat and checked with fstat, so nothing can be
-// swapped in between the check and the use.
+// The settings and state folders and their files are reached only through what the user (or root)
+// owns and no one else may write, each link followed included; plain folders on the way are not
+// judged. One name at a time, openat then fstat, so nothing is swapped in between.
 
 // Why a path is not taken.
 struct PathRefusal

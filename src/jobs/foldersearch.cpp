@@ -139,7 +139,9 @@ FolderSearch::FolderSearch(ListAccess &list, JobRunner &runner, const QByteArray
             }
             return complete;
         },
-        listWasEmpty_ ? ParallelScan::Keep::NamesAndChecks : ParallelScan::Keep::Names);
+        !listWasEmpty_      ? ParallelScan::Keep::Names
+        : settings_.compose ? ParallelScan::Keep::NamesAndComposedChecks
+                            : ParallelScan::Keep::NamesAndChecks);
 }
 
 FolderSearch::~FolderSearch()
@@ -192,6 +194,7 @@ void FolderSearch::searched()
     if (!join->checked)
         join->whole = list_.copyRows();
     join->checker = list_.copyChecker();
+    join->checker->setComposed(join->rules.compose);
     join->scan = std::move(scan_);
     join->collected = collected_;
     join_ = join;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/proposaljob.h"
 #include "rows/pairstore.h"
 #include "rules/renamesettings.h"
 
@@ -21,6 +22,8 @@ public:
     virtual QByteArray path(int row) const = 0;
     virtual const RenameSettings &rules() const = 0;
     virtual PairStore copyRows() const = 0;
+    // How the rows' proposals came about, by path (shared, not copied).
+    virtual ProposalNotes copyNotes() const = 0;
     // A checker for another thread that knows what the list's own has read of its folders.
     virtual std::unique_ptr<RowChecker> copyChecker() const = 0;
 

@@ -3,6 +3,7 @@
 #include "check/folderlistings.h"
 #include "jobs/listaccess.h"
 #include "jobs/renamejob.h"
+#include "jobs/tagcache.h"
 #include "rules/pathproposal.h"
 #include "scan/dirscan.h"
 #include "scan/namedpath.h"
@@ -37,15 +38,20 @@ ListJobs::ListJobs(ListAccess &list, QObject *parent)
     , list_(list)
     , searchThreads_(ParallelScan::defaultThreads())
     , rebuild_(new ProposalJob(runner_, this))
+    , preview_(new PreviewJob(runner_, this))
 {
     ticker_.setInterval(progressInterval);
     connect(&ticker_, &QTimer::timeout, this, &ListJobs::progressed);
     connect(rebuild_, &ProposalJob::finished, this, [this] {
         ProposalJob::Result result = rebuild_->takeResult();
         changed();
-        if (!stopped_)
-            Q_EMIT rebuildLanded(&result);
+        if (stopped_)
+            return;
+        Q_EMIT rebuildLanded(&result);
+        if (!result.failure && result.complete && sameRules(result.rules, list_.rules()))
+            shown_.emplace(list_.revision(), result.rules);
     });
+    connect(preview_, &PreviewJob::finished, this, &ListJobs::landPreview);
 }
 
 // Its owner may be half gone by now: nothing is reported any more.
@@ -203,6 +209,7 @@ void ListJobs::landIntakes()
 bool ListJobs::rebuild()
 {
     const RenameSettings &rules = list_.rules();
+    preview_->stop();
     if (!slowRules(rules) || list_.count() == 0) {
         rebuild_->stop();
         changed();
@@ -211,6 +218,77 @@ bool ListJobs::rebuild()
     rebuild_->start(list_.copyRows(), list_.revision(), rules, proposalThreads(rules), tags_);
     changed();
     return true;
+}
+
+void ListJobs::beginPreview()
+{
+    if (!tagCache_)
+        tagCache_ = std::make_shared<TagCache>();
+    // The tags are read once, now, for the changes to come.
+    if (list_.rules().tagnames && list_.count() > 0)
+        preview();
+}
+
+void ListJobs::endPreview()
+{
+    // A set under way keeps the cache it was given.
+    tagCache_.reset();
+}
+
+void ListJobs::preview()
+{
+    rebuild_->stop();
+    if (list_.count() == 0) {
+        preview_->stop();
+        changed();
+        return;
+    }
+    const RenameSettings &rules = list_.rules();
+    // The set under way is the one asked for again.
+    if (preview_->isPending() && previewRevision_ == list_.revision() &&
+        sameRules(*preview_->rules(), rules))
+        return;
+    previewRevision_ = list_.revision();
+    PreviewJob::Input input;
+    input.rows = list_.copyRows();
+    input.revision = list_.revision();
+    input.rules = rules;
+    input.checker = list_.copyChecker();
+    input.notes = list_.copyNotes();
+    input.threads = proposalThreads(rules);
+    input.tags = tags_;
+    input.cache = tagCache_;
+    preview_->start(std::move(input));
+    changed();
+}
+
+// A set made for rows or rules that are gone is made anew; the list takes the rest whole.
+void ListJobs::landPreview()
+{
+    if (stopped_ || batch_ || preview_->isRunning())
+        return;
+    PreviewJob::Result result = preview_->takeResult();
+    if (!result.failure &&
+        (result.revision != list_.revision() || !sameRules(result.rules, list_.rules()))) {
+        preview();
+        return;
+    }
+    changed();
+    Q_EMIT previewLanded(&result);
+    // Counted once the list has taken the rows, which changes its revision.
+    if (!result.failure && result.complete)
+        shown_.emplace(list_.revision(), result.rules);
+}
+
+bool ListJobs::showsRules() const
+{
+    return shown_ && shown_->first == list_.revision() && !rebuild_->isPending() &&
+           !preview_->isPending() && sameRules(shown_->second, list_.rules());
+}
+
+void ListJobs::noteShown()
+{
+    shown_.emplace(list_.revision(), list_.rules());
 }
 
 bool ListJobs::revert(std::vector<int> rows)
@@ -284,6 +362,8 @@ void ListJobs::landWaiting()
             landSearch(search);
     }
     landIntakes();
+    if (preview_->isPending() && !preview_->isRunning())
+        landPreview();
 }
 
 void ListJobs::cancel()
@@ -298,6 +378,7 @@ void ListJobs::cancel()
     for (PendingRevert &pending : reverts_)
         pending.job->cancel();
     rebuild_->cancel();
+    preview_->cancel();
 }
 
 void ListJobs::cancelWait()
@@ -330,6 +411,7 @@ void ListJobs::stopAll()
     }
     reverts_.clear();
     rebuild_->stop();
+    preview_->stop();
     cancelWait();
     runner_.waitForAll();
     changed();
@@ -338,7 +420,7 @@ void ListJobs::stopAll()
 bool ListJobs::isWorking() const
 {
     return !searches_.empty() || !intakes_.empty() || !reverts_.empty() || rebuild_->isPending() ||
-           batch_ || !pendingPaths_.isEmpty();
+           preview_->isPending() || batch_ || !pendingPaths_.isEmpty();
 }
 
 bool ListJobs::isSearching() const
@@ -357,7 +439,7 @@ bool ListJobs::isJoining() const
 
 bool ListJobs::isProposing() const
 {
-    return rebuild_->isPending() || !reverts_.empty() ||
+    return rebuild_->isPending() || preview_->isPending() || !reverts_.empty() ||
            std::any_of(intakes_.begin(), intakes_.end(),
                        [](const PendingIntake &pending) { return pending.job != nullptr; });
 }
@@ -384,6 +466,11 @@ ListJobs::Progress ListJobs::proposalProgress() const
         sum.tags = sum.tags || job->readsTags();
     };
     add(rebuild_);
+    if (preview_->isRunning()) {
+        sum.done += preview_->done();
+        sum.total += preview_->total();
+        sum.tags = sum.tags || preview_->readsTags();
+    }
     for (const PendingIntake &pending : intakes_)
         add(pending.job);
     for (const PendingRevert &pending : reverts_)

@@ -2,6 +2,7 @@
 
 #include "jobs/foldersearch.h"
 #include "jobs/jobrunner.h"
+#include "jobs/previewjob.h"
 #include "jobs/proposaljob.h"
 #include "rows/pairstore.h"
 #include "search/parallelscan.h"
@@ -13,11 +14,14 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class FolderListings;
 class ListAccess;
 class RenameJob;
+class TagCache;
 class TagReaders;
 
 // The jobs on a list for its window, which starts them here and takes their reports from the
@@ -74,6 +78,19 @@ public:
     bool rebuild();
     // The same for rows edited by hand (ascending) that get the rules' proposals back.
     bool revert(std::vector<int> rows);
+    // While the settings window is open: the tags its previews read are kept until it closes, so
+    // a change of the settings reads no file again.
+    void beginPreview();
+    void endPreview();
+    bool keepsTags() const { return tagCache_ != nullptr; }
+    // Every proposal anew under the settings of now, with the rows' states, off this thread
+    // however quick the rules; one under way is overtaken. A rebuild overtakes it too.
+    void preview();
+    // Whether every proposal follows the settings of now: the rows have not changed since the
+    // last whole set of proposals landed, none is under way, and the rules are the same.
+    bool showsRules() const;
+    // The owner has made every proposal by the settings of now itself.
+    void noteShown();
     // The list's rows carried out, with the journal at journalPath and a copy of what the
     // list's checks read; false while a Rename or an Undo runs already.
     bool rename(const QString &journalPath, std::unique_ptr<FolderListings> listings);
@@ -93,6 +110,7 @@ public:
     // A search has found its files; they are on their way into the list.
     bool isJoining() const;
     bool isProposing() const;
+    bool isPreviewing() const { return preview_->isPending(); }
     const RenameJob *batch() const { return batch_; }
     ParallelScan::Progress searchProgress() const;
     Progress proposalProgress() const;
@@ -106,6 +124,8 @@ Q_SIGNALS:
     void searchLanded(FolderSearch::Landing *landing);
     void intakeLanded(ListJobs::Intake *intake);
     void rebuildLanded(ProposalJob::Result *result);
+    // The rows whole with their new proposals and states, to replace the list's.
+    void previewLanded(PreviewJob::Result *result);
     void revertLanded(ListJobs::Revert *revert);
     void batchLanded(RenameJob *job);
     void notFound(const QByteArrayList &paths);
@@ -120,6 +140,7 @@ private:
     void propose(PendingIntake &pending);
     void landIntakes();
     void landReverts();
+    void landPreview();
     void continuePaths();
     bool startBatch(RenameJob *job);
     void batchEnded();
@@ -135,6 +156,11 @@ private:
     std::deque<PendingIntake> intakes_;
     std::vector<PendingRevert> reverts_;
     ProposalJob *rebuild_;
+    PreviewJob *preview_;
+    std::shared_ptr<TagCache> tagCache_;
+    // The list's revision and rules when its last whole set of proposals landed.
+    std::optional<std::pair<quint64, RenameSettings>> shown_;
+    quint64 previewRevision_ = 0; // of the rows the preview under way was given
     RenameJob *batch_ = nullptr;
     // The paths named on the command line still to join, after the search of pathsSearch_.
     QByteArrayList pendingPaths_;

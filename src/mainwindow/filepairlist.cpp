@@ -224,6 +224,11 @@ void FilePairList::refreshStates()
     emitStatesChanged();
 }
 
+void FilePairList::setComposedNames(bool composed)
+{
+    checker_->setComposed(composed);
+}
+
 FolderListings *FilePairList::folderListings()
 {
     return &checker_->listings();
@@ -279,6 +284,18 @@ void FilePairList::appendChecked(PairStore whole, std::unique_ptr<RowChecker> ch
     // The new rows are shown with their states anyway; the old ones may have changed.
     if (first > 0)
         Q_EMIT dataChanged(index(0, ProposalColumn), index(first - 1, ProposalColumn), stateRoles);
+}
+
+void FilePairList::adoptRows(PairStore rows, std::unique_ptr<RowChecker> checker, Notes notes)
+{
+    if (rows.size() != pairs_.size())
+        return;
+    std::swap(pairs_, rows);
+    checker_ = std::move(checker);
+    notes_ = std::move(notes);
+    ++revision_;
+    if (!pairs_.isEmpty())
+        Q_EMIT dataChanged(index(0, PathColumn), index(count() - 1, ProposalColumn));
 }
 
 void FilePairList::appendPair(QByteArray path, QString proposal)

@@ -67,6 +67,8 @@ public:
 
     // Works out every row's state anew, reading the disk.
     void refreshStates();
+    // Whether the checks compare names in NFC too (the rules compose names).
+    void setComposedNames(bool composed);
     // What the checks keep of the list's folders between two checks.
     FolderListings *folderListings();
     RowState state(int row) const { return pairs_.state(row); }
@@ -101,6 +103,11 @@ public:
     // as they are, their bytes taken over, not copied.
     void appendChecked(PairStore whole, std::unique_ptr<RowChecker> checker);
 
+    // Becomes rows, this list's own as of revision() with new proposals and states worked out
+    // elsewhere by checker, which replaces this list's own, and notes, which replace its notes.
+    void adoptRows(PairStore rows, std::unique_ptr<RowChecker> checker,
+                   QHash<QByteArray, ProposalNote> notes);
+
     void appendPair(QByteArray path, QString proposal);
     // Inserts the whole batch in one go, so the views lay out and repaint once.
     void appendPair(std::vector<FilePair> pairs);
@@ -129,6 +136,7 @@ public:
     // so a batch's notes are added after the batch.
     using Notes = QHash<QByteArray, ProposalNote>;
     void addNotes(Notes notes);
+    const Notes &notes() const { return notes_; }
     void clearNotes();
     void clearPairs();
     // Removes count pairs starting at row; out-of-range requests change nothing.

@@ -39,6 +39,7 @@ JobReports::JobReports(QWidget *window, FilePairList *pairs, QLabel *count, List
     connect(jobs_, &ListJobs::progressed, this, &JobReports::showCount);
     connect(jobs_, &ListJobs::searchLanded, this, &JobReports::searchLanded);
     connect(jobs_, &ListJobs::rebuildLanded, this, &JobReports::rebuildLanded);
+    connect(jobs_, &ListJobs::previewLanded, this, &JobReports::previewLanded);
 }
 
 QString JobReports::renamingCaption()
@@ -100,10 +101,11 @@ QString JobReports::proposalProblems(const NoteCounts &counts, const RenameSetti
     };
     if (rules.regex && !rules.ersetze.isEmpty()) {
         if (const std::optional<PatternError> error = patternError(rules.ersetze)) {
-            return with(tr("Ersetze is no valid regular expression (%1 at character %2): nothing "
-                           "is replaced until it is mended in the settings.")
-                            .arg(error->message)
-                            .arg(error->offset + 1));
+            return with(
+                tr("The search text is no valid regular expression (%1 at character %2): nothing "
+                   "is replaced until it is mended in the settings.")
+                    .arg(error->message)
+                    .arg(error->offset + 1));
         }
     }
     if (counts.regexGaveUp > 0)
@@ -165,6 +167,20 @@ void JobReports::rebuildLanded(ProposalJob::Result *result)
         if (const QString problems = proposalProblems(countNotes(result->notes), result->rules);
             !problems.isEmpty())
             Q_EMIT outcome(problems);
+        if (!result->complete)
+            Q_EMIT outcome(cancelledText());
+    }
+    JobRunner::throwLater(this, result->failure);
+}
+
+void JobReports::previewLanded(PreviewJob::Result *result)
+{
+    if (!result->failure) {
+        const NoteCounts counts = countNotes(result->notes);
+        pairs_->adoptRows(std::move(result->rows), std::move(result->checker),
+                          std::move(result->notes));
+        Q_EMIT rowsChecked();
+        Q_EMIT previewProblems(proposalProblems(counts, result->rules));
         if (!result->complete)
             Q_EMIT outcome(cancelledText());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/foldersearch.h"
+#include "jobs/previewjob.h"
 #include "jobs/proposaljob.h"
 
 #include <QObject>
@@ -42,11 +43,15 @@ Q_SIGNALS:
     void rowsChanged();
     // New rows that came with their states: only the sums are to be counted.
     void rowsChecked();
+    // What kept the rules of a preview from working, or nothing; a preview without problems
+    // takes back what the one before it said.
+    void previewProblems(const QString &problems);
 
 private:
     void showCount();
     void searchLanded(FolderSearch::Landing *landing);
     void rebuildLanded(ProposalJob::Result *result);
+    void previewLanded(PreviewJob::Result *result);
     void showUnread(const FolderSearch::Landing &landing, const QString &problems);
 
     QWidget *window_;

@@ -42,6 +42,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Up to this many rows, proposals that need no tags and no regular expression are made at once,
+// faster than a thread starts; a longer list is proposed as a preview is, off the GUI thread.
+constexpr int kQuickRebuildRows = 20'000;
+
 void setUpList(PairListView *view, const QString &name, QAbstractItemModel *model, int column)
 {
     view->setObjectName(name);
@@ -181,6 +185,7 @@ void Tvellmarkmainform::connectReports()
     connect(reports_, &JobReports::rowsChanged, this, &Tvellmarkmainform::updateStates);
     connect(reports_, &JobReports::rowsChecked, this,
             [this] { status_->showSums(countStates(pairs_->pairs())); });
+    connect(reports_, &JobReports::previewProblems, this, &Tvellmarkmainform::showPreviewProblems);
     connect(intake_, &DropIntake::started, this, &Tvellmarkmainform::clearOutcome);
     connect(intake_, &DropIntake::outcome, this,
             [this](const QString &summary) { showOutcome(summary); });
@@ -222,6 +227,11 @@ const RenameSettings &Tvellmarkmainform::rules() const
 PairStore Tvellmarkmainform::copyRows() const
 {
     return pairs_->pairs().copy();
+}
+
+ProposalNotes Tvellmarkmainform::copyNotes() const
+{
+    return pairs_->notes();
 }
 
 std::unique_ptr<RowChecker> Tvellmarkmainform::copyChecker() const
@@ -277,11 +287,47 @@ QString Tvellmarkmainform::proposeName(const QString &fileName) const
 
 void Tvellmarkmainform::rebuildProposals()
 {
+    if (jobs_->showsRules())
+        return;
+    // What a preview does, without stalling the window: a long list, or tags read already.
+    if (pairs_->count() > kQuickRebuildRows || (jobs_->keepsTags() && renameSettings().tagnames)) {
+        jobs_->preview();
+        return;
+    }
     if (jobs_->rebuild())
         return;
     pairs_->clearNotes();
     pairs_->rebuildProposals([this](const QString &name) { return proposeName(name); });
     updateStates();
+    jobs_->noteShown();
+}
+
+void Tvellmarkmainform::beginPreview()
+{
+    jobs_->beginPreview();
+}
+
+void Tvellmarkmainform::previewProposals()
+{
+    if (!jobs_->showsRules())
+        jobs_->preview();
+}
+
+void Tvellmarkmainform::endPreview()
+{
+    jobs_->endPreview();
+}
+
+// The line under the lists follows the preview while it has something to say.
+void Tvellmarkmainform::showPreviewProblems(const QString &problems)
+{
+    if (problems.isEmpty()) {
+        if (!previewProblems_.isEmpty() && outcome() == previewProblems_)
+            clearOutcome();
+    } else if (problems != outcome()) {
+        showOutcome(problems);
+    }
+    previewProblems_ = problems;
 }
 
 QString Tvellmarkmainform::stateSums() const
@@ -301,6 +347,7 @@ QString Tvellmarkmainform::rowReason() const
 
 void Tvellmarkmainform::updateStates()
 {
+    pairs_->setComposedNames(renameSettings().compose);
     pairs_->refreshStates();
     status_->showSums(countStates(pairs_->pairs()));
 }

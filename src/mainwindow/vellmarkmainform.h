@@ -51,9 +51,15 @@ public:
     // The active settings, or the empty record before there are any.
     const RenameSettings &renameSettings() const;
     QString proposeName(const QString &fileName) const;
-    // Makes the proposals anew by the active settings, except those edited by hand; with names
-    // from tags and regular expressions, off the GUI thread.
+    // Makes the proposals anew by the active settings, except those edited by hand, unless the
+    // list shows them already; with names from tags and regular expressions, and on a long
+    // list, off the GUI thread.
     void rebuildProposals();
+    // While the settings window is open, each change of it shows in the list as soon as the
+    // proposals are made, off the GUI thread; the tags read for that are kept until it closes.
+    void beginPreview();
+    void previewProposals();
+    void endPreview();
 
     FilePairList *filePairs() const { return pairs_; }
     // The rows the View menu shows, under both lists.
@@ -130,6 +136,7 @@ private:
     QByteArray path(int row) const override;
     const RenameSettings &rules() const override;
     PairStore copyRows() const override;
+    ProposalNotes copyNotes() const override;
     std::unique_ptr<RowChecker> copyChecker() const override;
 
     void createLists();
@@ -140,6 +147,7 @@ private:
     void showOutcome(const QString &summary, const QStringList &notDone = {},
                      const QString &title = {});
     void clearOutcome();
+    void showPreviewProblems(const QString &problems);
     void updateHint();
     void updateUndo();
 
@@ -162,6 +170,7 @@ private:
     QString resultSummary_;
     QStringList resultLines_;
     QString resultTitle_;
+    QString previewProblems_; // what the line under the lists says of the last preview
     StatusLine *status_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
     FolderChooser chooseFolder_;

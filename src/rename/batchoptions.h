@@ -21,7 +21,8 @@ struct BatchOptions
     std::chrono::milliseconds progressInterval{200};
     MoveFunction move; // empty: the real no-replace move
     // What the list's row checks read of its folders: a folder that has not changed since is
-    // not read again for the inodes the journal keeps.
+    // not read again for the inodes the journal keeps; names are compared as they compare them
+    // (in NFC too, where they do).
     FolderListings *listings = nullptr;
     // Called again and again while another Rename or Undo holds the journal's lock, each call
     // waiting a little; false gives up. Empty: wait as long as it takes.

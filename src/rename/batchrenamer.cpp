@@ -6,11 +6,13 @@
 #include "check/nameclaims.h"
 #include "check/rowchecker.h"
 #include "check/unusablename.h"
+#include "fs/devicefacts.h"
 #include "fs/fileidentity.h"
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
 #include "fs/nativepath.h"
 #include "rename/folderhandles.h"
+#include "rename/journalhold.h"
 #include "rename/moverunner.h"
 #include "rename/renamejournal.h"
 #include "rename/renameplan.h"
@@ -19,8 +21,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
-#include <QScopeGuard>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,9 +45,10 @@ QByteArray absoluteFolder(QByteArrayView folder)
     return path + folder.toByteArray();
 }
 
-QByteArray keyOf(bool caseInsensitive, const QByteArray &name)
+// The row check's key: the plan must see the same names as one that the check saw as one.
+QByteArray keyOf(bool caseInsensitive, bool composed, const QByteArray &name)
 {
-    return caseInsensitive ? foldedName(name) : name;
+    return caseInsensitive || composed ? nameKey(name, caseInsensitive, composed) : name;
 }
 
 // The exact names the folder handle dir lists, with the one folder reader.
@@ -84,17 +85,15 @@ struct RowMove
 struct PlanFolder
 {
     bool caseInsensitive = false;
+    bool composed = false; // names compared in NFC too, as the row check compared them
     std::vector<int> rows; // the rows that move, of every spelling
 };
 
-// Whether each move's new name was free at the plan or held by a file of the batch: an empty file
-// or a second name of the file found there after a crash is then the move's own. A name that is
-// taken counts as free when a file of the batch holds it, or when the folder only answers to it
-// for another spelling of such a file: a folder that ignores case without saying so (exFAT
-// through FUSE) lists that spelling alone. The errno value where the folder, read for that, could
-// not be read completely.
-int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
-                    const PairStore &pairs, int handle)
+// Whether each move's new name was free at the plan or held by a file of the batch that moves (also
+// as the spelling of such a file that an exFAT folder through FUSE answers to): after a crash, a
+// file found there is then the move's own. The errno value of a folder read in part for it.
+int findFreeTargetsIn(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
+                      const PairStore &pairs, int handle)
 {
     // Built when first needed: most batches give names that are free.
     std::vector<QByteArray> keys;
@@ -107,11 +106,14 @@ int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         claims.reset(folder.rows.size());
         for (const int other : folder.rows) {
             const QByteArray name = pairs.name(other).toByteArray();
-            keys.push_back(folded ? foldedName(name) : keyOf(folder.caseInsensitive, name));
+            keys.push_back(folded ? foldedName(name)
+                                  : keyOf(folder.caseInsensitive, folder.composed, name));
             claims.addListed(HashedName(keys.back()), other);
         }
         claims.finish();
     };
+    std::vector<std::pair<int, int>> waiting; // (holder, row): row's new name is holder's file's
+    std::vector<int> blocked;                 // rows whose new name a file that stays holds
     for (const int row : folder.rows) {
         RowMove &move = rowMoves[size_t(row)];
         if (!move.targetExists) {
@@ -120,173 +122,274 @@ int findFreeTargets(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         }
         if (keys.empty())
             claim(moving, keys, false);
-        const QByteArray key = keyOf(folder.caseInsensitive, move.target);
-        move.targetFree = moving.lister(HashedName(key)) >= 0;
-        if (move.targetFree)
-            continue;
-        if (foldedKeys.empty())
-            claim(movingFolded, foldedKeys, true);
-        const QByteArray folded = foldedName(move.target);
-        if (movingFolded.lister(HashedName(folded)) < 0)
-            continue;
-        if (!listed) {
-            int error = 0;
-            listed = exactNames(handle, &error);
-            if (!listed)
-                return error;
+        const QByteArray key = keyOf(folder.caseInsensitive, folder.composed, move.target);
+        int holder = moving.lister(HashedName(key));
+        if (holder < 0) {
+            if (foldedKeys.empty())
+                claim(movingFolded, foldedKeys, true);
+            holder = movingFolded.lister(HashedName(foldedName(move.target)));
+            if (holder >= 0 && !listed) {
+                int error = 0;
+                listed = exactNames(handle, &error);
+                if (!listed)
+                    return error;
+            }
+            if (holder >= 0 && listed->find(move.target))
+                holder = -1;
         }
-        move.targetFree = !listed->find(move.target);
+        move.targetFree = holder >= 0;
+        if (holder < 0)
+            blocked.push_back(row);
+        else if (holder != row)
+            waiting.push_back({holder, row});
+    }
+    // A name held by a file of the batch comes free only when that file moves: where a file that
+    // stays holds its new name, the rows waiting for it cannot move either (nor may Undo take a
+    // second name of their file there for one the batch gave).
+    std::sort(waiting.begin(), waiting.end());
+    while (!blocked.empty() && !waiting.empty()) {
+        const int holder = blocked.back();
+        blocked.pop_back();
+        for (auto it = std::lower_bound(waiting.begin(), waiting.end(), std::pair(holder, -1));
+             it != waiting.end() && it->first == holder; ++it) {
+            RowMove &move = rowMoves[size_t(it->second)];
+            if (!move.targetFree)
+                continue;
+            move.targetFree = false;
+            blocked.push_back(it->second);
+        }
     }
     return 0;
 }
 
-} // namespace
-
-BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
+// One Rename, pass by pass: the folders read, the free names found, the moves listed and
+// planned, the plan journaled, the moves carried out. Each pass keeps what the next one needs.
+class BatchRun final
 {
-    BatchResult result;
-    result.outcomes.assign(size_t(pairs.size()), {});
+public:
+    BatchRun(const PairStore &pairs, const BatchOptions &options, BatchResult &result)
+        : pairs_(pairs)
+        , options_(options)
+        , result_(result)
+        , grouped_(groupByFolder(pairs))
+        , rowMoves_(size_t(pairs.size()))
+        , planFolders_(grouped_.count())
+        , composed_(options.listings && options.listings->composed())
+    {
+        batch_.id = RenameJournal::newBatchId();
+        batch_.time = QDateTime::currentMSecsSinceEpoch();
+        result_.batchId = batch_.id;
+    }
 
-    // The journal and its lock come first, before any folder is opened.
-    RenameJournal *const journal = options.journal;
-    const bool openedHere = journal && !journal->isOpen() && !pairs.isEmpty();
-    if (openedHere) {
-        switch (journal->open(options.whileWaiting, &result.journalError)) {
-        case RenameJournal::Opened::Ready:
-            break;
-        case RenameJournal::Opened::Cancelled:
-            result.cancelled = true;
-            result.outcomes.assign(size_t(pairs.size()), {PairOutcome::Failed, ECANCELED});
-            result.failed = pairs.size();
-            return result;
-        case RenameJournal::Opened::Failed:
-            break;
+    // Each spelling of a folder is opened and read once, one at a time; what a row needs of it
+    // is kept by row. Spellings that lead to one folder (a link and the real path) are one
+    // folder of the plan, so that their rows' chains, rings and duplicates are seen.
+    void readFolders()
+    {
+        for (size_t f = 0; f < grouped_.count(); ++f)
+            readFolder(f);
+    }
+
+    // A folder whose names cannot be told now takes no part, and a name held by a file that stays
+    // is not tried: the disk would refuse it, or, where the check compares more widely than the
+    // disk (accents in NFC), take a second spelling of it.
+    void findFreeTargets()
+    {
+        for (PlanFolder &folder : planFolders_) {
+            if (folder.rows.empty())
+                continue;
+            int error = 0;
+            const int handle = handles_.handle(int(&folder - planFolders_.data()), &error);
+            error = handle < 0 ? error : findFreeTargetsIn(folder, rowMoves_, pairs_, handle);
+            for (const int row : folder.rows) {
+                RowMove &move = rowMoves_[size_t(row)];
+                const int rowError = error != 0 ? error : move.targetFree ? 0 : EEXIST;
+                if (rowError == 0)
+                    continue;
+                result_.outcomes[size_t(row)] = {PairOutcome::Failed, rowError};
+                move.folder = -1;
+            }
         }
     }
-    const auto closeJournal = qScopeGuard([&] {
-        if (openedHere)
-            journal->close();
-    });
-    const bool journalOpen = journal && journal->isOpen();
-    if (journalOpen)
-        result.journalAside = journal->aside();
 
-    const FolderRows grouped = groupByFolder(pairs);
-    JournalBatch batch;
-    batch.id = RenameJournal::newBatchId();
-    batch.time = QDateTime::currentMSecsSinceEpoch();
+    // The moves in the list's order, whatever the folders, so the plan can go last pair first;
+    // each with the journal entry that lets Undo find its file again.
+    void listMoves()
+    {
+        const auto count = size_t(pairs_.size());
+        moves_.reserve(count);
+        plan_.reserve(count);
+        pairOf_.reserve(count);
+        batch_.entries.reserve(count);
+        for (size_t row = 0; row < count; ++row) {
+            RowMove &rowMove = rowMoves_[row];
+            if (rowMove.folder < 0)
+                continue;
+            const PlanFolder &folder = planFolders_[size_t(rowMove.folder)];
+            JournalEntry entry = entryFor(qsizetype(row), rowMove);
+            plan_.push_back({rowMove.folder,
+                             keyOf(folder.caseInsensitive, folder.composed, entry.from),
+                             keyOf(folder.caseInsensitive, folder.composed, entry.to)});
+            moves_.push_back({rowMove.folder, entry.from, entry.to, {}});
+            pairOf_.push_back(int(row));
+            batch_.entries.push_back(std::move(entry));
+        }
+        rowMoves_ = {};
+    }
 
-    // Each spelling of a folder is opened and read once, one at a time; what a row needs of it is
-    // kept by row. Spellings that lead to one folder (a link and the real path) are one folder
-    // of the plan, so that their rows' chains, rings and duplicates are seen.
-    std::vector<RowMove> rowMoves(size_t(pairs.size()));
-    std::vector<PlanFolder> planFolders(grouped.count());
-    QHash<FolderId, int> canonical;
-    FolderHandles handles;
-    std::vector<QByteArrayView> names;
-    std::vector<int> movers;
-    std::vector<FolderProbe::Found> found;
-    std::vector<FileIdentity> identities;
-    for (size_t f = 0; f < grouped.count(); ++f) {
-        const QByteArrayView folderPath = pairs.folderPath(grouped.folders[f]);
+    // Chains from their free end, rings through a temporary name that the journal knows.
+    void planChains()
+    {
+        steps_ = planMoves(plan_);
+        for (const PlanStep &step : steps_) {
+            if (!step.isRing())
+                continue;
+            const size_t first = size_t(step.first());
+            batch_.entries[first].ring = true;
+            batch_.entries[first].temporary = RenameJournal::temporaryName(batch_.id, first);
+            moves_[first].temporary = batch_.entries[first].temporary;
+        }
+    }
+
+    // The plan is on disk before the first move, or the batch is told it cannot be undone.
+    void journalBatch(RenameJournal *journal, bool journalOpen)
+    {
+        if (moves_.empty())
+            return;
+        if (!journal)
+            result_.journalError = QCoreApplication::translate("BatchReport", "no journal");
+        else if (journalOpen)
+            result_.journaled = journal->beginBatch(batch_, &result_.journalError);
+    }
+
+    void carryOut()
+    {
+        std::vector<int> errors;
+        std::vector<MoveFate> fates;
+        const quint64 id = batch_.id;
+        runPlan(
+            moves_, steps_, options_, handles_,
+            [id](int m) { return RenameJournal::temporaryName(id, size_t(m)); }, errors, fates);
+        // A file left under its ring's temporary name counts as moved for Undo, which takes it
+        // back.
+        done_.assign(moves_.size(), false);
+        for (size_t m = 0; m < moves_.size(); ++m) {
+            const bool stranded = fates[m] == MoveFate::Stranded;
+            done_[m] = errors[m] == 0 || stranded;
+            result_.stranded += stranded ? 1 : 0;
+            result_.outcomes[size_t(pairOf_[m])] =
+                errors[m] == 0 ? PairOutcome{PairOutcome::Renamed, 0}
+                               : PairOutcome{PairOutcome::Failed, errors[m]};
+        }
+    }
+
+    // A batch that renamed nothing leaves nothing to undo; Undo takes the one before.
+    void finishJournal(RenameJournal *journal)
+    {
+        if (!result_.journaled)
+            return;
+        if (std::find(done_.begin(), done_.end(), true) == done_.end())
+            journal->markUndone(batch_.id, &result_.endError);
+        else
+            journal->finishBatch(batch_.id, done_, &result_.endError);
+    }
+
+private:
+    void readFolder(size_t f)
+    {
+        const QByteArrayView folderPath = pairs_.folderPath(grouped_.folders[f]);
         FolderProbe probe;
-        const int openError = probe.open(folderPath);
-        batch.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
-        names.clear();
-        movers.clear();
-        for (const int row : grouped.rowsOf(f)) {
-            const QByteArrayView name = pairs.name(row);
-            QByteArray target = pairs.proposal(row).toByteArray();
-            PairOutcome &outcome = result.outcomes[size_t(row)];
-            if (unusableReason(name, target, probe.nameMax()) != UnusableReason::None) {
-                outcome = {PairOutcome::Unusable, EINVAL};
+        const int openError = probe.open(folderPath, true, &devices_);
+        batch_.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
+        if (!sortRows(f, probe, openError))
+            return;
+        // The targets too: a name free at the plan is one the batch may find its own file at.
+        const size_t count = movers_.size();
+        for (const int row : movers_)
+            names_.push_back(rowMoves_[size_t(row)].target);
+        // What the row check read counts, and so does its failure: a folder that it could not
+        // read (completely) is not asked again by other means.
+        FolderListings::Facts facts;
+        const int readError = options_.listings
+                                  ? options_.listings->probe(folderPath, names_, found_, facts)
+                                  : probe.probe(names_, found_);
+        // A folder read in part may hold any name: nothing is planned against it.
+        if (readError != 0) {
+            for (const int row : movers_)
+                result_.outcomes[size_t(row)] = {PairOutcome::Failed, readError};
+            return;
+        }
+        const FolderId id{dev_t(probe.device()), ino_t(probe.inode())};
+        const int c = canonical_.value(id, int(f));
+        canonical_.insert(id, c);
+        if (c == int(f)) {
+            planFolders_[f].caseInsensitive = probe.caseInsensitive() || facts.caseInsensitive;
+            planFolders_[f].composed = composed_;
+        }
+        readWitnesses(probe, count, c, int(f));
+        if (c == int(f))
+            handles_.add(c, folderPath.toByteArray(), probe.device(), probe.inode(),
+                         probe.release());
+    }
+
+    // The rows of folder f that Rename leaves as they are get their outcomes, as the row check
+    // says (a name the disk refuses, a folder that cannot be changed); the others are movers,
+    // their names in names_. False where none moves.
+    bool sortRows(size_t f, const FolderProbe &probe, int openError)
+    {
+        names_.clear();
+        movers_.clear();
+        for (const int row : grouped_.rowsOf(f)) {
+            const QByteArrayView name = pairs_.name(row);
+            QByteArray target = pairs_.proposal(row).toByteArray();
+            PairOutcome &outcome = result_.outcomes[size_t(row)];
+            if (const UnusableReason reason = unusableReason(name, target, probe.facts());
+                reason != UnusableReason::None) {
+                outcome = {PairOutcome::Unusable, EINVAL, reason};
             } else if (name == target) {
                 outcome = {PairOutcome::Unchanged, 0};
             } else if (openError != 0) {
                 outcome = {PairOutcome::Failed, openError};
+            } else if (probe.facts().readOnly) {
+                outcome = {PairOutcome::Unusable, EROFS, UnusableReason::ReadOnlyFolder};
             } else {
-                names.push_back(name);
-                movers.push_back(row);
-                rowMoves[size_t(row)].target = std::move(target);
+                names_.push_back(name);
+                movers_.push_back(row);
+                rowMoves_[size_t(row)].target = std::move(target);
             }
         }
-        if (movers.empty())
-            continue;
-        // The targets too: a name free at the plan is one the batch may find its own file at.
-        const size_t count = movers.size();
-        for (const int row : movers)
-            names.push_back(rowMoves[size_t(row)].target);
-        // What the row check read counts, and so does its failure: a folder that it could not
-        // read (completely) is not asked again by other means.
-        FolderListings::Facts facts;
-        const int readError = options.listings
-                                  ? options.listings->probe(folderPath, names, found, facts)
-                                  : probe.probe(names, found);
-        // A folder read in part may hold any name: nothing is planned against it.
-        if (readError != 0) {
-            for (const int row : movers)
-                result.outcomes[size_t(row)] = {PairOutcome::Failed, readError};
-            continue;
-        }
-        const FolderId id{dev_t(probe.device()), ino_t(probe.inode())};
-        const int c = canonical.value(id, int(f));
-        canonical.insert(id, c);
-        if (c == int(f))
-            planFolders[f].caseInsensitive = probe.caseInsensitive();
-        // Every file that moves is asked for its witnesses, whatever a folder read gave.
-        names.resize(count);
-        identitiesAt(probe.fd(), names, identities);
+        return !movers_.empty();
+    }
+
+    // Every file that moves is asked for its witnesses, whatever a folder read gave; a file that
+    // is gone takes no part in chains or rings.
+    void readWitnesses(const FolderProbe &probe, size_t count, int c, int spelling)
+    {
+        names_.resize(count);
+        identitiesAt(probe.fd(), names_, identities_);
         const bool witnessed = inodesNeedWitness(probe.type());
         for (size_t i = 0; i < count; ++i) {
-            const int row = movers[i];
-            RowMove &move = rowMoves[size_t(row)];
-            move.file = identities[i];
-            // A file that is gone takes no part in chains or rings.
-            if (!found[i].exists || !move.file.exists) {
-                result.outcomes[size_t(row)] = {PairOutcome::Failed, ENOENT};
+            const int row = movers_[i];
+            RowMove &move = rowMoves_[size_t(row)];
+            move.file = identities_[i];
+            if (!found_[i].exists || !move.file.exists) {
+                result_.outcomes[size_t(row)] = {PairOutcome::Failed, ENOENT};
                 continue;
             }
             move.folder = c;
-            move.spelling = int(f);
+            move.spelling = spelling;
             move.witnessed = witnessed;
-            move.targetExists = found[count + i].exists;
-            planFolders[size_t(c)].rows.push_back(row);
-        }
-        if (c == int(f))
-            handles.add(c, folderPath.toByteArray(), probe.device(), probe.inode(),
-                        probe.release());
-    }
-    for (PlanFolder &folder : planFolders) {
-        if (folder.rows.empty())
-            continue;
-        int error = 0;
-        const int handle = handles.handle(int(&folder - planFolders.data()), &error);
-        error = handle < 0 ? error : findFreeTargets(folder, rowMoves, pairs, handle);
-        if (error == 0)
-            continue;
-        for (const int row : folder.rows) {
-            result.outcomes[size_t(row)] = {PairOutcome::Failed, error};
-            rowMoves[size_t(row)].folder = -1;
+            move.targetExists = found_[count + i].exists;
+            planFolders_[size_t(c)].rows.push_back(row);
         }
     }
 
-    // The moves in the list's order, whatever the folders, so the plan can go last pair first.
-    std::vector<RunMove> moves;
-    std::vector<PlanMove> plan;
-    std::vector<int> pairOf; // move -> pair
-    moves.reserve(size_t(pairs.size()));
-    plan.reserve(size_t(pairs.size()));
-    pairOf.reserve(size_t(pairs.size()));
-    batch.entries.reserve(size_t(pairs.size()));
-    for (size_t row = 0; row < size_t(pairs.size()); ++row) {
-        RowMove &rowMove = rowMoves[row];
-        if (rowMove.folder < 0)
-            continue;
-        const bool folds = planFolders[size_t(rowMove.folder)].caseInsensitive;
+    JournalEntry entryFor(qsizetype row, RowMove &rowMove) const
+    {
         JournalEntry entry;
         entry.folder = quint32(rowMove.spelling);
         // The name shares the store's bytes, which end in a NUL; the pairs outlive the batch.
-        const QByteArrayView name = pairs.name(qsizetype(row));
+        const QByteArrayView name = pairs_.name(row);
         entry.from = QByteArray::fromRawData(name.data(), name.size());
         entry.to = std::move(rowMove.target);
         entry.inode = rowMove.file.inode;
@@ -297,53 +400,35 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         entry.modified = rowMove.file.modified;
         entry.hasBorn = rowMove.file.hasBorn;
         entry.born = rowMove.file.born;
-        plan.push_back({rowMove.folder, keyOf(folds, entry.from), keyOf(folds, entry.to)});
-        moves.push_back({rowMove.folder, entry.from, entry.to, {}});
-        pairOf.push_back(int(row));
-        batch.entries.push_back(std::move(entry));
-    }
-    rowMoves = {};
-
-    const std::vector<PlanStep> steps = planMoves(plan);
-    for (const PlanStep &step : steps) {
-        if (!step.isRing())
-            continue;
-        const size_t first = size_t(step.first());
-        batch.entries[first].ring = true;
-        batch.entries[first].temporary = RenameJournal::temporaryName(batch.id, first);
-        moves[first].temporary = batch.entries[first].temporary;
+        return entry;
     }
 
-    result.batchId = batch.id;
-    if (!journal && !moves.empty())
-        result.journalError = QCoreApplication::translate("BatchReport", "no journal");
-    else if (journalOpen && !moves.empty())
-        result.journaled = journal->beginBatch(batch, &result.journalError);
+    const PairStore &pairs_;
+    const BatchOptions &options_;
+    BatchResult &result_;
+    const FolderRows grouped_;
+    JournalBatch batch_;
+    std::vector<RowMove> rowMoves_;
+    std::vector<PlanFolder> planFolders_;
+    QHash<FolderId, int> canonical_;
+    FolderHandles handles_;
+    DeviceFacts devices_; // what each file system allows, learnt once
+    const bool composed_; // the row check compares names in NFC, so the plan does too
+    // What a folder's read needs, kept from folder to folder.
+    std::vector<QByteArrayView> names_;
+    std::vector<int> movers_;
+    std::vector<FolderProbe::Found> found_;
+    std::vector<FileIdentity> identities_;
+    // The plan: move m is the row pairOf_[m]'s.
+    std::vector<RunMove> moves_;
+    std::vector<PlanMove> plan_;
+    std::vector<int> pairOf_;
+    std::vector<PlanStep> steps_;
+    std::vector<bool> done_;
+};
 
-    std::vector<int> errors;
-    std::vector<MoveFate> fates;
-    const quint64 id = batch.id;
-    runPlan(
-        moves, steps, options, handles,
-        [id](int m) { return RenameJournal::temporaryName(id, size_t(m)); }, errors, fates);
-    // A file left under its ring's temporary name counts as moved for Undo, which takes it back.
-    std::vector<bool> done(moves.size());
-    for (size_t m = 0; m < moves.size(); ++m) {
-        const bool stranded = fates[m] == MoveFate::Stranded;
-        done[m] = errors[m] == 0 || stranded;
-        result.stranded += stranded ? 1 : 0;
-        result.outcomes[size_t(pairOf[m])] = errors[m] == 0
-                                                 ? PairOutcome{PairOutcome::Renamed, 0}
-                                                 : PairOutcome{PairOutcome::Failed, errors[m]};
-    }
-    if (result.journaled) {
-        // A batch that renamed nothing leaves nothing to undo; Undo takes the one before.
-        if (std::find(done.begin(), done.end(), true) == done.end())
-            journal->markUndone(batch.id, &result.endError);
-        else
-            journal->finishBatch(batch.id, done, &result.endError);
-    }
-
+void countOutcomes(BatchResult &result)
+{
     for (const PairOutcome &outcome : result.outcomes) {
         if (outcome.kind == PairOutcome::Renamed)
             ++result.renamed;
@@ -352,5 +437,33 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
         else
             ++result.failed;
     }
+}
+
+} // namespace
+
+BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
+{
+    BatchResult result;
+    result.outcomes.assign(size_t(pairs.size()), {});
+    const JournalHold hold(options.journal, !pairs.isEmpty(), options.whileWaiting,
+                           &result.journalError);
+    if (hold.opened() == RenameJournal::Opened::Cancelled) {
+        result.cancelled = true;
+        result.outcomes.assign(size_t(pairs.size()), {PairOutcome::Failed, ECANCELED});
+        result.failed = pairs.size();
+        return result;
+    }
+    if (hold.isOpen())
+        result.journalAside = options.journal->aside();
+
+    BatchRun run(pairs, options, result);
+    run.readFolders();
+    run.findFreeTargets();
+    run.listMoves();
+    run.planChains();
+    run.journalBatch(options.journal, hold.isOpen());
+    run.carryOut();
+    run.finishJournal(options.journal);
+    countOutcomes(result);
     return result;
 }

@@ -1,3 +1,6 @@
+// rename/: the plan, the moves, the journal and Undo. On check/, rows/, base/ and fs/.
+// ARCHITECTURE.md says how a file travels through them.
+
 #pragma once
 
 #include "rename/batchoptions.h"
@@ -17,11 +20,12 @@ struct PairOutcome
     {
         Renamed,
         Unchanged, // the proposal is the file's name already
-        Unusable,  // not carried out: see unusableReason
+        Unusable,  // not carried out: see reason
         Failed     // the move failed; error says why
     };
     Kind kind = Failed;
     int error = 0;
+    UnusableReason reason = UnusableReason::None; // why it is unusable, as the row check says
 };
 
 struct BatchResult
@@ -42,11 +46,9 @@ struct BatchResult
     JournalAside journalAside; // a damaged journal moved aside before this batch
 };
 
-// Gives every pair's file its proposed name in its own folder: with the journal's lock held, each
-// folder is read once, the batch planned (chains from their free end, rings through a temporary
-// name, otherwise the last pair first), the plan journaled and flushed, and then every move made
-// with the no-replace move. Folders are opened as the batch reaches them, a few at a time.
-// Without any widget, for the window and the command line alike.
+// Gives every pair's file its proposed name in its folder: under the journal's lock each folder is
+// read once, the batch planned (renameplan.h), journaled and flushed, then every move made with
+// the no-replace move, a few folders open at a time. For the window and the command line alike.
 BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options);
 // The same for a few pairs given one by one.
 inline BatchResult renameBatch(const std::vector<FilePair> &pairs, const BatchOptions &options)
@@ -91,9 +93,7 @@ struct UndoResult
     JournalAside journalAside;
 };
 
-// Moves the files of the last batch that is not undone back to their old names, working from the
-// journal and the disk: a file is moved only when the file at the journaled name (or at a name the
-// batch gave it for a moment) is the journaled one, planned like a batch and never replacing
-// anything. The batch counts as undone for the files that are back or beyond reach; Undo again
-// takes up the rest.
+// Moves the last batch not undone back, from the journal and the disk: only a file that is the
+// journaled one, planned like a batch, never replacing anything. What is back or beyond reach is
+// settled; Undo again takes up the rest.
 UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options = {});

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -88,9 +91,14 @@ private:
     {
         if (options_.move)
             return options_.move(dir, from, to);
-        if (m < 0 || !spare_)
-            return moveNoReplaceInFolder(dir, from, to);
-        return moveNoReplaceInFolder(dir, from, to, [this, m] { return spare_(m); });
+        const int error = m < 0 || !spare_ ? moveNoReplaceInFolder(dir, from, to)
+                                           : moveNoReplaceInFolder(dir, from, to,
+                                                                   [this, m] { return spare_(m); });
+        // exFAT through FUSE says it has no such file when it refuses the new name.
+        struct stat info;
+        if (error == ENOENT && fstatat(dir, from.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            return EINVAL;
+        return error;
     }
 
     void tick(qint64 count)
@@ -127,6 +135,8 @@ void runPlan(const std::vector<RunMove> &moves, const std::vector<PlanStep> &ste
     for (const PlanStep &step : steps) {
         if (step.isRing())
             runner.ring(step.ring);
+        else if (step.outbid)
+            errors[size_t(step.move)] = EEXIST; // as the disk would say once the winner moved
         else if (!step.superseded)
             runner.single(step.move);
     }

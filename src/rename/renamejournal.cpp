@@ -345,10 +345,9 @@ bool RenameJournal::moveAside(QByteArrayView file, const journal::Health &health
     return fd_ >= 0;
 }
 
-// The folder first, then the lock file: a run that deleted or replaced the lock file still
-// shuts the next one out through the folder, and older versions, which lock the file alone,
-// still shut each other out. A folder that cannot be locked (NFS emulates flock with locks that
-// want a handle open for writing) leaves the lock file alone.
+// The folder first, so a run that deleted or replaced the lock file still shuts the next one out;
+// then the lock file, which older versions lock alone. Where the folder cannot be locked (NFS
+// wants a handle open for writing), the lock file alone.
 bool RenameJournal::lock(const WaitFunction &whileWaiting)
 {
     for (const int fd : {folder_.fd(), lockFd_}) {

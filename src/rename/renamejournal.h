@@ -32,21 +32,14 @@ struct JournalAside
     bool newestInDoubt = false;
 };
 
-// The record of Rename's batches, so that the last one can be undone, even after a crash in its
-// middle. Records are appended; the plan of a batch is flushed to disk before its first move, and
-// an append that fails or falls short is cut back. A lock on the journal's folder and on a lock
-// file beside the journal lets one Rename or Undo run at a time, also when the lock file is
-// deleted meanwhile. The journal and its lock are never followed through a link and must be
-// regular files of the user, in a folder reached as fs/ownedpath.h says. The file is trimmed to
-// its last batches once it passes a bound, by a new file renamed into place. A journal whose bytes
-// do not all check is never cut: it is moved aside whole, and a new one carries over what checks.
+// Rename's batches, so the last can be undone even after a crash: appended, each plan flushed
+// before its first move, one Rename or Undo at a time by its locks, never through a link
+// (fs/ownedpath.h); trimmed by a new file renamed into place, moved aside whole when damaged.
 class RenameJournal final
 {
     Q_DISABLE_COPY_MOVE(RenameJournal)
 
 public:
-    static constexpr int keptBatches = JournalLimits().keptBatches;
-
     using Limits = JournalLimits;
 
     // The journal at path; nothing is read or written yet.
@@ -77,10 +70,9 @@ public:
         Cancelled, // whileWaiting gave up
         Failed     // error says why
     };
-    // Takes the locks (waiting without end when whileWaiting is empty) and opens the journal,
-    // all kept until close(). The methods below open and close it themselves when it is not open.
-    // A journal that does not check is moved aside first (see aside()); a record cut short at its
-    // end is cut off.
+    // Takes the locks (waiting without end when whileWaiting is empty) and opens the journal until
+    // close(), moving a damaged one aside first (aside()) and cutting off a record cut short. The
+    // methods below open and close it themselves when it is not open.
     Opened open(const WaitFunction &whileWaiting = {}, QString *error = nullptr);
     void close();
     bool isOpen() const { return fd_ >= 0; }

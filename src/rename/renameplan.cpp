@@ -69,8 +69,10 @@ std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves)
         }
     }
     for (int m = count - 1; m >= 0; --m) {
-        if (!leads[size_t(m)])
-            steps.push_back({m, {}, claims.mover(froms[size_t(m)]) != m});
+        if (!leads[size_t(m)]) {
+            const bool superseded = claims.mover(froms[size_t(m)]) != m;
+            steps.push_back({m, {}, superseded, !superseded});
+        }
     }
     return steps;
 }

@@ -23,13 +23,15 @@ struct PlanStep
     // A move of a file that a later move of the list moves instead: never carried out, since by
     // its turn its old name may hold another file.
     bool superseded = false;
+    // A move whose new name a later move takes: not carried out either, since the disk may tell
+    // apart names that the batch takes for one (accents in NFC, letter case on NTFS).
+    bool outbid = false;
 
     bool isRing() const { return move < 0; }
     int first() const { return isRing() ? ring.front() : move; }
 };
 
-// Orders a batch: a chain runs from its free end, so every name is vacated before it is taken;
-// a ring becomes one step; everything else keeps the order last move first. Where several moves
-// ask for one name or one file, only the last of them takes part in chains and rings; the others
-// come at the end, where the disk refuses them, and a file's earlier moves are not made at all.
+// Orders a batch: a chain from its free end, so every name is vacated before it is taken; a ring
+// as one step; the rest last move first. Of moves that collide (NameClaims) only the winner joins
+// chains and rings; the others come at the end and are not made at all.
 std::vector<PlanStep> planMoves(const std::vector<PlanMove> &moves);

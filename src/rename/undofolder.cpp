@@ -12,7 +12,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,8 +45,7 @@ public:
             return;
         }
         readable_ = true;
-        names_ = std::make_unique<FolderNames>(
-            folder, FolderNames::Facts{probe.caseInsensitive(), probe.nameMax()});
+        names_ = std::make_unique<FolderNames>(folder, probe.facts());
         const FolderRead read =
             names_->readFrom(dir, false, [&](QByteArrayView name, quint64, quint8) {
                 if (name.startsWith(ours))
@@ -135,11 +136,10 @@ private:
     QHash<QByteArray, FileIdentity> asked_;
 };
 
-// How surely the file seen is the entry's file: 0 not at all; 1 by its witnesses alone, where a
-// file system's inode numbers change (a FAT or exFAT stick plugged in again) and no other file of
-// the batch there has the same size and time; 2 by its inode too. Every witness the plan recorded
-// must match: an inode number that a deleted file left is soon another file's, and a new mount
-// hands out made-up numbers again from the start, so there they never tell alike files apart.
+// How surely the file seen is the entry's: 0 not; 1 by its witnesses alone (inode numbers that
+// change, as on a FAT stick plugged in again, with no other file of the batch alike); 2 by its
+// inode too. Every witness must match: a deleted file's inode number is soon another file's, and
+// a new mount gives made-up numbers out again from the start, so they never tell alike files apart.
 int likeness(const JournalEntry &entry, const FileIdentity &seen, quint64 device,
              bool witnessShared = false)
 {
@@ -174,150 +174,256 @@ bool isPlaceholder(const FileIdentity &seen, qint64 sinceMs, const std::vector<s
                         [&](size_t e) { return isFile(batch.entries[e], seen, device); });
 }
 
-} // namespace
-
-UndoFolder::~UndoFolder() = default;
-
-UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &entries,
-                       const FolderProbe &probe)
+// Whether any file is listed twice, or under two of its names: most batches list every file once,
+// and are spared the work of sharing out names.
+bool listsAFileTwice(const JournalBatch &batch, const std::vector<size_t> &entries)
 {
-    const QByteArray ours = ".vellmark-" + QByteArray::number(batch.id, 36) + '-';
-    // Whether any file is listed twice, or under two of its names: most batches list every file
-    // once, and are spared the work of sharing out names.
-    std::vector<quint64> inodeList;
-    inodeList.reserve(entries.size());
+    std::vector<quint64> inodes;
+    inodes.reserve(entries.size());
     for (const size_t e : entries)
-        inodeList.push_back(batch.entries[e].inode);
-    std::sort(inodeList.begin(), inodeList.end());
-    const bool sharedInodes =
-        std::adjacent_find(inodeList.begin(), inodeList.end()) != inodeList.end();
-    inodeList = {};
-    const bool statEach = inodesNeedWitness(probe.type()) ||
-                          !entryInodesAreStatInodes(probe.type()) ||
-                          std::any_of(entries.begin(), entries.end(), [&](size_t e) {
-                              const JournalEntry &entry = batch.entries[e];
-                              return entry.witnessed || entry.timed || entry.hasBorn;
-                          });
-    // A change of letter case alone is told by the spelling the folder lists, where the
-    // folder answers to both spellings (FAT and exFAT, also through FUSE, which does not say
-    // that it ignores case, and a casefolded folder); elsewhere the two are two names.
-    QSet<QByteArray> spellingsAsked;
+        inodes.push_back(batch.entries[e].inode);
+    std::sort(inodes.begin(), inodes.end());
+    return std::adjacent_find(inodes.begin(), inodes.end()) != inodes.end();
+}
+
+// Whether a read's inode numbers say too little, so that each name is asked with stat.
+bool statsEach(const JournalBatch &batch, const std::vector<size_t> &entries,
+               const FolderProbe &probe)
+{
+    return inodesNeedWitness(probe.type()) || !entryInodesAreStatInodes(probe.type()) ||
+           std::any_of(entries.begin(), entries.end(), [&](size_t e) {
+               const JournalEntry &entry = batch.entries[e];
+               return entry.witnessed || entry.timed || entry.hasBorn;
+           });
+}
+
+// Where a folder answers to both spellings (FAT, exFAT, also through FUSE, a casefolded folder), a
+// change of letter case alone is told by the spelling it lists; folded gets every name looked at,
+// whose spellings are then asked for.
+std::vector<bool> caseChangesOf(const JournalBatch &batch, const std::vector<size_t> &entries,
+                                const FolderProbe &probe, QSet<QByteArray> &folded)
+{
     std::vector<bool> caseChange(entries.size());
     for (size_t i = 0; i < entries.size() && probe.caseInsensitive(); ++i) {
         const JournalEntry &entry = batch.entries[entries[i]];
         caseChange[i] = (entry.from.size() == entry.to.size() &&
                          QByteArrayView(entry.from).compare(entry.to, Qt::CaseInsensitive) == 0) ||
                         (!isAscii(entry.from) && foldedName(entry.from) == foldedName(entry.to));
-        if (caseChange[i])
-            spellingsAsked.insert(foldedName(entry.from));
-        // Every name looked at below is then asked under the spelling the folder lists.
         for (const QByteArray &name : {entry.from, entry.to, entry.temporary,
                                        RenameJournal::temporaryName(batch.id, entries[i]),
                                        RenameJournal::temporaryName(batch.id, entries[i], true)}) {
             if (!name.isEmpty())
-                spellingsAsked.insert(foldedName(name));
+                folded.insert(foldedName(name));
         }
     }
-    FolderView view(probe, ours, statEach, spellingsAsked);
-    readError_ = view.error();
-    if (readError_ != 0)
-        return;
+    return caseChange;
+}
+
+} // namespace
+
+// Where each entry's file is, pass by pass: the folder and the witnesses read, each entry's file
+// looked for, then the names that a file under several names, or a stop in the middle of a move,
+// leaves over.
+class UndoFolder::Finder final
+{
+public:
+    Finder(const JournalBatch &batch, const std::vector<size_t> &entries, const FolderProbe &probe,
+           UndoFolder &out)
+        : batch_(batch)
+        , entries_(entries)
+        , probe_(probe)
+        , out_(out)
+        , ours_(".vellmark-" + QByteArray::number(batch.id, 36) + '-')
+        , sharedInodes_(listsAFileTwice(batch, entries))
+        , caseChange_(caseChangesOf(batch, entries, probe, foldedNames_))
+        , view_(probe, ours_, statsEach(batch, entries, probe), foldedNames_)
+        , device_(probe.device())
+        , placeholdersSince_(!batch.finished ? batch.time : batch.undoCutShortAt)
+        , strayAtNew_(entries.size(), false)
+        , linked_(entries.size(), false)
+        , held_(entries.size())
     {
-        // Where the file most often is: under its new name.
+        out_.where_.assign(entries.size(), Lost);
+        out_.source_.assign(entries.size(), {});
+    }
+
+    int readError() const { return view_.error(); }
+
+    // Where the file most often is, under its new name, is asked for all at once; sizes and times
+    // that several files of the batch share tell none of them apart.
+    void readWitnesses()
+    {
         std::vector<QByteArrayView> newNames;
-        newNames.reserve(entries.size());
-        for (const size_t e : entries)
-            newNames.push_back(batch.entries[e].to);
-        view.ask(newNames);
-    }
-    const quint64 device = probe.device();
-    // Sizes and times that several files of the batch share tell none of them apart.
-    QHash<QPair<qint64, qint64>, quint64> witnesses;
-    QSet<QPair<qint64, qint64>> shared;
-    for (const size_t e : entries) {
-        const JournalEntry &entry = batch.entries[e];
-        if (!entry.witnessed)
-            continue;
-        const QPair<qint64, qint64> witness{entry.size, entry.modified};
-        const auto it = witnesses.constFind(witness);
-        if (it == witnesses.constEnd())
-            witnesses.insert(witness, entry.inode);
-        else if (it.value() != entry.inode)
-            shared.insert(witness);
-    }
-    const auto like = [&](const JournalEntry &entry, const FileIdentity &seen) {
-        return likeness(entry, seen, device,
-                        entry.witnessed && shared.contains({entry.size, entry.modified}));
-    };
-
-    // The entries whose file a name holds, by that name's key; asked only where a name
-    // holds a file that may be another entry's.
-    std::vector<QByteArray> fromKeys;
-    NameClaims fromNames;
-    const auto anotherEntryAt = [&](size_t e, const QByteArray &name, const FileIdentity &at) {
-        if (fromKeys.empty()) {
-            fromKeys.reserve(entries.size());
-            fromNames.reset(entries.size());
-            for (size_t k = 0; k < entries.size(); ++k) {
-                fromKeys.push_back(probe.key(batch.entries[entries[k]].from));
-                fromNames.addListed(HashedName(fromKeys.back()), int(k));
-            }
-            fromNames.finish();
+        newNames.reserve(entries_.size());
+        for (const size_t e : entries_)
+            newNames.push_back(batch_.entries[e].to);
+        view_.ask(newNames);
+        QHash<QPair<qint64, qint64>, quint64> witnesses;
+        for (const size_t e : entries_) {
+            const JournalEntry &entry = batch_.entries[e];
+            if (!entry.witnessed)
+                continue;
+            const QPair<qint64, qint64> witness{entry.size, entry.modified};
+            const auto it = witnesses.constFind(witness);
+            if (it == witnesses.constEnd())
+                witnesses.insert(witness, entry.inode);
+            else if (it.value() != entry.inode)
+                sharedWitnesses_.insert(witness);
         }
-        const QByteArray key = probe.key(name);
-        const int k = fromNames.lister(HashedName(key));
-        return k >= 0 && entries[size_t(k)] != e &&
-               isFile(batch.entries[entries[size_t(k)]], at, device);
-    };
-    // Since when a Rename or an Undo cut short may have left empty placeholders; 0: none.
-    const qint64 placeholdersSince = !batch.finished ? batch.time : batch.undoCutShortAt;
-    const auto placeholderAt = [&](const QByteArray &name) {
-        return placeholdersSince != 0 &&
-               isPlaceholder(view.full(name), placeholdersSince, entries, batch, device);
-    };
+    }
 
-    std::vector<Where> &where = where_;
-    std::vector<QByteArray> &source = source_;
-    where.assign(entries.size(), Lost);
-    source.assign(entries.size(), {});
-    std::vector<char> strayAtNew(entries.size(), false); // to be looked at, when back
-    std::vector<char> linked(entries.size(), false);     // one file under several names
-    // Names this batch or an Undo gave each entry's file for a moment that hold it now.
-    std::vector<std::vector<QByteArray>> held(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const size_t e = entries[i];
-        const JournalEntry &entry = batch.entries[e];
-        // The names the batch and an earlier Undo gave the file for a moment. A move stopped
-        // in its middle may have left the file under one of them and another name too (a
-        // hard link not yet followed by the removal of the old name), or left an empty
-        // placeholder there: such names are taken away, the file kept under one name.
-        std::vector<QByteArray> &temporaries = held[i];
+    void findEntry(size_t i)
+    {
+        holdTemporaries(i);
+        const JournalEntry &entry = this->entry(i);
+        const QByteArrayList spellings =
+            caseChange_[i] ? view_.spellings(foldedName(entry.from)) : QByteArrayList();
+        placeByWitnesses(i, spellings);
+        if (out_.where_[i] == Away && placeholdersSince_ != 0)
+            dropPlaceholders(i, spellings);
+    }
+
+    // Two names of one file (a hard link) that both moved: each name holds the file, so the
+    // names are shared out.
+    void shareLinkedNames()
+    {
+        std::vector<std::pair<quint64, size_t>> inodes;
+        for (size_t i = 0; i < entries_.size() && sharedInodes_; ++i) {
+            const JournalEntry &entry = this->entry(i);
+            if (!entry.witnessed && entry.inode != 0 && out_.where_[i] != Lost)
+                inodes.push_back({entry.inode, i});
+        }
+        std::sort(inodes.begin(), inodes.end());
+        for (size_t start = 0; start < inodes.size();) {
+            size_t end = start + 1;
+            while (end < inodes.size() && inodes[end].first == inodes[start].first)
+                ++end;
+            shareNamesOf(std::span(inodes).subspan(start, end - start));
+            start = end;
+        }
+    }
+
+    // Names held for a moment that the file is not kept under, and, where the file is back, a
+    // second name the move made before it removed the old one, or the empty placeholder it made
+    // to prove the new name free. Only a Rename or Undo cut short leaves the latter.
+    void dropLeftNames()
+    {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            for (QByteArray &temporary : held_[i]) {
+                if (temporary != out_.source_[i])
+                    out_.strays_.push_back(std::move(temporary));
+            }
+        }
+        for (size_t i = 0; i < entries_.size() && placeholdersSince_ != 0; ++i) {
+            if (!strayAtNew_[i])
+                continue;
+            const size_t e = entries_[i];
+            const JournalEntry &entry = batch_.entries[e];
+            const FileIdentity target = view_.full(entry.to);
+            if ((!entry.witnessed && !linked_[i] && like(entry, target) == 2 &&
+                 !anotherEntryAt(e, entry.to, target)) ||
+                placeholderAt(entry.to))
+                out_.strays_.push_back(entry.to);
+        }
+    }
+
+    // The same file listed twice: one entry of it moves it back, or says where it is not.
+    void markListedTwice()
+    {
+        const std::vector<Where> &where = out_.where_;
+        out_.byAnother_.assign(entries_.size(), false);
+        out_.newNameTaken_.assign(entries_.size(), false);
+        QSet<QPair<QByteArray, quint64>> moved;
+        QSet<QPair<QByteArray, quint64>> found;
+        for (size_t i = 0; i < entries_.size() && sharedInodes_; ++i) {
+            const JournalEntry &entry = this->entry(i);
+            const QByteArray source = probe_.key(out_.source_[i]);
+            if (where[i] == Away && !moved.contains({source, entry.inode}))
+                moved.insert({source, entry.inode});
+            else if (where[i] == Away)
+                out_.byAnother_[i] = true;
+            if (where[i] != Lost)
+                found.insert({probe_.key(entry.from), entry.inode});
+        }
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (where[i] != Lost)
+                continue;
+            const JournalEntry &entry = this->entry(i);
+            out_.byAnother_[i] =
+                sharedInodes_ && found.contains({probe_.key(entry.from), entry.inode});
+            out_.newNameTaken_[i] = view_.look(entry.to).exists;
+        }
+    }
+
+private:
+    const JournalEntry &entry(size_t i) const { return batch_.entries[entries_[i]]; }
+
+    int like(const JournalEntry &entry, const FileIdentity &seen) const
+    {
+        return likeness(entry, seen, device_,
+                        entry.witnessed && sharedWitnesses_.contains({entry.size, entry.modified}));
+    }
+
+    // Whether the file at name is another entry's, one listed under that name; the entries are
+    // claimed by their old names when first asked.
+    bool anotherEntryAt(size_t e, const QByteArray &name, const FileIdentity &at)
+    {
+        if (fromKeys_.empty()) {
+            fromKeys_.reserve(entries_.size());
+            fromNames_.reset(entries_.size());
+            for (size_t k = 0; k < entries_.size(); ++k) {
+                fromKeys_.push_back(probe_.key(entry(k).from));
+                fromNames_.addListed(HashedName(fromKeys_.back()), int(k));
+            }
+            fromNames_.finish();
+        }
+        const QByteArray key = probe_.key(name);
+        const int k = fromNames_.lister(HashedName(key));
+        return k >= 0 && entries_[size_t(k)] != e && isFile(entry(size_t(k)), at, device_);
+    }
+
+    bool placeholderAt(const QByteArray &name) const
+    {
+        return placeholdersSince_ != 0 &&
+               isPlaceholder(view_.full(name), placeholdersSince_, entries_, batch_, device_);
+    }
+
+    // The names the batch and an earlier Undo gave the file for a moment: a stopped move may have
+    // left it there as well as under another name (a link not yet followed by the unlink), or an
+    // empty placeholder; such names are taken away, the file kept under one name.
+    void holdTemporaries(size_t i)
+    {
+        const size_t e = entries_[i];
+        const JournalEntry &entry = batch_.entries[e];
         QByteArrayList candidates;
-        if (view.mayHoldOurs()) {
-            candidates = {RenameJournal::temporaryName(batch.id, e),
-                          RenameJournal::temporaryName(batch.id, e, true)};
+        if (view_.mayHoldOurs()) {
+            candidates = {RenameJournal::temporaryName(batch_.id, e),
+                          RenameJournal::temporaryName(batch_.id, e, true)};
         }
         // A ring's temporary name as the plan wrote it down.
-        if (!entry.temporary.isEmpty() && !entry.temporary.startsWith(ours) &&
+        if (!entry.temporary.isEmpty() && !entry.temporary.startsWith(ours_) &&
             !candidates.contains(entry.temporary))
             candidates.prepend(entry.temporary);
+        // Only this entry's file ever takes them: its witnesses tell, shared or not.
         for (QByteArray &temporary : candidates) {
-            // Only this entry's file ever takes the name: its witnesses tell, shared or not.
-            const FileIdentity seen = view.look(temporary);
-            if (likeness(entry, seen, device) > 0)
-                temporaries.push_back(std::move(temporary));
-            else if (seen.exists && isPlaceholder(view.full(temporary), 0, entries, batch, device))
-                strays_.push_back(std::move(temporary));
+            const FileIdentity seen = view_.look(temporary);
+            if (likeness(entry, seen, device_) > 0)
+                held_[i].push_back(std::move(temporary));
+            else if (seen.exists &&
+                     isPlaceholder(view_.full(temporary), 0, entries_, batch_, device_))
+                out_.strays_.push_back(std::move(temporary));
         }
+    }
 
-        // Where only size and time tell files apart, a name that only this entry's file ever
-        // takes says more than its old and new names, which another file like it may hold.
-        // A new name that was taken at the plan may hold a second name of the same file from
-        // before. Where both names hold a file like it, the inode decides, else whether the
-        // batch says it made the move; a change of case alone, the spelling listed.
-        const bool newNameCounts = entry.targetFree || !batch.knowsTargets;
-        const QByteArrayList spellings =
-            caseChange[i] ? view.spellings(foldedName(entry.from)) : QByteArrayList();
+    // Where only size and time tell files apart, a name only this file takes says more than its
+    // old and new names; a new name taken at the plan may hold a second name from before. Where
+    // both hold a file like it, the inode decides, else the journal; case alone, the spelling.
+    void placeByWitnesses(size_t i, const QByteArrayList &spellings)
+    {
+        const size_t e = entries_[i];
+        const JournalEntry &entry = batch_.entries[e];
+        const std::vector<QByteArray> &temporaries = held_[i];
+        const bool newNameCounts = entry.targetFree || !batch_.knowsTargets;
         const bool oneSpelling =
             spellings.size() == 1 && (spellings[0] == entry.from || spellings[0] == entry.to);
         int atOld = 0;
@@ -325,7 +431,7 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
         if (entry.witnessed && !temporaries.empty()) {
         } else if (oneSpelling) {
             // One entry answers to both spellings; the one listed tells where the file is.
-            const int at = like(entry, view.look(spellings[0]));
+            const int at = like(entry, view_.look(spellings[0]));
             if (spellings[0] == entry.from)
                 atOld = at;
             else if (newNameCounts)
@@ -333,198 +439,220 @@ UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &ent
         } else {
             // After a whole batch the file is where the batch says, unless changed since: its
             // old name is asked only where the new one does not hold it.
-            const bool atNewFirst = batch.finished && batch.done[e] && !sharedInodes &&
-                                    batch.undoCutShortAt == 0 && !entry.witnessed && newNameCounts;
-            atNew = atNewFirst ? like(entry, view.look(entry.to)) : 0;
+            const bool atNewFirst = batch_.finished && batch_.done[e] && !sharedInodes_ &&
+                                    batch_.undoCutShortAt == 0 && !entry.witnessed && newNameCounts;
+            atNew = atNewFirst ? like(entry, view_.look(entry.to)) : 0;
             if (atNew != 2) {
-                atOld = like(entry, view.look(entry.from));
+                atOld = like(entry, view_.look(entry.from));
                 atNew = !newNameCounts || (atOld == 2 && !entry.witnessed)
                             ? 0
-                            : like(entry, view.look(entry.to));
+                            : like(entry, view_.look(entry.to));
             }
         }
-        const bool madeMove = batch.finished && batch.done[e];
+        const bool madeMove = batch_.finished && batch_.done[e];
+        Where &where = out_.where_[i];
+        QByteArray &source = out_.source_[i];
         if (atOld > 0 && (atOld > atNew || (atOld == atNew && !(entry.witnessed && madeMove)))) {
-            where[i] = Back;
-            strayAtNew[i] = entry.targetFree && !oneSpelling;
+            where = Back;
+            strayAtNew_[i] = entry.targetFree && !oneSpelling;
         } else if (atNew > 0) {
-            where[i] = Away;
-            source[i] = entry.to;
+            where = Away;
+            source = entry.to;
         } else if (!temporaries.empty()) {
-            where[i] = Away;
-            source[i] = temporaries.front();
+            where = Away;
+            source = temporaries.front();
         } else {
-            where[i] = Lost;
-        }
-        // An empty placeholder where the file is to go back, or where a move stopped in its
-        // middle was taking it. Where one entry answers to both spellings, the spelling listed
-        // is asked: through FUSE, another spelling may answer with what it held before.
-        if (where[i] == Away && placeholdersSince != 0) {
-            QByteArrayList names = spellings;
-            if (!caseChange[i] || spellings.isEmpty()) {
-                names = {entry.from};
-                if (entry.targetFree)
-                    names << entry.to;
-            }
-            for (const QByteArray &name : std::as_const(names)) {
-                if (name != source[i] && placeholderAt(name))
-                    strays_.push_back(name);
-            }
+            where = Lost;
         }
     }
 
-    // Two names of one file (a hard link) that both moved: each name holds the file, so the
-    // names are shared out, an entry that has one name to choose from first, then each its
-    // old name, its new one, a temporary one, in that order. A name the batch made that is
-    // left over is taken away again.
-    std::vector<std::pair<quint64, size_t>> inodes;
-    for (size_t i = 0; i < entries.size() && sharedInodes; ++i) {
-        const JournalEntry &entry = batch.entries[entries[i]];
-        if (!entry.witnessed && entry.inode != 0 && where[i] != Lost)
-            inodes.push_back({entry.inode, i});
+    // An empty placeholder where the file is to go back, or where a move stopped in its middle
+    // was taking it. Where one entry answers to both spellings, the spelling listed is asked:
+    // through FUSE, another spelling may answer with what it held before.
+    void dropPlaceholders(size_t i, const QByteArrayList &spellings)
+    {
+        const JournalEntry &entry = this->entry(i);
+        QByteArrayList names = spellings;
+        if (!caseChange_[i] || spellings.isEmpty()) {
+            names = {entry.from};
+            if (entry.targetFree)
+                names << entry.to;
+        }
+        for (const QByteArray &name : std::as_const(names)) {
+            if (name != out_.source_[i] && placeholderAt(name))
+                out_.strays_.push_back(name);
+        }
     }
-    std::sort(inodes.begin(), inodes.end());
-    for (size_t start = 0; start < inodes.size();) {
-        size_t end = start + 1;
-        while (end < inodes.size() && inodes[end].first == inodes[start].first)
-            ++end;
-        // The entries of one file by their old names: a file listed twice is one of them.
+
+    // The entries of one file (same inode): each old name of it gets one of the names that hold
+    // the file (its old name, its new one, a temporary one), as many of them as can be. A name
+    // the batch made that is left over is taken away again.
+    void shareNamesOf(std::span<const std::pair<quint64, size_t>> file)
+    {
+        // The file's entries by their old names: a file listed twice is one of them.
         std::vector<std::vector<size_t>> names;
-        for (size_t k = start; k < end; ++k) {
-            const size_t i = inodes[k].second;
-            const QByteArray key = probe.key(batch.entries[entries[i]].from);
+        for (const auto &[inode, i] : file) {
+            const QByteArray key = probe_.key(entry(i).from);
             const auto same = std::find_if(names.begin(), names.end(), [&](const auto &n) {
-                return probe.key(batch.entries[entries[n.front()]].from) == key;
+                return probe_.key(entry(n.front()).from) == key;
             });
             if (same != names.end())
                 same->push_back(i);
             else
                 names.push_back({i});
         }
-        start = end;
         if (names.size() < 2)
-            continue;
-        const quint64 inode = batch.entries[entries[names.front().front()]].inode;
-        const auto holds = [&](const QByteArray &name) {
-            const FileIdentity seen = view.look(name);
-            return seen.exists && seen.inode == inode;
-        };
-        std::vector<QByteArrayList> choices(names.size());
+            return;
         QByteArrayList made; // names the batch may have made that hold the file
-        for (size_t n = 0; n < names.size(); ++n) {
-            if (holds(batch.entries[entries[names[n].front()]].from))
-                choices[n] << batch.entries[entries[names[n].front()]].from;
-            for (const size_t i : names[n]) {
-                const JournalEntry &entry = batch.entries[entries[i]];
-                if ((entry.targetFree || !batch.knowsTargets) && !choices[n].contains(entry.to) &&
-                    holds(entry.to)) {
-                    choices[n] << entry.to;
-                    if (entry.targetFree && placeholdersSince != 0)
-                        made << entry.to;
-                }
-            }
-            for (const size_t i : names[n]) {
-                for (const QByteArray &temporary : held[i])
-                    choices[n] << temporary;
-            }
-        }
-        // A name the batch made holds the same file as any other: after their own, every old
-        // name may take it, so that none is left without one while such a name is taken away.
-        for (QByteArrayList &choice : choices) {
-            for (const QByteArray &name : std::as_const(made)) {
-                if (!choice.contains(name))
-                    choice << name;
-            }
-        }
-        std::vector<QByteArray> given(names.size());
+        const std::vector<QByteArrayList> choices = choicesOf(names, made);
+        std::vector<bool> holdsOwn(names.size());
+        for (size_t n = 0; n < names.size(); ++n)
+            holdsOwn[n] =
+                !choices[n].isEmpty() && choices[n].front() == entry(names[n].front()).from;
         QSet<QByteArray> taken;
-        for (size_t round = 0; round < names.size(); ++round) {
-            // The entry with the fewest names left to choose from chooses first.
-            size_t best = names.size();
-            qsizetype fewest = 0;
-            for (size_t n = 0; n < names.size(); ++n) {
-                if (!given[n].isNull())
-                    continue;
-                const qsizetype left =
-                    std::count_if(choices[n].begin(), choices[n].end(),
-                                  [&](const QByteArray &c) { return !taken.contains(c); });
-                if (best == names.size() || left < fewest) {
-                    best = n;
-                    fewest = left;
-                }
-            }
-            given[best] = QByteArray(""); // chosen, even if nothing is left
-            for (const QByteArray &choice : std::as_const(choices[best])) {
-                if (!taken.contains(choice)) {
-                    given[best] = choice;
-                    taken.insert(choice);
-                    break;
-                }
-            }
-        }
+        const std::vector<QByteArray> given = chooseNames(choices, holdsOwn, taken);
         for (size_t n = 0; n < names.size(); ++n) {
-            for (const size_t i : names[n]) {
-                const JournalEntry &entry = batch.entries[entries[i]];
-                linked[i] = true;
-                source[i].clear();
-                if (given[n].isEmpty()) {
-                    where[i] = Lost;
-                } else if (given[n] == entry.from) {
-                    where[i] = Back;
-                    strayAtNew[i] = entry.targetFree;
-                } else {
-                    where[i] = Away;
-                    source[i] = given[n];
-                }
-            }
+            for (const size_t i : names[n])
+                giveName(i, given[n]);
         }
         for (const QByteArray &name : std::as_const(made)) {
             if (!taken.contains(name)) {
-                strays_.push_back(name);
+                out_.strays_.push_back(name);
                 taken.insert(name);
             }
         }
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        for (QByteArray &temporary : held[i]) {
-            if (temporary != source[i])
-                strays_.push_back(std::move(temporary));
+
+    // The names that hold the file, for each of its old names.
+    std::vector<QByteArrayList> choicesOf(const std::vector<std::vector<size_t>> &names,
+                                          QByteArrayList &made) const
+    {
+        const quint64 inode = entry(names.front().front()).inode;
+        const auto holds = [&](const QByteArray &name) {
+            const FileIdentity seen = view_.look(name);
+            return seen.exists && seen.inode == inode;
+        };
+        std::vector<QByteArrayList> choices(names.size());
+        for (size_t n = 0; n < names.size(); ++n) {
+            if (holds(entry(names[n].front()).from))
+                choices[n] << entry(names[n].front()).from;
+            for (const size_t i : names[n]) {
+                const JournalEntry &entry = this->entry(i);
+                if ((entry.targetFree || !batch_.knowsTargets) && !choices[n].contains(entry.to) &&
+                    holds(entry.to)) {
+                    choices[n] << entry.to;
+                    if (entry.targetFree && placeholdersSince_ != 0)
+                        made << entry.to;
+                }
+            }
+            for (const size_t i : names[n]) {
+                for (const QByteArray &temporary : held_[i])
+                    choices[n] << temporary;
+            }
         }
-    }
-    // Where the file is back, a second name the move made before it removed the old one, or
-    // the empty placeholder it made to prove the new name free, is taken away again.
-    // Only a Rename or Undo cut short leaves such names.
-    for (size_t i = 0; i < entries.size() && placeholdersSince != 0; ++i) {
-        if (!strayAtNew[i])
-            continue;
-        const size_t e = entries[i];
-        const JournalEntry &entry = batch.entries[e];
-        const FileIdentity target = view.full(entry.to);
-        if ((!entry.witnessed && !linked[i] && like(entry, target) == 2 &&
-             !anotherEntryAt(e, entry.to, target)) ||
-            placeholderAt(entry.to))
-            strays_.push_back(entry.to);
+        return choices;
     }
 
-    // The same file listed twice: one entry of it moves it back, or says where it is not.
-    byAnother_.assign(entries.size(), false);
-    newNameTaken_.assign(entries.size(), false);
-    QSet<QPair<QByteArray, quint64>> moved;
-    QSet<QPair<QByteArray, quint64>> found;
-    for (size_t i = 0; i < entries.size() && sharedInodes; ++i) {
-        const JournalEntry &entry = batch.entries[entries[i]];
-        if (where[i] == Away && !moved.contains({probe.key(source[i]), entry.inode}))
-            moved.insert({probe.key(source[i]), entry.inode});
-        else if (where[i] == Away)
-            byAnother_[i] = true;
-        if (where[i] != Lost)
-            found.insert({probe.key(entry.from), entry.inode});
+    // Each old name gets one of its choices, no two the same, as many as can be: one that holds
+    // the file keeps it unless another has no other way back; the rest take a free choice, or one
+    // that another can give up for a choice of its own. An empty name where none is left.
+    static std::vector<QByteArray> chooseNames(const std::vector<QByteArrayList> &choices,
+                                               const std::vector<bool> &holdsOwn,
+                                               QSet<QByteArray> &taken)
+    {
+        std::vector<QByteArray> given(choices.size());
+        QHash<QByteArray, size_t> owner;
+        for (size_t n = 0; n < choices.size(); ++n) {
+            if (holdsOwn[n] && !owner.contains(choices[n].front())) {
+                given[n] = choices[n].front();
+                owner.insert(given[n], n);
+            }
+        }
+        QSet<QByteArray> seen;
+        // Whether old name n gets a choice, moving others along on the way.
+        const std::function<bool(size_t)> place = [&](size_t n) {
+            for (const QByteArray &choice : choices[n]) {
+                if (!owner.contains(choice)) {
+                    given[n] = choice;
+                    owner.insert(choice, n);
+                    return true;
+                }
+            }
+            for (const QByteArray &choice : choices[n]) {
+                if (seen.contains(choice))
+                    continue;
+                seen.insert(choice);
+                const size_t other = owner.value(choice);
+                if (place(other)) {
+                    given[n] = choice;
+                    owner.insert(choice, n);
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (size_t n = 0; n < choices.size(); ++n) {
+            if (!given[n].isNull())
+                continue;
+            seen.clear();
+            if (!place(n))
+                given[n] = QByteArray(""); // chosen, even if nothing is left
+        }
+        for (auto it = owner.cbegin(); it != owner.cend(); ++it)
+            taken.insert(it.key());
+        return given;
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (where[i] != Lost)
-            continue;
-        const JournalEntry &entry = batch.entries[entries[i]];
-        byAnother_[i] = sharedInodes && found.contains({probe.key(entry.from), entry.inode});
-        newNameTaken_[i] = view.look(entry.to).exists;
+
+    void giveName(size_t i, const QByteArray &name)
+    {
+        const JournalEntry &entry = this->entry(i);
+        linked_[i] = true;
+        out_.source_[i].clear();
+        if (name.isEmpty()) {
+            out_.where_[i] = Lost;
+        } else if (name == entry.from) {
+            out_.where_[i] = Back;
+            strayAtNew_[i] = entry.targetFree;
+        } else {
+            out_.where_[i] = Away;
+            out_.source_[i] = name;
+        }
     }
+
+    const JournalBatch &batch_;
+    const std::vector<size_t> &entries_;
+    const FolderProbe &probe_;
+    UndoFolder &out_;
+    const QByteArray ours_;
+    const bool sharedInodes_;
+    QSet<QByteArray> foldedNames_;
+    const std::vector<bool> caseChange_;
+    FolderView view_;
+    const quint64 device_;
+    // Since when a Rename or an Undo cut short may have left empty placeholders; 0: none.
+    const qint64 placeholdersSince_;
+    QSet<QPair<qint64, qint64>> sharedWitnesses_;
+    std::vector<char> strayAtNew_; // to be looked at, when back
+    std::vector<char> linked_;     // one file under several names
+    // Names this batch or an Undo gave each entry's file for a moment that hold it now.
+    std::vector<std::vector<QByteArray>> held_;
+    std::vector<QByteArray> fromKeys_;
+    NameClaims fromNames_;
+};
+
+UndoFolder::~UndoFolder() = default;
+
+UndoFolder::UndoFolder(const JournalBatch &batch, const std::vector<size_t> &entries,
+                       const FolderProbe &probe)
+{
+    Finder finder(batch, entries, probe, *this);
+    readError_ = finder.readError();
+    if (readError_ != 0)
+        return;
+    finder.readWitnesses();
+    for (size_t i = 0; i < entries.size(); ++i)
+        finder.findEntry(i);
+    finder.shareLinkedNames();
+    finder.dropLeftNames();
+    finder.markListedTwice();
 }

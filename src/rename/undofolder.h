@@ -8,11 +8,9 @@
 
 class FolderProbe;
 
-// Where the files of one folder of a batch are now, for Undo: each entry's file back under its old
-// name, away under another one (its new name, or a name the batch or an Undo gave it for a
-// moment), or not to be found; and the names that a Rename or Undo stopped in its middle left,
-// to be taken away before anything moves. A file is only ever taken for the entry's file when it
-// is the journaled one (its inode, and its size and time where inode numbers cannot be trusted).
+// Where the files of one folder of a batch are now, for Undo: back, away (under their new or a
+// passing name) or lost, and the names a stopped Rename or Undo left. A file counts only when it
+// is the journaled one (its inode, and its size and times where inode numbers cannot be trusted).
 class UndoFolder final
 {
 public:
@@ -44,6 +42,8 @@ public:
     const std::vector<QByteArray> &strays() const { return strays_; }
 
 private:
+    class Finder;
+
     std::vector<Where> where_;
     std::vector<QByteArray> source_;
     std::vector<char> byAnother_;

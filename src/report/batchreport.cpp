@@ -56,15 +56,42 @@ QString fileCount(qint64 count)
         .arg(groupedNumber(count));
 }
 
+QString moveErrorText(int error)
+{
+    switch (error) {
+    case EINVAL:
+    case EILSEQ:
+        return Text::tr("the disk does not allow this name");
+    case ENAMETOOLONG:
+        return Text::tr("the name is longer than the disk allows");
+    case EROFS:
+        return Text::tr("the folder is read-only");
+    default:
+        return qt_error_string(error);
+    }
+}
+
 QString outcomeReason(const PairOutcome &outcome)
 {
     switch (outcome.kind) {
     case PairOutcome::Unusable:
-        return Text::tr("no usable file name");
+        switch (outcome.reason) {
+        case UnusableReason::RefusedOnFat:
+        case UnusableReason::RefusedOnNtfs:
+        case UnusableReason::RefusedOnSmb:
+        case UnusableReason::EndOnFat:
+        case UnusableReason::EndOnNtfs:
+        case UnusableReason::EndOnSmb:
+            return moveErrorText(EINVAL);
+        case UnusableReason::ReadOnlyFolder:
+            return moveErrorText(EROFS);
+        default:
+            return Text::tr("no usable file name");
+        }
     case PairOutcome::Unchanged:
         return Text::tr("the file has this name already");
     default:
-        return qt_error_string(outcome.error);
+        return moveErrorText(outcome.error);
     }
 }
 
@@ -153,7 +180,7 @@ QString undoFailureReason(const UndoResult &result, size_t failure)
 {
     const UndoResult::Failure &failed = result.failed[failure];
     return failed.changed ? RenameText::tr("changed since the rename")
-                          : qt_error_string(failed.error);
+                          : moveErrorText(failed.error);
 }
 
 QString undoSummary(const UndoResult &result, const QString &journalPath)

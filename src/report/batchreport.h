@@ -1,3 +1,6 @@
+// report/: the words for row states, reasons and what Rename and Undo did, for the window and the
+// command line alike (QtCore only). On rename/ and rows/.
+
 #pragma once
 
 #include <QString>
@@ -12,6 +15,9 @@ struct UndoResult;
 
 // "1 file", "2,314 files", in the user's language
 QString fileCount(qint64 count);
+// A move's errno value in words: the kernel's own, except where it says too little for a name
+// ("Invalid argument" from a disk that refuses a character).
+QString moveErrorText(int error);
 // Why a pair was left as it is.
 QString outcomeReason(const PairOutcome &outcome);
 // "“name” to “proposal”: why"

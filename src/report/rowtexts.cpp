@@ -1,5 +1,6 @@
 #include "report/rowtexts.h"
 
+#include "check/unusablename.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "rows/pairstore.h"
@@ -16,8 +17,64 @@ struct Text
     Q_DECLARE_TR_FUNCTIONS(RowState)
 };
 
+// A character that disks keeping other systems' rules refuse, for the reason of a proposal.
+struct Refused
+{
+    bool control = false;
+    QString quotedCharacter;
+};
+
+Refused refusedIn(QByteArrayView proposal)
+{
+    const int c = refusedCharacter(proposal);
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return {true, {}};
+    return {false, quoted(QString(QChar(c)))};
+}
+
+// Why a name that the disk refuses is unusable; several sentences, so that a translation can
+// name each disk as its language needs.
+QString refusedText(UnusableReason reason, QByteArrayView proposal)
+{
+    const Refused refused = refusedIn(proposal);
+    switch (reason) {
+    case UnusableReason::RefusedOnFat:
+        return refused.control
+                   ? Text::tr("Unusable: FAT and exFAT disks do not allow control characters in a "
+                              "name; Rename leaves this file as it is.")
+                   : Text::tr("Unusable: FAT and exFAT disks do not allow %1 in a name; Rename "
+                              "leaves this file as it is.")
+                         .arg(refused.quotedCharacter);
+    case UnusableReason::RefusedOnNtfs:
+        return refused.control
+                   ? Text::tr("Unusable: NTFS disks do not allow control characters in a name; "
+                              "Rename leaves this file as it is.")
+                   : Text::tr("Unusable: NTFS disks do not allow %1 in a name; Rename leaves this "
+                              "file as it is.")
+                         .arg(refused.quotedCharacter);
+    case UnusableReason::RefusedOnSmb:
+        return refused.control
+                   ? Text::tr("Unusable: SMB shares do not allow control characters in a name; "
+                              "Rename leaves this file as it is.")
+                   : Text::tr("Unusable: SMB shares do not allow %1 in a name; Rename leaves this "
+                              "file as it is.")
+                         .arg(refused.quotedCharacter);
+    case UnusableReason::EndOnFat:
+        return Text::tr("Unusable: FAT and exFAT disks do not allow a name that ends in a dot or "
+                        "a space; Rename leaves this file as it is.");
+    case UnusableReason::EndOnNtfs:
+        return Text::tr("Unusable: NTFS disks do not allow a name that ends in a dot or a space; "
+                        "Rename leaves this file as it is.");
+    case UnusableReason::EndOnSmb:
+        return Text::tr("Unusable: SMB shares do not allow a name that ends in a dot or a space; "
+                        "Rename leaves this file as it is.");
+    default:
+        return {};
+    }
+}
+
 // Each reason as a sentence of its own, so that a translation can order it as its language needs.
-QString unusableText(UnusableReason reason)
+QString unusableText(UnusableReason reason, QByteArrayView proposal)
 {
     switch (reason) {
     case UnusableReason::None:
@@ -46,6 +103,16 @@ QString unusableText(UnusableReason reason)
     case UnusableReason::FolderUnreadable:
         return Text::tr(
             "Unusable: the folder could not be read; Rename leaves this file as it is.");
+    case UnusableReason::RefusedOnFat:
+    case UnusableReason::RefusedOnNtfs:
+    case UnusableReason::RefusedOnSmb:
+    case UnusableReason::EndOnFat:
+    case UnusableReason::EndOnNtfs:
+    case UnusableReason::EndOnSmb:
+        return refusedText(reason, proposal);
+    case UnusableReason::ReadOnlyFolder:
+        return Text::tr("Unusable: the folder is read-only (a read-only disk, or you may not "
+                        "change it); Rename leaves this file as it is.");
     }
     return Text::tr("Unusable: Rename leaves this file as it is.");
 }
@@ -105,7 +172,7 @@ QString describeRow(const PairStore &pairs, qsizetype row)
                    "Taken: a file named %1 is already in the folder; this file keeps its name.")
             .arg(proposal);
     case RowState::Unusable:
-        return unusableText(check.reason);
+        return unusableText(check.reason, pairs.proposal(row));
     case RowState::Missing:
         return Text::tr("Missing: the file is no longer there.");
     }

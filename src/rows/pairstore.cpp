@@ -418,6 +418,17 @@ void PairStore::setProposal(qsizetype row, QStringView proposal)
     storedBytes_ += bytes;
 }
 
+void PairStore::adoptArenas(std::vector<ByteArena> arenas)
+{
+    for (ByteArena &arena : arenas) {
+        storedBytes_ += qsizetype(arena.capacity());
+        bytes_.adopt(std::move(arena));
+    }
+    listedBytes_ = 0;
+    for (const PairRow &row : rows_)
+        listedBytes_ += bytesOf(row);
+}
+
 void PairStore::removeRuns(const std::vector<RowRun> &runs)
 {
     if (runs.empty())

@@ -1,3 +1,6 @@
+// rows/: the list's rows and their states (PairStore, PairRow, RowState, RowCheck), reasons as
+// codes, no sentences. On base/ and fs/.
+
 #pragma once
 
 #include "base/bytearena.h"
@@ -29,10 +32,8 @@ struct RowRun
     int count = 0;
 };
 
-// One listed file, as the list keeps it: its folder by number, its name and its proposal in an
-// arena, its state beside the folder's number. 24 bytes, where a path and a proposal of their own
-// took 48 and two allocations. A proposal that is the name's own bytes (a name the rules leave
-// as it is) is not kept a second time.
+// One listed file in 24 bytes, as a million of them must fit: its folder by number, its name and
+// proposal in an arena (a proposal that is the name's own bytes is not kept twice), its state.
 struct PairRow
 {
     const char *name;     // the name's bytes with a NUL after them; their count in the 2 before
@@ -54,11 +55,9 @@ struct PairRow
 };
 static_assert(sizeof(PairRow) == 24);
 
-// The listed files with their proposals and states, in list order: what the lists show, what the
-// row checks, Rename and the command line work on. Each path is kept as a folder (one table of
-// them, each folder once) and a name, each proposal as UTF-8, both in arenas that a search's
-// workers fill and the list takes over without copying. A QString is made only when one is asked
-// for. The store belongs to one thread at a time; copy() gives another thread one of its own.
+// The listed files in list order, as the lists, the row check, Rename and the command line see
+// them: each folder once in a table, names and UTF-8 proposals in arenas that a search's workers
+// fill and the list takes over. One thread at a time; copy() gives another thread its own.
 class PairStore final
 {
     Q_DISABLE_COPY(PairStore)
@@ -113,6 +112,10 @@ public:
     // Appends other's rows, states included; rows of other that name rows name them here.
     void append(PairStore &&other);
     void setProposal(qsizetype row, QStringView proposal);
+    // For proposals made anew on several threads: each thread writes its own rows only, their
+    // bytes in an arena of its own (storeProposal), which adoptArenas() then makes the store's.
+    PairRow &rowForWriting(qsizetype row) { return rows_[row]; }
+    void adoptArenas(std::vector<ByteArena> arenas);
     // Removes the runs, ascending and apart.
     void removeRuns(const std::vector<RowRun> &runs);
     void clear();

@@ -18,12 +18,21 @@ enum class UnusableReason : quint8
 {
     None,
     Empty,
-    DotName,         // "." or ".."
-    Slash,           // would leave the folder
-    Nul,             // the kernel cannot take it
-    TooLong,         // longer than the folder allows
-    HidesFile,       // starts with "." where the name did not, which hides the file
-    FolderUnreadable // the folder could not be read (completely), so no name in it is known
+    DotName,          // "." or ".."
+    Slash,            // would leave the folder
+    Nul,              // the kernel cannot take it
+    TooLong,          // longer than the folder allows
+    HidesFile,        // starts with "." where the name did not, which hides the file
+    FolderUnreadable, // the folder could not be read (completely), so no name in it is known
+    // The disk keeps another system's rules: a character it refuses, or a dot or space at the
+    // end, on a FAT or exFAT disk, an NTFS disk, an SMB share.
+    RefusedOnFat,
+    RefusedOnNtfs,
+    RefusedOnSmb,
+    EndOnFat,
+    EndOnNtfs,
+    EndOnSmb,
+    ReadOnlyFolder // the folder is on a read-only disk, or this user may not change it
 };
 
 // A check names another row or gives a reason, never both: a row keeps one of them.

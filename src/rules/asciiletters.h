@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// Spells the letters of text in ASCII with ICU's "Any-Latin; Latin-ASCII": "Björk" gives
-// "Bjork", "Straße" "Strasse", "Кино" "Kino". A "/" that it makes ("∕", "⁄", "½") becomes "_", so
-// a name never leaves its folder; what it has no spelling for stays as it is. A text that is
-// ASCII already is left alone without asking ICU.
+// The letters of text in ASCII by ICU's "Any-Latin; Latin-ASCII" ("Straße" gives "Strasse"), ICU
+// not asked for ASCII text; a "/" it makes ("∕", "½") becomes "_", so a name never leaves its
+// folder.
 void spellInAscii(QString &text);

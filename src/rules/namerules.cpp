@@ -85,12 +85,9 @@ char16_t changeCase(char16_t c, qint32 choice, char16_t &previous)
     }
 }
 
-// Characters to spaces, letter case, digits (when asked), runs of spaces shrunk to one, every
-// dash after the first dropped, in that order. Each of these steps reads the characters of the
-// step before it from left to right, so one pass does them all: Early does steps 2 and 3, Late
-// steps 4 to 6 (6 only with dropDashes), after the characters other systems' disks refuse
-// became spaces (Portable). Dashes are dropped after the spaces were shrunk, so a
-// dash between two spaces leaves a double space behind.
+// Steps 2 to 6 in one pass, since each reads the step before it left to right: Early does 2 and 3,
+// Late 4 to 6 (6 with dropDashes), after Portable made refused characters spaces. Dashes go after
+// the spaces were shrunk, so a dash between two spaces leaves a double space.
 template<bool Early, bool Late, bool Portable = false>
 void characterSteps(QString &name, const RenameSettings &settings, bool dropDashes = true)
 {
@@ -377,10 +374,4 @@ QString tidyText(const QString &text, const RenameSettings &settings, ReplaceOut
         compose(work);
     outcome = tidy(work, settings, false);
     return work;
-}
-
-QString tidyText(const QString &text, const RenameSettings &settings)
-{
-    ReplaceOutcome outcome;
-    return tidyText(text, settings, outcome);
 }

@@ -1,13 +1,15 @@
+// rules/: RenameSettings, proposeName and the name options, names from tags, proposals for paths.
+// On tags/, base/ and fs/.
+
 #pragma once
 
 #include "rules/renamesettings.h"
 
 #include <QString>
 
-// Turns a file-name part into the name proposed for it. Works on UTF-16 code units, with no
-// locale and no normalisation; the result always ends in the input's own extension. The name
-// options change that where they are on: compose puts the name into NFC first, and portable
-// makes the extension, too, what other systems' disks take.
+// The name proposed for a file-name part, on UTF-16 code units with no locale, ending in the
+// input's own extension; of the name options, compose puts the name into NFC first and portable
+// makes the extension what other systems' disks take too.
 QString proposeName(const QString &name, const RenameSettings &settings);
 
 // The extension the last step keeps: from the last dot, unless a backslash or colon follows it.
@@ -16,10 +18,6 @@ QStringView nameExtension(const QString &name);
 // The last step for a stem made by the chain or otherwise (from tags): the stem trimmed
 // (stemtrim), the extension put back, the name made portable (portable).
 QString finishName(QString stem, QStringView extension, const RenameSettings &settings);
-
-// The chain without its last step, for a text that is no file name: replace (literally or as a
-// regular expression), characters to spaces, case, digits, double spaces, dashes, trim.
-QString tidyText(const QString &text, const RenameSettings &settings);
 
 // No proposal is built longer than this, in UTF-16 code units: no file system takes such a name,
 // and a replacement text repeated at every match could otherwise fill the memory. A longer one is
@@ -35,4 +33,6 @@ enum class ReplaceOutcome
     TooLong,        // the result passed maxProposalLength and was cut one unit past it
 };
 QString proposeName(const QString &name, const RenameSettings &settings, ReplaceOutcome &outcome);
+// The chain without its last step, for a text that is no file name (a tag's): replace, characters
+// to spaces, case, digits, double spaces, dashes, trim.
 QString tidyText(const QString &text, const RenameSettings &settings, ReplaceOutcome &outcome);

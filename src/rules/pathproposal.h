@@ -47,33 +47,26 @@ NoteCounts countNotes(const Notes &notes)
     return counts;
 }
 
-// The proposal for the file at a native path (or for a bare file name): its file-name part as the
-// list shows it, through proposeName. The part is decoded into buffer, so a loop over many paths
-// allocates only the proposals. With tagnames on, the file's tags are read by tags and the
-// proposal is made from them where it has the tags the pattern uses (without tags, the file is
-// named from its file name, as one whose tags could not be read); note (when given) learns what
-// was read and why a proposal fell back on the file name.
+// The proposal for a native path's file-name part (decoded into buffer, so a loop allocates only
+// proposals); with tagnames on, from the tags the pattern uses where the file has them, else from
+// its name, note (when given) saying why.
 QString proposeForPath(QByteArrayView path, const RenameSettings &settings, QString &buffer,
                        ProposalNote *note = nullptr, TagReaders *tags = nullptr);
 // The same with the file's tags already read (tags is ignored with tagnames off).
 QString proposeForPath(QByteArrayView path, const RenameSettings &settings, QString &buffer,
                        const TrackTags &tags, ProposalNote *note);
 
-// Proposals for many paths at once (pathAt(i) for i below count), made on threads threads while
-// the caller waits; with tagnames on, each thread's tags come in requests of many files from
-// tags, one helper per thread at most. Stops soon after stop is set; proposals[i] then stays
-// empty for the rows not reached. done counts the rows finished, for a progress display. notes,
-// when given, receives each row's note at its place.
+// Proposals for pathAt(i), i below count, on threads threads while the caller waits (tags in
+// requests of many files, one helper per thread); soon after stop is set the rows not reached stay
+// empty. done counts the rows finished.
 void proposeForPaths(size_t count, const std::function<QByteArray(size_t)> &pathAt,
                      const RenameSettings &settings, int threads,
                      std::vector<std::optional<QString>> &proposals,
                      std::vector<ProposalNote> *notes, const std::atomic<bool> &stop,
                      std::atomic<qint64> &done, TagReaders *tags = nullptr);
 
-// Proposals for the files names of folder (which ends in "/") on this thread, as a folder search
-// makes them: proposals[i] for names[i], and notes[i] when notes are given. Tags, when the
-// settings ask for them, are read by tags in requests of many files. Returns false soon after
-// stop is set, the proposals not reached left empty.
+// Proposals for the files names of folder (ending in "/") on this thread, as a search makes them,
+// tags in requests of many files; false soon after stop is set, the rest left empty.
 bool proposeForFolder(QByteArrayView folder, std::span<const std::string_view> names,
                       const RenameSettings &settings, std::vector<QString> &proposals,
                       std::vector<ProposalNote> *notes, const std::atomic<bool> &stop,

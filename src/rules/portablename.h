@@ -24,12 +24,9 @@ void replaceRefused(QString &text);
 // The same, where a refused character beside a space joins it (" | " gives one space).
 void replaceRefusedJoining(QString &text);
 
-// The name of stem and extension as such a disk takes it: refused characters become spaces (in
-// the stem joining the spaces beside them), dots
-// and spaces at the end of the stem (and of the whole name) go, a stem that is a device name
-// ("con", "lpt1") gets "_", and the name is cut to 255 bytes of UTF-8 and 255 UTF-16 units
-// between two characters (a letter keeps its combining marks), keeping the extension.
-// stemReplaced: the name rules replaced the stem's refused characters already.
+// The name as such a disk takes it: refused characters become spaces, trailing dots and spaces go,
+// a device name ("con") gets "_", cut between characters to 255 bytes of UTF-8 and 255 UTF-16
+// units, keeping the extension. stemReplaced: the rules replaced the stem's characters already.
 QString portableName(QString stem, QStringView extension, bool stemReplaced = false);
 
 // The longest name in UTF-8 bytes and in UTF-16 units that such disks and Linux's own take.

@@ -5,12 +5,9 @@
 
 #include <QString>
 
-// Names made from tags by a pattern such as "%track% - %artist% - %title%".
-//
-// Tokens: %artist%, %albumartist%, %album%, %title%, %genre% (each text tidied by the name
-// rules on its own, without the last step), %track% (two digits at least), %disc%, %year%, and
-// %% for a percent sign. Any other text of the pattern stays as written, and the file's own
-// extension follows.
+// Names from tags by a pattern such as "%track% - %artist% - %title%": the tokens are the
+// README's (texts tidied by the name rules on their own, %track% two digits at least), other text
+// stays as written, and the file's own extension follows.
 
 // Whether the pattern uses a tag that only a read with extras gives (see readTrackTags).
 bool patternNeedsExtras(const QString &pattern);

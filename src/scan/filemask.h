@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-// File masks as users of wildcard searches know them: "*" stands for any run of characters,
-// "?" for one character, letters compare without regard to case, "*.*" matches every name and an
-// empty mask matches nothing. Names are native bytes; a name that is not ASCII is compared as the
-// text the list shows for it, so "?" stands for one character, not one byte.
+// File masks as users of wildcard searches know them: "*" any run, "?" one character (of the text
+// the list shows, not one byte), letters without regard to case, "*.*" every name, "" none.
 class FileMaskList final
 {
 public:

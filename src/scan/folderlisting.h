@@ -19,10 +19,9 @@ class DeviceFacts;
 class FileMaskList;
 class FolderNames;
 
-// The entries of one folder that a scan needs, its subfolders and its matching files, in name
-// order without regard to case. Trash folders (".Trash", ".Trash-1000") are no subfolders here. One
-// object is reused from folder to folder, so its buffers are allocated once; it belongs to one
-// thread at a time.
+// The subfolders (trash folders left out) and matching files of one folder, in name order without
+// regard to case. Reused from folder to folder so its buffers are allocated once; one thread at a
+// time.
 class FolderListing final
 {
     Q_DISABLE_COPY_MOVE(FolderListing)

@@ -4,10 +4,9 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 
-// The local paths that a text/uri-list names, as native bytes, in the order given. Takes
-// "file:///p", "file://localhost/p" and "file:/p", percent-decoded byte for byte, so names that
-// are not UTF-8 arrive intact. Comments, other schemes, other hosts and paths that would hold a
-// NUL are left out.
+// The local paths a text/uri-list names ("file:///p", "file://localhost/p", "file:/p"), decoded
+// byte for byte so names that are not UTF-8 arrive intact; comments, other schemes and hosts, and
+// paths with a NUL are left out.
 QByteArrayList localPathsFromUriList(QByteArrayView uriList);
 
 // A text/uri-list of local paths (native bytes), one "file://" URI a line, each byte that is not

@@ -46,11 +46,9 @@ struct Node
     Node *parent = nullptr;
     FolderId id;
     std::vector<std::unique_ptr<Node>> children; // its subfolders, in name order
-    // Its matching files, mask by mask and each mask's in name order, as the result lists them,
-    // with their checks when asked for (other counting within these rows), then the first mask
-    // each file matches from masksAt on. They lie in a block of their own until the walk has
-    // copied them, so what was copied makes room for the next folders read; their bytes lie in
-    // the reading worker's arena.
+    // Its matching files in the result's order, checked where asked (other counting within them),
+    // then from masksAt the mask of each; a block of their own, freed once the walk copied it,
+    // their bytes in the reading worker's arena.
     std::unique_ptr<char[]> rowBlock;
     qsizetype bytes = 0;                      // what the rows point at
     std::shared_ptr<const FolderNames> names; // all of them, when kept
@@ -73,6 +71,28 @@ struct Node
 struct WorkerArenas
 {
     ByteArena bytes{64 * 1024};
+};
+
+// What a worker made of a folder it read, until the node takes it under the lock: the rows of its
+// matching files (their masks after them in the block), its subfolders, its names when kept.
+struct NodeRead
+{
+    explicit NodeRead(std::vector<std::string_view> &names)
+        : fileNames(names)
+    {}
+
+    std::vector<std::unique_ptr<Node>> children;
+    std::unique_ptr<char[]> rowBlock;
+    PairRow *rows = nullptr;
+    qint32 *rowMasks = nullptr;
+    qint32 rowCount = 0;
+    qint32 masksAt = 0;
+    qsizetype bytes = 0; // what the rows point at
+    std::shared_ptr<const FolderNames> names;
+    bool longNames = false; // some files' paths are longer than the kernel takes
+    bool maskOrder = true;  // the rows are in mask order already
+    // The files' names for describe, in a buffer that the worker keeps from folder to folder.
+    std::vector<std::string_view> &fileNames;
 };
 
 // A row the walk copied before the rows it names had their places in the result: its mask's
@@ -110,6 +130,10 @@ struct ParallelScan::Shared
     void fail(Node *node, std::unique_lock<std::mutex> &lock);
     void readNode(Node *node, FolderListing &listing, FolderChecker &checker, WorkerArenas &arenas,
                   std::unique_lock<std::mutex> &lock);
+    void takeEntries(Node *node, const FolderListing &listing, ByteArena &bytes, NodeRead &read);
+    bool describeRows(const QByteArray &path, ByteArena &bytes, NodeRead &read);
+    static void sortByMask(NodeRead &read, qsizetype maskCount);
+    void publish(Node *node, NodeRead &read, FolderListing::Outcome outcome, int error);
     bool abandoned(const Node *node) const;
     // Takes the nodes that are ready in the walk's order; true when the walk is complete.
     bool advance(bool mayForce);
@@ -153,6 +177,7 @@ struct ParallelScan::Shared
     Describe describe;
     bool keepNames = false;
     bool checkRows = false;
+    bool composedChecks = false;
     KeptNames keptNames;
 
     std::atomic<bool> stop{false};
@@ -173,6 +198,7 @@ void ParallelScan::Shared::work(size_t worker)
         FolderListing listing;
         listing.setKeepNames(keepNames);
         FolderChecker checker;
+        checker.setComposed(composedChecks);
         lock.lock();
         workOn(listing, checker, arenas[worker], lock);
     } catch (...) {
@@ -247,108 +273,121 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
             return folderIds.try_emplace(id, false).second || forcedRead;
         },
         [this] { return stop.load(std::memory_order_relaxed); });
-
-    std::vector<std::unique_ptr<Node>> children;
-    std::unique_ptr<char[]> rowBlock;
-    PairRow *rows = nullptr;
-    qint32 *rowMasks = nullptr;
-    qint32 rowCount = 0;
-    qint32 masksAt = 0;
-    qsizetype bytes = 0;
-    std::shared_ptr<const FolderNames> names;
-    bool longNames = false;
+    thread_local std::vector<std::string_view> fileNames;
+    NodeRead read(fileNames);
     if (outcome == FolderListing::Complete) {
-        const QByteArray &path = node->path;
-        const auto &entries = listing.entries();
-        const auto fileCount = std::count_if(entries.begin(), entries.end(),
-                                             [](const auto &entry) { return entry.mask >= 0; });
-        children.reserve(entries.size() - size_t(fileCount));
-        masksAt = qint32(fileCount);
-        if (fileCount > 0) {
-            static_assert(alignof(PairRow) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-            rowBlock = std::make_unique_for_overwrite<char[]>(size_t(fileCount) *
-                                                              (sizeof(PairRow) + sizeof(qint32)));
-            rows = reinterpret_cast<PairRow *>(rowBlock.get());
-            rowMasks =
-                reinterpret_cast<qint32 *>(rowBlock.get() + size_t(fileCount) * sizeof(PairRow));
-        }
-        // The files' names for describe, and what it makes of them.
-        thread_local std::vector<std::string_view> fileNames;
-        thread_local std::vector<QString> descriptions;
-        fileNames.clear();
-        bool maskOrder = true;
-        for (const FolderListing::Entry &entry : entries) {
-            if (entry.mask >= 0) {
-                // A path the kernel does not take is said, not passed over.
-                if (path.size() + entry.length >= PATH_MAX) {
-                    longNames = true;
-                } else {
-                    const std::string_view name = listing.name(entry);
-                    PairRow &row = rows[rowCount];
-                    row = PairRow{};
-                    row.other = -1;
-                    row.name = PairStore::storeName(arenas.bytes, name);
-                    if (describe)
-                        fileNames.push_back(name);
-                    else
-                        PairStore::storeProposalUtf8(arenas.bytes, row, {});
-                    maskOrder =
-                        maskOrder && (rowCount == 0 || rowMasks[rowCount - 1] <= entry.mask);
-                    rowMasks[rowCount++] = entry.mask;
-                }
-            } else {
-                auto child = std::make_unique<Node>();
-                child->path = listing.path(path, entry).append('/');
-                child->parent = node;
-                if (child->path.size() >= PATH_MAX) {
-                    child->state = Node::Unreadable;
-                    child->error = ENAMETOOLONG;
-                }
-                children.push_back(std::move(child));
-            }
-        }
-        if (describe && rowCount > 0) {
-            descriptions.assign(fileNames.size(), QString());
-            // Cut short, the folder is not read completely.
-            if (!describe(path, fileNames, descriptions, stop))
-                outcome = FolderListing::Stopped;
-            for (qint32 i = 0; i < rowCount; ++i)
-                PairStore::storeProposal(arenas.bytes, rows[i], descriptions[size_t(i)]);
-            descriptions.clear();
-        }
-        for (qint32 i = 0; i < rowCount; ++i)
-            bytes += PairStore::bytesOf(rows[i]);
-        if (!maskOrder) {
-            // A counting sort by mask, stable within each.
-            thread_local std::vector<qint32> starts;
-            starts.assign(size_t(masks.count()) + 1, 0);
-            for (qint32 i = 0; i < rowCount; ++i)
-                ++starts[size_t(rowMasks[i]) + 1];
-            for (size_t m = 1; m < starts.size(); ++m)
-                starts[m] += starts[m - 1];
-            thread_local std::vector<PairRow> sorted;
-            sorted.resize(size_t(rowCount));
-            for (qint32 i = 0; i < rowCount; ++i)
-                sorted[size_t(starts[size_t(rowMasks[i])]++)] = rows[i];
-            std::copy(sorted.begin(), sorted.end(), rows);
-            qint32 at = 0;
-            for (size_t m = 0; m + 1 < starts.size(); ++m) {
-                while (at < starts[m])
-                    rowMasks[at++] = qint32(m);
-            }
-        }
-        names = listing.takeNames();
+        takeEntries(node, listing, arenas.bytes, read);
+        // Cut short, the folder is not read completely.
+        if (!describeRows(node->path, arenas.bytes, read))
+            outcome = FolderListing::Stopped;
+        for (qint32 i = 0; i < read.rowCount; ++i)
+            read.bytes += PairStore::bytesOf(read.rows[i]);
+        if (!read.maskOrder)
+            sortByMask(read, masks.count());
+        read.names = listing.takeNames();
         // The folder's rows are checked against its names as just read, while they are at hand;
         // no other folder's rows bear on them.
-        if (checkRows && names)
-            checker.check(std::span<PairRow>(rows, size_t(rowCount)), *names);
+        if (checkRows && read.names)
+            checker.check(std::span<PairRow>(read.rows, size_t(read.rowCount)), *read.names);
     }
-
     lock.lock();
+    publish(node, read, outcome, listing.error());
+}
+
+// The folder's matching files become rows in a block of the node's own, its subfolders nodes.
+void ParallelScan::Shared::takeEntries(Node *node, const FolderListing &listing, ByteArena &bytes,
+                                       NodeRead &read)
+{
+    const QByteArray &path = node->path;
+    const auto &entries = listing.entries();
+    const auto fileCount = std::count_if(entries.begin(), entries.end(),
+                                         [](const auto &entry) { return entry.mask >= 0; });
+    read.children.reserve(entries.size() - size_t(fileCount));
+    read.masksAt = qint32(fileCount);
+    if (fileCount > 0) {
+        static_assert(alignof(PairRow) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        read.rowBlock = std::make_unique_for_overwrite<char[]>(size_t(fileCount) *
+                                                               (sizeof(PairRow) + sizeof(qint32)));
+        read.rows = reinterpret_cast<PairRow *>(read.rowBlock.get());
+        read.rowMasks =
+            reinterpret_cast<qint32 *>(read.rowBlock.get() + size_t(fileCount) * sizeof(PairRow));
+    }
+    read.fileNames.clear();
+    for (const FolderListing::Entry &entry : entries) {
+        if (entry.mask < 0) {
+            auto child = std::make_unique<Node>();
+            child->path = listing.path(path, entry).append('/');
+            child->parent = node;
+            if (child->path.size() >= PATH_MAX) {
+                child->state = Node::Unreadable;
+                child->error = ENAMETOOLONG;
+            }
+            read.children.push_back(std::move(child));
+            continue;
+        }
+        // A path the kernel does not take is said, not passed over.
+        if (path.size() + entry.length >= PATH_MAX) {
+            read.longNames = true;
+            continue;
+        }
+        const std::string_view name = listing.name(entry);
+        PairRow &row = read.rows[read.rowCount];
+        row = PairRow{};
+        row.other = -1;
+        row.name = PairStore::storeName(bytes, name);
+        if (describe)
+            read.fileNames.push_back(name);
+        else
+            PairStore::storeProposalUtf8(bytes, row, {});
+        read.maskOrder = read.maskOrder &&
+                         (read.rowCount == 0 || read.rowMasks[read.rowCount - 1] <= entry.mask);
+        read.rowMasks[read.rowCount++] = entry.mask;
+    }
+}
+
+// What describe makes of the files' names becomes their proposals; false where it was stopped.
+bool ParallelScan::Shared::describeRows(const QByteArray &path, ByteArena &bytes, NodeRead &read)
+{
+    if (!describe || read.rowCount == 0)
+        return true;
+    thread_local std::vector<QString> descriptions;
+    descriptions.assign(read.fileNames.size(), QString());
+    const bool described = describe(path, read.fileNames, descriptions, stop);
+    for (qint32 i = 0; i < read.rowCount; ++i)
+        PairStore::storeProposal(bytes, read.rows[i], descriptions[size_t(i)]);
+    descriptions.clear();
+    return described;
+}
+
+// A counting sort by mask, stable within each.
+void ParallelScan::Shared::sortByMask(NodeRead &read, qsizetype maskCount)
+{
+    thread_local std::vector<qint32> starts;
+    starts.assign(size_t(maskCount) + 1, 0);
+    for (qint32 i = 0; i < read.rowCount; ++i)
+        ++starts[size_t(read.rowMasks[i]) + 1];
+    for (size_t m = 1; m < starts.size(); ++m)
+        starts[m] += starts[m - 1];
+    thread_local std::vector<PairRow> sorted;
+    sorted.resize(size_t(read.rowCount));
+    for (qint32 i = 0; i < read.rowCount; ++i)
+        sorted[size_t(starts[size_t(read.rowMasks[i])]++)] = read.rows[i];
+    std::copy(sorted.begin(), sorted.end(), read.rows);
+    qint32 at = 0;
+    for (size_t m = 0; m + 1 < starts.size(); ++m) {
+        while (at < starts[m])
+            read.rowMasks[at++] = qint32(m);
+    }
+}
+
+// With the lock held: the node takes what was read, and its subfolders wait for a worker.
+void ParallelScan::Shared::publish(Node *node, NodeRead &read, FolderListing::Outcome outcome,
+                                   int error)
+{
     switch (outcome) {
     case FolderListing::Unreadable:
         node->state = Node::Unreadable;
-        node->error = listing.error();
+        node->error = error;
         break;
     case FolderListing::Refused:
         node->state = Node::Duplicate;
@@ -358,15 +397,15 @@ void ParallelScan::Shared::readNode(Node *node, FolderListing &listing, FolderCh
         break;
     case FolderListing::Complete:
         node->state = Node::Read;
-        files.fetch_add(rowCount, std::memory_order_relaxed);
+        files.fetch_add(read.rowCount, std::memory_order_relaxed);
         folders.fetch_add(1, std::memory_order_relaxed);
-        node->rowBlock = std::move(rowBlock);
-        node->masksAt = masksAt;
-        node->rowCount = rowCount;
-        node->bytes = bytes;
-        node->names = std::move(names);
-        node->error = longNames ? ENAMETOOLONG : 0;
-        node->children = std::move(children);
+        node->rowBlock = std::move(read.rowBlock);
+        node->masksAt = read.masksAt;
+        node->rowCount = read.rowCount;
+        node->bytes = read.bytes;
+        node->names = std::move(read.names);
+        node->error = read.longNames ? ENAMETOOLONG : 0;
+        node->children = std::move(read.children);
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
             if ((*child)->state != Node::Pending)
                 continue;
@@ -446,10 +485,9 @@ bool ParallelScan::Shared::advance(bool mayForce)
     return true;
 }
 
-// A folder walked to its end is freed with everything under it, so a long search reuses its
-// memory for the folders still to come. No worker holds any of it: every node under it has been
-// read and walked. Under a folder passed over, subfolders may still wait for a worker, which
-// looks up their parents, so those stay to the end of the search.
+// A folder walked to its end is freed with everything under it (no worker holds any of it), so a
+// long search reuses the memory; under a folder passed over, subfolders may still wait for a
+// worker, which looks up their parents, so those stay.
 void ParallelScan::Shared::leave()
 {
     Node *node = cursor.back().node;
@@ -512,7 +550,8 @@ ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int thre
     shared.onEnded = std::move(ended);
     shared.describe = std::move(describe);
     shared.keepNames = keep != Keep::Paths;
-    shared.checkRows = keep == Keep::NamesAndChecks;
+    shared.checkRows = keep == Keep::NamesAndChecks || keep == Keep::NamesAndComposedChecks;
+    shared.composedChecks = keep == Keep::NamesAndComposedChecks;
     QByteArray path(folder.data(), folder.size());
     if (!path.isEmpty() && !path.endsWith('/'))
         path.append('/');
@@ -550,8 +589,8 @@ ParallelScan::~ParallelScan()
         worker.join();
 }
 
-// Measured on the benchmark tree with 2 cores: on a cold cache 16 reads in flight beat 8 and 32;
-// on a warm one the threads beyond the cores cost next to nothing.
+// Reads in flight pay on a cold cache, where the disk sets the pace; on a warm one threads beyond
+// the cores cost next to nothing (bench/README.md has the figures).
 int ParallelScan::defaultThreads()
 {
     return 16;

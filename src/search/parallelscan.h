@@ -1,3 +1,6 @@
+// search/: the parallel search, whose workers read, propose and check folder by folder. On
+// scan/, check/, rows/ and base/.
+
 #pragma once
 
 #include "rows/pairstore.h"
@@ -19,16 +22,9 @@
 
 class FolderNames;
 
-// A folder search whose folders are read by a few worker threads while the thread that owns it
-// goes on with its own work. The result is the one scanFolder gives, in the same order: mask by
-// mask, each mask's paths in pre-order, each folder's names in name order without regard to case,
-// a path that several masks match once, links to folders followed and no folder walked twice.
-// A folder reached through several paths is walked where scanFolder walks it, at the first of
-// them in that order, whichever worker got to it first.
-//
-// The owner calls its members from one thread at a time (it may hand the object on); the workers
-// touch nothing of the owner's. What a search holds besides its result (a node per folder, the
-// rows as the workers left them) goes with the object.
+// scanFolder's result, in its order, from folders read by worker threads while the owner goes on:
+// a folder reached through several paths is walked at the first in that order, whichever worker
+// got there first. The owner calls it from one thread at a time; workers touch nothing of its.
 class ParallelScan final
 {
     Q_DISABLE_COPY_MOVE(ParallelScan)
@@ -40,11 +36,9 @@ public:
         qint64 folders = 0; // folders read so far
     };
 
-    // Something the workers work out for the files found, a folder at a time, from their paths'
-    // bytes: for the files names of folder (which ends in "/"), descriptions at the same places.
-    // Called on any worker thread, so it must be safe to call from several at once; stop is set
-    // when the search is cancelled, and it may then return false before it is done (the folder
-    // then counts as not read).
+    // What the workers make of a folder's files (folder ends in "/"): descriptions at the names'
+    // places, from several threads at once. Returning false once stop is set leaves the folder
+    // unread.
     using Describe =
         std::function<bool(QByteArrayView folder, std::span<const std::string_view> names,
                            std::vector<QString> &descriptions, const std::atomic<bool> &stop)>;
@@ -55,13 +49,12 @@ public:
         Paths,
         Names,          // every name of each folder with files found, for the row check
         NamesAndChecks, // also the row checks of those files, a description being the proposal
+        NamesAndComposedChecks, // the same, comparing names in NFC too (RowChecker::setComposed)
     };
 
-    // Starts the search at once, on as many of the threads as the system lets start; where not
-    // one can, the search runs on the caller's thread before this returns. ended is called once,
-    // from a worker or from cancel(), when the whole tree has been searched or the search was
-    // cancelled; it must not block (post an event to the owner, for instance). Nothing is
-    // searched when folder is empty or no mask can match.
+    // Starts at once on the threads the system lets start (none: on the caller's, before this
+    // returns). ended is called once, from a worker or cancel(), when the search is done or
+    // cancelled, and must not block.
     ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
                  std::function<void()> ended = {}, Describe describe = {}, Keep keep = Keep::Paths);
     // Cancels the search and waits for the workers.
@@ -75,12 +68,9 @@ public:
     bool isFinished() const;
     Progress progress() const;
 
-    // Waits until the whole tree has been searched or the search was cancelled, then gives the
-    // files found, mask by mask, each with its description as its proposal and, when
-    // Keep::NamesAndChecks was asked for, its state. After a cancel they are those of the folders
-    // read completely that come before the first folder not read in the walk's order: what
-    // scanFolder gives when cancelled at that folder. The rows were put in this order as the
-    // walk passed their folders, and their bytes stay where the workers wrote them.
+    // Waits for the end, then gives the files found with their descriptions as proposals (and
+    // states, with Keep::NamesAndChecks); after a cancel, those of the folders read before the
+    // first one not read in the walk's order, as scanFolder gives them.
     PairStore takeResult();
     // The same as paths, appended to output.
     void takeResult(QByteArrayList &output);
@@ -92,11 +82,9 @@ public:
     // names as read, when they were asked to be kept.
     using KeptNames = std::vector<std::pair<QByteArray, std::shared_ptr<const FolderNames>>>;
     KeptNames takeFolderNames();
-    // After takeResult: the folders of the walk that could not be read (each ending in "/"), in
-    // the walk's order, with the errno value of the failure. Their files are not in the result:
-    // a read that failed part-way lists nothing of the folder. ENAMETOOLONG: the folder's path,
-    // or those of some of its files, are longer than the kernel takes (PATH_MAX); the files
-    // whose paths fit are listed.
+    // After takeResult: the folders not read (completely), in the walk's order, none of their files
+    // listed; ENAMETOOLONG: the folder's or some files' paths pass PATH_MAX, and the files whose
+    // paths fit are listed.
     struct UnreadFolder
     {
         QByteArray path;

@@ -1,3 +1,6 @@
+// settingsfile/: the INI file (the program's own format), its backup and completion mark, and
+// RenameSettings read from it. On rules/ and fs/.
+
 #pragma once
 
 #include <QByteArray>

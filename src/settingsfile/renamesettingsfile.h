@@ -31,8 +31,7 @@ inline constexpr int caseModeCount = 5;
 // The settings window's designed values, in force until a settings file says otherwise.
 RenameSettings designedRenameSettings();
 
-// The rename settings as the settings window would restore them from the settings file at
-// filePath, read without writing anything (loadWithoutWriting). A file without the window's
-// section gives the designed values, as does a missing file. Throws IniFileError when neither the
-// file nor its backup can be read.
+// The rename settings as the settings window would restore them from filePath, writing nothing:
+// the designed values where the file or its section is missing. Throws IniFileError when neither
+// the file nor its backup can be read.
 RenameSettings readRenameSettings(const QString &filePath);

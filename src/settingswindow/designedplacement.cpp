@@ -72,13 +72,22 @@ void DesignedPlacement::apply()
     int right = 0;
     int columnLeft = 0;
     int column = 0;
+    // The row of the control placed last: controls designed side by side stay side by side.
+    const Control *rowStart = nullptr;
+    QRect rowPlaced;
+    int bottomAbove = 0; // of the controls above that row
     for (const Control &control : byTop) {
         if (control.column != column) {
             column = control.column;
             columnLeft = right;
             lowest = qMax(lowest, bottom);
             bottom = 0;
+            rowStart = nullptr;
         }
+        const bool sameRow = rowStart && !control.labeled && !rowStart->labeled &&
+                             control.designed.top() == rowStart->designed.top();
+        if (!sameRow)
+            bottomAbove = bottom;
         const QRect &d = control.designed;
         QRect rect(columnLeft + scaled(d.left()), scaled(d.top()), scaled(d.width()),
                    scaled(d.height()));
@@ -104,9 +113,13 @@ void DesignedPlacement::apply()
             // is the style's least width, not its text's).
             rect.setWidth(qMax(rect.width(), control.widget->sizeHint().width()));
         }
-        // A control that grew must not run into the next one down.
-        if (grown && rect.top() - above < bottom + gap)
-            rect.moveTop(bottom + gap + above);
+        if (sameRow) {
+            rect.moveTop(rowPlaced.top());
+            rect.moveLeft(qMax(rect.left(), rowPlaced.right() + 1 + gap));
+        } else if (grown && rect.top() - above < bottomAbove + gap) {
+            // A control that grew must not run into the next one down.
+            rect.moveTop(bottomAbove + gap + above);
+        }
 
         if (control.labeled) {
             control.labeled->setEditGeometry(rect.left(), rect.top(), rect.width(), rect.height(),
@@ -116,6 +129,9 @@ void DesignedPlacement::apply()
         }
         bottom = qMax(bottom, rect.bottom() + 1);
         right = qMax(right, rect.right() + 1);
+        if (!sameRow)
+            rowStart = &control;
+        rowPlaced = rect;
     }
 
     lowest = qMax(lowest, bottom);

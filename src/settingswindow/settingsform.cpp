@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -78,9 +80,12 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     resize(222, 565);
     createDesignedControls(designed);
     createOptionControls(designed);
+    createButtons();
     setTabOrderAsShown();
     describeRules();
+    describeToAssistiveTechnology();
     placeControls(designed);
+    watchChanges();
 
     // Qt closes every window when the program ends; that close must not save.
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -107,9 +112,10 @@ void Tsettingsform::createDesignedControls(const RenameSettings &designed)
 
     Button1_ = new QPushButton(tr("&OK"), this);
     Button1_->setObjectName(u"Button1"_s);
-    // Below the options that follow the replacement texts.
+    // Below the options that follow the replacement texts; Return presses it anywhere.
     Button1_->setGeometry(16, 532, 75, 25);
     Button1_->setAutoDefault(false);
+    Button1_->setDefault(true);
     connect(Button1_, &QPushButton::clicked, this, &Tsettingsform::Button1Click);
 
     extensions_ = createEdit(Keys::extensions.toString(), tr("File Extensions:"),
@@ -143,9 +149,9 @@ void Tsettingsform::createOptionControls(const RenameSettings &designed)
     regex_->setObjectName(Keys::regex.toString());
     regex_->setGeometry(16, 384 + kBelowCase, 193, 17);
     regex_->setToolTip(
-        tr("Reads Ersetze as a regular expression (Perl syntax): every match is replaced by "
-           "Durch, in which \\0 stands for the whole match and \\1 to \\9 for the captured "
-           "groups."));
+        tr("Reads the search text as a regular expression (Perl syntax): every match is "
+           "replaced by the replacement, in which \\0 stands for the whole match and \\1 to "
+           "\\9 for the captured groups."));
     patternError_ = new QLabel(this);
     patternError_->setObjectName(u"patternError"_s);
     patternError_->setGeometry(16, 402 + kBelowCase, 193, 44); // three lines
@@ -213,14 +219,32 @@ void Tsettingsform::createOptionControls(const RenameSettings &designed)
     enableEveryWord();
 }
 
+// Created last, so that the keys of the settings file keep their order; Escape presses Cancel.
+void Tsettingsform::createButtons()
+{
+    Button2_ = new QPushButton(tr("Cancel"), this);
+    Button2_->setObjectName(u"Button2"_s);
+    Button2_->setGeometry(99, 532, 75, 25);
+    Button2_->setAutoDefault(false);
+    connect(Button2_, &QPushButton::clicked, this, &Tsettingsform::Button2Click);
+
+    previewTimer_.setSingleShot(true);
+    previewTimer_.setInterval(150);
+    connect(&previewTimer_, &QTimer::timeout, this, [this] {
+        applySettings();
+        Q_EMIT previewed();
+    });
+}
+
+// Top to bottom, the first column and then the second, then the buttons under both.
 void Tsettingsform::setTabOrderAsShown()
 {
-    QList<QWidget *> tabOrder{delnumbers_};
+    QList<QWidget *> tabOrder;
     for (int i = 0; i < choice_->count(); ++i)
         tabOrder << choice_->button(i);
-    tabOrder << everyword_ << spaces_ << Button1_ << extensions_ << ersetze_ << durch_ << regex_
+    tabOrder << everyword_ << delnumbers_ << spaces_ << extensions_ << ersetze_ << durch_ << regex_
              << tagnames_ << tagpattern_ << worddashes_ << stemtrim_ << portable_ << ascii_
-             << compose_;
+             << compose_ << Button1_ << Button2_;
     // Between the edits themselves: Qt 6.4 misplaces a compound widget moved by its proxy.
     const auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -232,12 +256,21 @@ void Tsettingsform::describeRules()
     // The labels stay as designed; the tool tips say what each step of the rules does and when.
     choice_->setToolTip(
         tr("Step 3 of the name rules, the letter case: No Change leaves it, lowercase and "
-           "UPPERCASE change every letter, and First Charakter Big gives every run of the "
-           "letters A to Z a capital at its start and small letters after it. Title Case gives "
-           "each word a capital and small letters after it, in any script, keeping words "
-           "spelled on purpose (McCartney, DJ) and the small words (of, the) small. It runs "
-           "after the search text is replaced (step 1) and the characters are turned into "
+           "UPPERCASE change every letter, and a capital at the start of each word gives every "
+           "run of the letters A to Z a capital at its start and small letters after it. Title "
+           "Case gives each word a capital and small letters after it, in any script, keeping "
+           "words spelled on purpose (McCartney, DJ) and the small words (of, the) small. It "
+           "runs after the search text is replaced (step 1) and the characters are turned into "
            "spaces (step 2)."));
+    const QStringList cases{
+        tr("Leaves the letter case of the name as it is."), tr("Makes every letter small."),
+        tr("Makes every letter a capital."),
+        tr("Gives every run of the letters A to Z a capital at its start and small letters "
+           "after it."),
+        tr("Gives each word a capital and small letters after it, keeping words spelled on "
+           "purpose and the small words small.")};
+    for (int i = 0; i < choice_->count() && i < cases.size(); ++i)
+        choice_->button(i)->setToolTip(cases[i]);
     delnumbers_->setToolTip(
         tr("Step 4 of the name rules: deletes the digits 0 to 9 from the name, after the letter "
            "case is changed (step 3). The file's extension is kept as it is."));
@@ -249,15 +282,17 @@ void Tsettingsform::describeRules()
         tr("The file masks that Add Folder searches for, separated by \";\", for example "
            "*.mp3;*.flac. They take no part in the name rules."));
     ersetze_->setToolTip(
-        tr("Step 1 of the name rules, before every other step: this text is replaced by the text "
-           "under Durch wherever it occurs in the name, letter case as written. Left empty, "
+        tr("Step 1 of the name rules, before every other step: this text is replaced by the "
+           "replacement wherever it occurs in the name, letter case as written. Left empty, "
            "nothing is replaced."));
-    durch_->setToolTip(tr("Step 1 of the name rules: what takes the place of the text under "
-                          "Ersetze. Left empty, that text is deleted."));
+    durch_->setToolTip(tr("Step 1 of the name rules: what takes the place of the search text. "
+                          "Left empty, that text is deleted."));
     Button1_->setToolTip(
-        tr("Applies the settings, proposes every listed name anew by them (except proposals "
-           "edited by hand) and closes the window. Closed another way, the window applies the "
-           "settings to files added from then on."));
+        tr("Keeps these settings, which the list already shows (proposals edited by hand stay "
+           "as they are), saves them and closes the window, as its close box does. Return "
+           "presses it."));
+    Button2_->setToolTip(tr("Puts the settings back as they were when the window opened, in "
+                            "the list too, and closes the window without saving (Escape)."));
 }
 
 void Tsettingsform::placeControls(const RenameSettings &designed)
@@ -268,7 +303,8 @@ void Tsettingsform::placeControls(const RenameSettings &designed)
     placement_->fitEditsTo(designed.extensions);
     for (QWidget *control : {static_cast<QWidget *>(delnumbers_), static_cast<QWidget *>(choice_),
                              static_cast<QWidget *>(everyword_), static_cast<QWidget *>(Button1_),
-                             static_cast<QWidget *>(regex_), static_cast<QWidget *>(patternError_)})
+                             static_cast<QWidget *>(Button2_), static_cast<QWidget *>(regex_),
+                             static_cast<QWidget *>(patternError_)})
         placement_->add(control, control->geometry());
     for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_})
         placement_->add(edit, edit->edit()->geometry().translated(edit->pos()));
@@ -361,26 +397,62 @@ void Tsettingsform::FormClose()
 
 void Tsettingsform::Button1Click()
 {
+    previewTimer_.stop();
     applySettings();
-    Q_EMIT accepted();
+    Q_EMIT applied();
     close();
+}
+
+void Tsettingsform::Button2Click()
+{
+    previewTimer_.stop();
+    {
+        const QScopedValueRollback restoring(restoring_, true);
+        showSettings(opening_);
+    }
+    applySettings();
+    Q_EMIT applied();
+    hide();
 }
 
 void Tsettingsform::closeEvent(QCloseEvent *event)
 {
     // A close event arrives accepted; a save that throws must leave the window open.
     event->ignore();
-    if (!programEnding_)
-        FormClose();
+    if (programEnding_) {
+        event->accept();
+        return;
+    }
+    // What the file gets is what the list is to show, the last change included.
+    if (previewTimer_.isActive()) {
+        previewTimer_.stop();
+        applySettings();
+        Q_EMIT previewed();
+    }
+    FormClose();
+    Q_EMIT applied();
     event->accept();
 }
 
-// Escape closes the window as its close box does, saving and applying.
+// Return presses OK, or the button that has the focus; Escape presses Cancel.
 void Tsettingsform::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            Button2_->click();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+                button->click();
+            else
+                Button1_->click();
+            return;
+        default:
+            break;
+        }
     }
     QWidget::keyPressEvent(event);
 }
@@ -390,6 +462,75 @@ void Tsettingsform::showEvent(QShowEvent *event)
     // Shown again: whatever was ending the program did not.
     programEnding_ = false;
     QWidget::showEvent(event);
+    if (!event->spontaneous() && !open_) {
+        open_ = true;
+        opening_ = settings_;
+        // Each time it opens, at the first stop of the tab order.
+        choice_->setFocus(Qt::TabFocusReason);
+        Q_EMIT opened();
+    }
+}
+
+void Tsettingsform::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && open_) {
+        open_ = false;
+        previewTimer_.stop();
+        Q_EMIT dismissed();
+    }
+}
+
+void Tsettingsform::watchChanges()
+{
+    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_, tagpattern_})
+        connect(edit->edit(), &QLineEdit::textChanged, this, &Tsettingsform::changed);
+    for (QCheckBox *box : {delnumbers_, tagnames_, regex_, worddashes_, stemtrim_, portable_,
+                           ascii_, compose_, everyword_})
+        connect(box, &QCheckBox::toggled, this, &Tsettingsform::changed);
+    connect(choice_, &RadioGroup::itemIndexChanged, this, &Tsettingsform::changed);
+}
+
+// Only changes made while the window is open show at once; loading the file shows nothing.
+void Tsettingsform::changed()
+{
+    if (open_ && !restoring_)
+        previewTimer_.start();
+}
+
+void Tsettingsform::showSettings(const RenameSettings &settings)
+{
+    choice_->setItemIndex(settings.choice);
+    spaces_->setText(settings.spaces);
+    extensions_->setText(settings.extensions);
+    ersetze_->setText(settings.ersetze);
+    durch_->setText(settings.durch);
+    delnumbers_->setChecked(settings.delnumbers);
+    tagnames_->setChecked(settings.tagnames);
+    tagpattern_->setText(settings.tagpattern);
+    regex_->setChecked(settings.regex);
+    worddashes_->setChecked(settings.worddashes);
+    stemtrim_->setChecked(settings.stemtrim);
+    portable_->setChecked(settings.portable);
+    ascii_->setChecked(settings.ascii);
+    compose_->setChecked(settings.compose);
+    everyword_->setChecked(settings.everyword);
+}
+
+// A field is named by its label and described by its tool tip; the access key's mark is no
+// part of the name.
+void Tsettingsform::describeToAssistiveTechnology()
+{
+    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_, tagpattern_}) {
+        QString name = edit->label()->text();
+        edit->edit()->setAccessibleName(name.remove(QRegularExpression(u"&(?!&)"_s)).trimmed());
+        edit->edit()->setAccessibleDescription(edit->toolTip().isEmpty() ? edit->edit()->toolTip()
+                                                                         : edit->toolTip());
+    }
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (control->accessibleDescription().isEmpty() && !control->toolTip().isEmpty())
+            control->setAccessibleDescription(control->toolTip());
+    }
 }
 
 bool Tsettingsform::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "rules/renamesettings.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -14,9 +15,10 @@ class QLabel;
 class QPushButton;
 class RadioGroup;
 
-// Edits the rename settings and holds the program's active copy, saved to the settings file at
-// every close. Given a parent it is a dialog to the window system (transient on X11): above that
-// window, without a task-bar entry of its own.
+// Edits the rename settings and holds the program's active copy. While it is open, each change
+// is applied shortly after the last one, for the list to show; OK and the close box save what is
+// applied, Cancel and Escape put back what was in force when it opened. Given a parent it is a
+// dialog to the window system (transient on X11): above that window, without a task-bar entry.
 class Tsettingsform final : public QWidget
 {
     Q_OBJECT
@@ -34,18 +36,28 @@ public:
     // Saves the controls and applies them. Throws IniFileError when the file cannot be written.
     void FormClose();
     void applySettings();
+    // How long after the last change it is applied while the window is open; tests shorten it.
+    void setPreviewDelay(int ms) { previewTimer_.setInterval(ms); }
 
 public Q_SLOTS:
     void Button1Click();
+    // Cancel: the settings as they were when the window opened, nothing saved.
+    void Button2Click();
 
 Q_SIGNALS:
-    // OK applied the settings: proposals made under the former ones are out of date.
-    void accepted();
+    // A change made while the window is open has been applied: the list is to show it.
+    void previewed();
+    // OK, the close box or Cancel settled the settings in force: the list is to show them now.
+    void applied();
+    // The window was opened, or hidden again.
+    void opened();
+    void dismissed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -54,7 +66,14 @@ private:
     // options added later.
     void createDesignedControls(const RenameSettings &designed);
     void createOptionControls(const RenameSettings &designed);
+    void createButtons();
     void setTabOrderAsShown();
+    // Every control's change starts the wait after which it is applied.
+    void watchChanges();
+    void changed();
+    void showSettings(const RenameSettings &settings);
+    // Names and descriptions for assistive technology, from the labels and tool tips.
+    void describeToAssistiveTechnology();
     // The tool tips that say what each step of the rules does and when.
     void describeRules();
     void placeControls(const RenameSettings &designed);
@@ -64,12 +83,17 @@ private:
     void enableEveryWord();
 
     RenameSettings settings_;
+    RenameSettings opening_; // in force when the window opened, for Cancel
+    QTimer previewTimer_;
     bool programEnding_ = false;
+    bool open_ = false;
+    bool restoring_ = false;
 
     QCheckBox *delnumbers_;
     RadioGroup *choice_;
     LabeledEdit *spaces_;
     QPushButton *Button1_;
+    QPushButton *Button2_ = nullptr;
     LabeledEdit *extensions_;
     LabeledEdit *ersetze_;
     LabeledEdit *durch_;

@@ -1,3 +1,6 @@
+// startup/: where the settings and the state live, the registry entry, process-wide set-up and
+// translations. On settingsfile/ and fs/.
+
 #pragma once
 
 #include <QProcessEnvironment>

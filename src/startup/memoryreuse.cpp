@@ -2,12 +2,9 @@
 
 #include <malloc.h>
 
-// A Rename, an Undo or a check of a big folder frees megabytes and then asks for as much again.
-// By default glibc serves blocks above 128 KiB straight from the kernel and trims freed memory
-// at the top of the heap, so every such block comes back as fresh pages, each a page fault: on
-// a virtual machine that costs up to 15 us a page, 10 to 30 ms for an Undo of 10,000 files.
-// The heaps also grow in bigger steps: the search's workers fill theirs with tens of megabytes,
-// 128 KiB and one system call at a time by default.
+// Rename, Undo and the check of a big folder free megabytes and ask for as much again, which
+// glibc would hand back to the kernel and fault in afresh; the heaps grow in big steps too, since
+// the search's workers fill tens of megabytes (bench/README.md has the figures).
 void reuseFreedMemory()
 {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);

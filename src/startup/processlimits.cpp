@@ -4,10 +4,9 @@
 
 #include <sys/resource.h>
 
-// Without this, a journal, settings or registry file that reaches the limit kills the program in
-// its middle, after moves it can no longer journal; with it, the write says EFBIG and every
-// writer reports it. Rename and Undo keep few folders open, but a desktop's usual 1,024 handles
-// are no reason to fail where the system allows more.
+// A file that reaches its size limit must fail with EFBIG, which every writer reports, not kill
+// the program after moves it can no longer journal; and 1,024 handles are no reason to fail where
+// the system allows more.
 void setUpProcessLimits()
 {
     std::signal(SIGXFSZ, SIG_IGN);

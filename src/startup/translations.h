@@ -1,7 +1,6 @@
 #pragma once
 
-// Installs the texts of the user's language (the system locale's, else English) for the program
-// and for Qt's own dialogs and buttons, and shows numbers as that locale writes them (the plain
-// "C" locale as American English). The English texts come first, for their counts ("1 file",
-// "2 files"). Call once the application object exists.
+// The texts of the user's language (else English, first for its counts: "1 file", "2 files") for
+// the program and Qt's own dialogs, and numbers as that locale writes them ("C" as American
+// English). Call once the application object exists.
 void installTranslations();

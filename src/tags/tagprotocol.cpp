@@ -169,10 +169,4 @@ FrameBuffer::Take FrameBuffer::take(QByteArrayView &frame)
     return Frame;
 }
 
-void FrameBuffer::clear()
-{
-    bytes_.clear();
-    start_ = 0;
-}
-
 } // namespace TagProtocol

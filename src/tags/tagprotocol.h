@@ -7,11 +7,9 @@
 
 #include <optional>
 
-// The frames that the program and its tag helpers (`vellmark --read-tags`) exchange over a
-// socket: each a 32-bit little-endian length, then that many bytes, the first its kind. The
-// program sends one request per file, the helper one answer per request, in the same order.
-// Whatever a helper sends is checked: TagLib runs there, and a hostile file may have taken it
-// over.
+// The frames between the program and its tag helpers: a 32-bit little-endian length, then the
+// bytes, the first its kind; one answer per request, in order. Whatever a helper sends is checked,
+// since a hostile file may have taken TagLib over there.
 namespace TagProtocol {
 
 inline constexpr char helperOption[] = "--read-tags";
@@ -51,7 +49,6 @@ public:
     void append(const char *data, qsizetype size);
     Take take(QByteArrayView &frame);
     bool isEmpty() const { return start_ == bytes_.size(); }
-    void clear();
 
 private:
     QByteArray bytes_;

@@ -1,3 +1,6 @@
+// tags/: TagLib in helper processes of the program, and the frames they exchange. It includes
+// nothing of ours.
+
 #pragma once
 
 #include "tags/tracktags.h"
@@ -15,13 +18,9 @@
 
 #include <sys/types.h>
 
-// A small pool of tag helpers: child processes of the program (PROGRAM --read-tags) that read
-// tags with TagLib, so that a file that crashes or stalls TagLib costs that file's tags, never
-// the program. A request of many files streams its answers back file by file. A helper that
-// crashes, or takes longer than the time bound on one file, is stopped; that file is given up
-// (TrackTags::lost) and the files after it go to a fresh helper. Helpers start when first needed
-// and serve later requests too. Any thread may make requests, several at once: each request has
-// a helper to itself while it runs.
+// A pool of tag helpers (PROGRAM --read-tags), so a file that crashes or stalls TagLib costs its
+// own tags, never the program: a helper that dies or passes its time bound is stopped, the file
+// given up (TrackTags::lost), the rest sent to a fresh one. Any thread may ask, several at once.
 class TagReaders final
 {
     Q_DISABLE_COPY_MOVE(TagReaders)

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Usage: check_thunar_action.sh PROGRAM OUTPUT_DIR
-# The entry that `vellmark --add-file-manager-actions` gives Thunar, in a real Thunar on a virtual
-# display of its own: it is in the context menu of a folder, right above Properties, and starts
-# Vellmark with that folder. Adding it twice changes nothing, and Thunar's own actions stay.
-# Leaves a screenshot of the menu in OUTPUT_DIR/thunar-menu.png. Exits 77 (skipped) without Thunar.
+# Usage: check_thunar_action.sh PROGRAM OUTPUT_DIR (OUTPUT_DIR/thunar-menu.png; 77 without Thunar)
+# In a real Thunar on a display of its own, `vellmark --add-file-manager-actions` puts the entry
+# right above Properties of a folder's menu, starting Vellmark with it, once, Thunar's own kept.
 set -euo pipefail
 export LC_ALL=C
 

@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end test: the real program on its own virtual display, driven through the keyboard as a
-# person would use it. It changes the settings, adds a prepared folder, renames, and then checks
-# the files, the settings file and the registry file on disk.
-#
-# Usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR MAKETAGGED
-#   PROGRAM     the built vellmark binary
-#   OUTPUT_DIR  where screenshots and logs go (the build tree; nothing there is committed)
-#   MAKETAGGED  the tool that writes the small tagged music files of the tags step
-# E2E_TIMEOUT (seconds, default 60) bounds every single wait.
+# The real program on a display of its own, driven by the keyboard as a person would: settings,
+# a prepared folder, Rename, then the files, settings and registry files on disk are checked.
+# Usage: vellmark_e2e.sh PROGRAM OUTPUT_DIR MAKETAGGED (screenshots, logs; E2E_TIMEOUT per wait)
 
 set -euo pipefail
 export LC_ALL=C
@@ -109,7 +103,7 @@ program=$(readlink -f "$program")
     fail "$(dirname "$program")/usethis.ini exists and would redirect the settings; remove it"
 
 mkdir -p "$out"
-rm -f "$out"/{mainwindow,manual,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline}.png \
+rm -f "$out"/{mainwindow,manual,settings,renamed,states,swapped,selected,problems,result,failure,hint,commandline,live,live-before}.png \
     "$out"/{tagsettings,tags,tagsrenamed}.png "$out"/{vellmark,xvfb}.log
 work=$(mktemp -d "${TMPDIR:-/tmp}/vellmark-e2e.XXXXXX")
 home=$work/home
@@ -248,11 +242,12 @@ wait_until "settings window \"Settings\"" window_shown Settings
 settings=$found_window
 focus_window "$settings"
 
-step "choosing \"First Charakter Big\" and the replacement texts"
-# A fresh window starts on "Delete Numbers". Tab reaches the case group on its first button;
-# the arrows move through the group and Space chooses. Further on: "Replace this chars by
-# Spaces", OK, "File Extensions:", "Ersetze" and "Durch:". Tab selects an edit's whole text.
-xdotool key Tab Down Down Down space
+step "choosing \"Capital at the start of each word\" and the replacement texts"
+# The window opens on the first button of the case group, the first stop of the tab order; the
+# arrows move through the group and Space chooses. Further on ("Capitalise small words too" is
+# off but for Title Case): "Remove Digits", "Characters to turn into spaces:", "File
+# Extensions:", "Search for:" and "Replace with:". Tab selects an edit's whole text.
+xdotool key Down Down Down space
 xdotool key Tab Tab Tab Tab ctrl+a
 xdotool type --delay 30 'feat.'
 xdotool key Tab ctrl+a
@@ -322,6 +317,35 @@ lists_shown() { (($(dark_pixels "$1") > empty_dark + 1000)); }
 screenshot "$main" "$out/mainwindow.png" lists_shown
 log "screenshot: $out/mainwindow.png"
 
+# --- the settings shown in the list before OK ---------------------------------------------------
+
+step "typing into the search field (Alt+E, S, then Alt+F): the right list changes before OK"
+focus_window "$main"
+xdotool key alt+e s
+wait_until "settings window \"Settings\"" window_shown Settings
+settings=$found_window
+live_before=$work/live-before.xwd
+screenshot "$main" "$out/live-before.png"
+cp "$work/shot-current.xwd" "$live_before"
+saved_before=$(cat "$settings_file")
+focus_window "$settings"
+# "feat._guest" for "feat.": "nova_feat._guest.wma" proposes "Nova Ft.wma" from now on.
+xdotool key alt+f End
+xdotool type --delay 30 '_guest'
+list_changed() {
+    xwd -silent -id "$main" -out "$work/live-now.xwd" && ! cmp -s "$live_before" "$work/live-now.xwd"
+}
+wait_until "the right list to show the typed search text" list_changed
+screenshot "$main" "$out/live.png"
+log "screenshot of the list while typing: $out/live.png"
+[[ $(cat "$settings_file") == "$saved_before" ]] || fail "the settings were saved before OK"
+
+step "taking the change back (Escape)"
+xdotool key Escape
+wait_until "settings window to close" window_gone Settings
+[[ $(cat "$settings_file") == "$saved_before" ]] || fail "Cancel changed the settings file"
+# What Rename does next shows that the list is back to "feat.".
+
 # --- Rename ------------------------------------------------------------------------------------
 
 step "choosing Rename (Alt+E, R)"
@@ -387,10 +411,9 @@ entry=$(ini_value "$registry_file" Orbenfeld vellmark)
 # --- every state, a swap made by hand, Rename and Undo ------------------------------------------
 
 step "clearing the list (Alt+F, C) and adding a folder with every kind of row"
-# With the settings above: the first two files are swapped by hand below; "Three.mp3" and
-# "Tak En.mp3" have their proposals already; both "dup" files propose "Dup One.mp3"; "tak_en.mp3"
-# proposes the name "Tak En.mp3" holds; the long name's proposal has more than 255 bytes in
-# UTF-8; "gone.mp3" is removed once it is listed.
+# One file per state: the first two swapped by hand below, "Three.mp3" and "Tak En.mp3" already
+# named, two "dup" files for "Dup One.mp3", "tak_en.mp3" for the name "Tak En.mp3" holds, a
+# proposal of more than 255 bytes, and "gone.mp3" removed once listed.
 states_dir=$work/states
 mkdir -p "$states_dir"
 long_name=$(printf 'l%.0s\xe9' {1..120}).mp3
@@ -505,11 +528,9 @@ expect_in "$work_dir" t_aken.mp3 t_aken.mp3
 
 # --- names from tags ---------------------------------------------------------------------------
 
-# Small music files written with TagLib: the names say nothing, the tags say it all. The settings
-# above still hold (a capital at the start of every run of letters, "feat." -> "ft", underscores
-# to spaces); they apply to each tag text. A slash in a tag must not make a folder; the file
-# without tags keeps the proposal of its name, and so does one whose chapter frames nest deep
-# enough to crash TagLib (in a tag helper, not in the program).
+# Tagged files whose names say nothing, the settings above applied to each tag text: a slash in a
+# tag makes no folder, and the file without tags, like one whose chapters crash TagLib (in a
+# helper, not the program), keeps the proposal of its name.
 step "preparing a folder of tagged files"
 album=$work/album
 mkdir -p "$album"
@@ -565,10 +586,8 @@ expect_same "Chapter Trap.mp3" "chapter_trap.mp3"
 
 # --- paths on the command line -----------------------------------------------------------------
 
-# The program started as the file manager's "Open with" starts it: a folder and a file on its
-# command line. First a short start without paths, whose empty list shows the hint; then the
-# start with paths, whose picture shows the long paths elided in the middle. Rename then proves
-# that both the folder's file and the single file reached the list.
+# Started as a file manager's "Open with" starts it: first without paths (the empty list's hint),
+# then with a folder and a file (long paths elided in the middle), which Rename proves both joined.
 command_line_paths() {
     local given=$work/commandline
     local long_folder=$given/a_folder_with_a_rather_long_name_that_does_not_fit_into_the_left_list

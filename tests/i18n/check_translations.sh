@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The translations hold every text of the sources, and no text the sources no longer have: German
-# all of them, English the forms of the texts with a count. Run `make translations` after changing
-# a text, then translate what is new.
-#
 # Usage: check_translations.sh LUPDATE SOURCES TRANSLATIONS WORK
+# The translations hold exactly the sources' texts: German translates all, English the counted
+# forms and may leave the others empty, where the sources' text stands. After changing a text,
+# `make translations`, then translate what is new.
 set -euo pipefail
 lupdate=${1:?usage: check_translations.sh LUPDATE SOURCES TRANSLATIONS WORK}
 sources=${2:?}
@@ -13,9 +12,8 @@ work=${4:?}
 rm -rf "$work"
 mkdir -p "$work"
 cp "$translations/vellmark_de.ts" "$translations/vellmark_en.ts" "$work/"
-"$lupdate" -locations none -no-obsolete -silent "$sources" -ts "$work/vellmark_de.ts" 2>/dev/null
-"$lupdate" -locations none -no-obsolete -silent -pluralonly "$sources" \
-    -ts "$work/vellmark_en.ts" 2>/dev/null
+"$lupdate" -locations none -no-obsolete -silent "$sources" \
+    -ts "$work/vellmark_de.ts" "$work/vellmark_en.ts" 2>/dev/null
 
 status=0
 for language in de en; do
@@ -23,9 +21,17 @@ for language in de en; do
         echo "translations/vellmark_$language.ts does not match the sources' texts" >&2
         status=1
     fi
-    if grep -q 'type="unfinished"' "$work/vellmark_$language.ts"; then
+    # An English text without a count may stay empty; a translation waiting for review may not.
+    missing=$(awk -v english=$([ "$language" = en ] && echo 1 || echo 0) '
+        /<message/ { numerus = ($0 ~ /numerus="yes"/) }
+        /<source>/ { source = $0 }
+        /<translation type="unfinished"/ {
+            if (!english || numerus || $0 !~ /<translation type="unfinished"><\/translation>/)
+                print source
+        }' "$work/vellmark_$language.ts")
+    if [ -n "$missing" ]; then
         echo "translations/vellmark_$language.ts has texts without a translation:" >&2
-        grep -B3 'type="unfinished"' "$work/vellmark_$language.ts" | grep '<source>' >&2
+        echo "$missing" >&2
         status=1
     fi
 done

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Makes the locales that the translation tests run under (de_DE.UTF-8, en_US.UTF-8) in a folder of
-# the build tree, for LOCPATH, so the machine's own locales stay as they are. A locale that cannot
-# be made (no `locales` package, no definition of it) is left out, and the tests that need it skip.
-#
 # Usage: make_locales.sh FOLDER
+# The translation tests' locales (de_DE.UTF-8, en_US.UTF-8) in the build tree, for LOCPATH, leaving
+# the machine's own alone; one that cannot be made is left out, and its tests skip.
 set -u
 out=${1:?usage: make_locales.sh FOLDER}
 mkdir -p "$out"

@@ -1,8 +1,7 @@
 #!/bin/bash
 # Usage: check_completions.sh PROGRAM COMPLETIONS_DIR WORK_DIR
-# The shell completions know every option that the program's --help lists, and no other; bash's
-# completes options, the letter cases after --case, and files (also with a space in their names)
-# after --settings and as paths, with bash-completion's functions loaded and without them.
+# The completions know exactly the options --help lists; bash's completes them, the cases after
+# --case and files (spaces too) after --settings and as paths, with or without bash-completion.
 set -euo pipefail
 program=$1
 completions=$2

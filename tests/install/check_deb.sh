@@ -1,8 +1,7 @@
 #!/bin/bash
 # Usage: check_deb.sh BUILD_DIR OUT_DIR
-# Builds the Debian package as `make deb` does, checks that it holds exactly the expected files,
-# what its menu entry, Dolphin's entry, the completions and the manual page say, its dependencies,
-# and that lintian finds no error and no warning in it.
+# The package `make deb` builds: exactly the expected files, what its entries, completions and
+# manual page say, its dependencies, and no lintian error or warning.
 set -euo pipefail
 build=$1
 out=$2

@@ -1,8 +1,7 @@
 #!/bin/bash
 # Usage: check_install.sh BUILD_DIR STAGE_DIR
-# Installs the build into a staging folder, as `make install DESTDIR=...` does, and checks that
-# exactly the expected files arrive, under the default prefix /usr/local; and that installed there,
-# where GIO looks before /usr, the program takes no file type from the file manager or a player.
+# `make install DESTDIR=...` brings exactly the expected files under /usr/local, where GIO looks
+# before /usr, and the program takes no file type there from the file manager or a player.
 set -euo pipefail
 build=$1
 stage=$2
