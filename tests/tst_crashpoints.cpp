@@ -160,7 +160,8 @@ bool make(const Folder &folder)
     QDir(QFile::decodeName(folder.path)).removeRecursively();
     if (!QDir().mkpath(QFile::decodeName(folder.path)))
         return false;
-    for (const QByteArray &file : folder.files) {
+    for (qsizetype i = 0; i < folder.files.size(); ++i) {
+        const QByteArray &file = folder.files[i];
         const qsizetype equals = file.indexOf('=');
         const QByteArray path = folder.path + (equals < 0 ? file : file.first(equals));
         if (equals >= 0) {
@@ -168,8 +169,11 @@ bool make(const Folder &folder)
                 return false;
             continue;
         }
+        // Through FUSE, whose inode numbers change when the kernel forgets a file, each file gets
+        // a size of its own, so that its witnesses alone tell it from the others.
+        const QByteArray bytes = folder.fuse ? file.leftJustified(16 * (i + 1)) : file;
         QFile out(QFile::decodeName(path));
-        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
             return false;
     }
     return true;
@@ -244,7 +248,7 @@ QString describe(const std::vector<Listing> &listings)
     QStringList names;
     for (const Listing &listing : listings) {
         for (const auto &[name, file] : listing)
-            names << QString::fromUtf8(name + '=' + file.second);
+            names << QString::fromUtf8(name + '=' + file.second.trimmed());
         names << u"|"_s;
     }
     return names.join(u' ');
@@ -274,6 +278,7 @@ private:
         int renameStop = 0;
         int undoStop = 0;
         bool tear = false;
+        bool remount = false; // the exFAT image mounted again before the last Undo
     };
 
     std::vector<Folder> batch(bool withFuse) const;
@@ -326,8 +331,9 @@ void TestCrashPoints::initTestCase()
 }
 
 // A chain, a swap, a three-ring, a duplicate, a taken name and a hard-link pair (and a hard link
-// asked to take its other name) in one folder, a move in a second one, and on exFAT a change of
-// letter case alone, a swap and a plain move.
+// asked to take its other name) in one folder; a move and a file of three names, listed five times
+// to take each other's names and a new one, in a second one; and on exFAT a change of letter case
+// alone, a swap, a plain move and a file listed twice for names that differ only in case.
 std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
 {
     const QByteArray root = QFile::encodeName(dir_.path());
@@ -337,12 +343,15 @@ std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
           "h2=h1"},
          {u"b>c"_s, u"a>b"_s, u"c>d"_s, u"s1>s2"_s, u"s2>s1"_s, u"r1>r2"_s, u"r2>r3"_s, u"r3>r1"_s,
           u"d1>dx"_s, u"d2>dx"_s, u"t1>tt"_s, u"g1>k1"_s, u"g2>k2"_s, u"h1>h2"_s}},
-        {root + "/n/", {"x"}, {u"x>y"_s}}};
+        {root + "/n/",
+         {"x", "l1", "l2=l1", "l3=l1"},
+         {u"x>y"_s, u"l3>l2"_s, u"l1>l3"_s, u"l2>l1"_s, u"l3>l4"_s, u"l2>l3"_s}}};
     if (withFuse && fuse_.isMounted()) {
-        folders.push_back({QFile::encodeName(fuse_.path()) + "/f/",
-                           {"Song.mp3", "e1", "p", "q"},
-                           {u"Song.mp3>song.mp3"_s, u"e1>e2"_s, u"p>q"_s, u"q>p"_s},
-                           true});
+        folders.push_back(
+            {QFile::encodeName(fuse_.path()) + "/f/",
+             {"Song.mp3", "e1", "p", "q", "w"},
+             {u"Song.mp3>song.mp3"_s, u"e1>e2"_s, u"p>q"_s, u"q>p"_s, u"w>x"_s, u"w>X"_s},
+             true});
     }
     return folders;
 }
@@ -441,6 +450,10 @@ void TestCrashPoints::everyStop()
             }
             reachedEnd = reachedEnd && !stop;
             stops += stop ? 1 : 0;
+            // On the torn pass the exFAT image is also mounted again before the Undo, as a stick
+            // after a crash and a restart: its inode numbers are made anew.
+            if (tear && fuse_.isMounted())
+                QVERIFY(fuse_.remount());
             undoAndCheck(folders, before,
                          u"stopped after call %1%2"_s.arg(stopAt).arg(tear ? u" (torn)"_s : u""_s));
             if (QTest::currentTestFailed())
@@ -501,6 +514,7 @@ void TestCrashPoints::randomStops()
         drawn.renameStop = int(random.bounded(40));
         drawn.undoStop = int(random.bounded(40));
         drawn.tear = random.bounded(3) == 0;
+        drawn.remount = round % 2 == 1;
         if (round < from)
             continue;
         play(drawn, u"round %1 (seed %2, "_s.arg(round).arg(seed));
@@ -539,7 +553,7 @@ void TestCrashPoints::stoppedRounds()
     QFETCH(bool, tear);
     if (fuse && !fuse_.isMounted())
         QSKIP(qPrintable(u"without the exFAT folder: "_s + fuse_.why()));
-    Round round{Flavour(flavour), {}, renameStop, undoStop, tear};
+    Round round{Flavour(flavour), {}, renameStop, undoStop, tear, false};
     const QStringList parts = folders.split(u" / "_s);
     for (qsizetype f = 0; f < parts.size(); ++f) {
         Folder folder = folderAt(int(f), fuse && f == parts.size() - 1);
@@ -580,6 +594,8 @@ void TestCrashPoints::play(const Round &round, const QString &where)
         RenameJournal journal(journalPath());
         undoLastBatch(journal);
     });
+    if (round.remount && fuse_.isMounted())
+        QVERIFY(fuse_.remount());
     QStringList moves;
     for (const Folder &folder : round.folders)
         moves << QString::fromUtf8(folder.files.join(' ')) + u" : "_s + folder.moves.join(u' ');
