@@ -51,11 +51,16 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 # The long versions of the crash tests: Rename and Undo of random batches stopped at random system
-# calls (CRASH_ROUNDS of them), and of a list spanning 100,000 folders under a limit of 256 open
-# files. Never part of `make test`.
+# calls (CRASH_ROUNDS of them, drawn from CRASH_SEED), and of a list spanning 100,000 folders under
+# a limit of 256 open files. Never part of `make test`. A failing round replays alone with
+# CRASH_FROM set to its number (the rounds before it are drawn, not run) and CRASH_ROUNDS one
+# higher, e.g. `make crashtest CRASH_SEED=26 CRASH_FROM=3955 CRASH_ROUNDS=3956`.
 CRASH_ROUNDS ?= 5000
+CRASH_SEED ?= 1
+CRASH_FROM ?= 0
 crashtest: build
-	cd $(BUILD_DIR) && VELLMARK_CRASH_ROUNDS=$(CRASH_ROUNDS) VELLMARK_MANY_FOLDERS=100000 \
+	cd $(BUILD_DIR) && VELLMARK_CRASH_ROUNDS=$(CRASH_ROUNDS) VELLMARK_CRASH_SEED=$(CRASH_SEED) \
+		VELLMARK_CRASH_FROM=$(CRASH_FROM) VELLMARK_MANY_FOLDERS=100000 \
 		QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_crashpoints|tst_undosafety'
 
 # make install [PREFIX=/usr] [DESTDIR=/tmp/stage]

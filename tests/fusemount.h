@@ -53,6 +53,14 @@ public:
         return true;
     }
 
+    // Unmounts and mounts the same image again, as a stick plugged in again: the files stay, their
+    // inode numbers are made anew.
+    bool remount()
+    {
+        return isMounted() && run(QStringLiteral("umount"), {path_}) &&
+               run(QStringLiteral("mount.exfat-fuse"), {loop_, path_});
+    }
+
     void unmount()
     {
         if (loop_.isEmpty())

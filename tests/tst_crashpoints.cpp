@@ -160,7 +160,8 @@ bool make(const Folder &folder)
     QDir(QFile::decodeName(folder.path)).removeRecursively();
     if (!QDir().mkpath(QFile::decodeName(folder.path)))
         return false;
-    for (const QByteArray &file : folder.files) {
+    for (qsizetype i = 0; i < folder.files.size(); ++i) {
+        const QByteArray &file = folder.files[i];
         const qsizetype equals = file.indexOf('=');
         const QByteArray path = folder.path + (equals < 0 ? file : file.first(equals));
         if (equals >= 0) {
@@ -168,8 +169,11 @@ bool make(const Folder &folder)
                 return false;
             continue;
         }
+        // Through FUSE, whose inode numbers change when the kernel forgets a file, each file gets
+        // a size of its own, so that its witnesses alone tell it from the others.
+        const QByteArray bytes = folder.fuse ? file.leftJustified(16 * (i + 1)) : file;
         QFile out(QFile::decodeName(path));
-        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
             return false;
     }
     return true;
@@ -244,7 +248,7 @@ QString describe(const std::vector<Listing> &listings)
     QStringList names;
     for (const Listing &listing : listings) {
         for (const auto &[name, file] : listing)
-            names << QString::fromUtf8(name + '=' + file.second);
+            names << QString::fromUtf8(name + '=' + file.second.trimmed());
         names << u"|"_s;
     }
     return names.join(u' ');
@@ -261,9 +265,27 @@ private Q_SLOTS:
     void everyStop_data();
     void everyStop();
     void randomStops();
+    void stoppedRounds_data();
+    void stoppedRounds();
 
 private:
+    // A batch of the long version: the file system played, and where Rename and the Undo after
+    // it stop (0: nowhere).
+    struct Round
+    {
+        Flavour flavour = Full;
+        std::vector<Folder> folders;
+        int renameStop = 0;
+        int undoStop = 0;
+        bool tear = false;
+        bool remount = false; // the exFAT image mounted again before the last Undo
+    };
+
     std::vector<Folder> batch(bool withFuse) const;
+    // The f-th folder of a round, on exFAT through FUSE or not.
+    Folder folderAt(int f, bool fuse) const;
+    // Rename and Undo of the round stopped where it says, then Undo checked.
+    void play(const Round &round, const QString &where);
     // Undo after a stop: every file back, no name of the program's left, the report true.
     void undoAndCheck(const std::vector<Folder> &folders, const std::vector<Listing> &before,
                       const QString &where);
@@ -309,8 +331,9 @@ void TestCrashPoints::initTestCase()
 }
 
 // A chain, a swap, a three-ring, a duplicate, a taken name and a hard-link pair (and a hard link
-// asked to take its other name) in one folder, a move in a second one, and on exFAT a change of
-// letter case alone, a swap and a plain move.
+// asked to take its other name) in one folder; a move and a file of three names, listed five times
+// to take each other's names and a new one, in a second one; and on exFAT a change of letter case
+// alone, a swap, a plain move and a file listed twice for names that differ only in case.
 std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
 {
     const QByteArray root = QFile::encodeName(dir_.path());
@@ -320,12 +343,15 @@ std::vector<Folder> TestCrashPoints::batch(bool withFuse) const
           "h2=h1"},
          {u"b>c"_s, u"a>b"_s, u"c>d"_s, u"s1>s2"_s, u"s2>s1"_s, u"r1>r2"_s, u"r2>r3"_s, u"r3>r1"_s,
           u"d1>dx"_s, u"d2>dx"_s, u"t1>tt"_s, u"g1>k1"_s, u"g2>k2"_s, u"h1>h2"_s}},
-        {root + "/n/", {"x"}, {u"x>y"_s}}};
+        {root + "/n/",
+         {"x", "l1", "l2=l1", "l3=l1"},
+         {u"x>y"_s, u"l3>l2"_s, u"l1>l3"_s, u"l2>l1"_s, u"l3>l4"_s, u"l2>l3"_s}}};
     if (withFuse && fuse_.isMounted()) {
-        folders.push_back({QFile::encodeName(fuse_.path()) + "/f/",
-                           {"Song.mp3", "e1", "p", "q"},
-                           {u"Song.mp3>song.mp3"_s, u"e1>e2"_s, u"p>q"_s, u"q>p"_s},
-                           true});
+        folders.push_back(
+            {QFile::encodeName(fuse_.path()) + "/f/",
+             {"Song.mp3", "e1", "p", "q", "w"},
+             {u"Song.mp3>song.mp3"_s, u"e1>e2"_s, u"p>q"_s, u"q>p"_s, u"w>x"_s, u"w>X"_s},
+             true});
     }
     return folders;
 }
@@ -424,6 +450,10 @@ void TestCrashPoints::everyStop()
             }
             reachedEnd = reachedEnd && !stop;
             stops += stop ? 1 : 0;
+            // On the torn pass the exFAT image is also mounted again before the Undo, as a stick
+            // after a crash and a restart: its inode numbers are made anew.
+            if (tear && fuse_.isMounted())
+                QVERIFY(fuse_.remount());
             undoAndCheck(folders, before,
                          u"stopped after call %1%2"_s.arg(stopAt).arg(tear ? u" (torn)"_s : u""_s));
             if (QTest::currentTestFailed())
@@ -438,26 +468,23 @@ void TestCrashPoints::everyStop()
 
 // The long version, for make crashtest: random batches over a few names (chains, rings,
 // duplicates and taken names as they fall), each stopped at a random call of Rename and of the
-// Undo after it, then undone again. VELLMARK_CRASH_ROUNDS sets the rounds.
+// Undo after it, then undone again. VELLMARK_CRASH_ROUNDS sets the rounds, VELLMARK_CRASH_SEED
+// the seed and VELLMARK_CRASH_FROM the first round run (the rounds before it are drawn, not run).
 void TestCrashPoints::randomStops()
 {
     const int rounds = qEnvironmentVariableIntValue("VELLMARK_CRASH_ROUNDS");
     if (rounds <= 0)
         QSKIP("make crashtest runs this (VELLMARK_CRASH_ROUNDS)");
     const quint32 seed = quint32(qEnvironmentVariableIntValue("VELLMARK_CRASH_SEED")) ?: 1;
+    const int from = qEnvironmentVariableIntValue("VELLMARK_CRASH_FROM");
     QRandomGenerator random(seed);
-    const QByteArray root = QFile::encodeName(dir_.path());
     for (int round = 0; round < rounds; ++round) {
-        const Flavour flavour = Flavour(random.bounded(3));
-        std::vector<Folder> folders;
+        Round drawn;
+        drawn.flavour = Flavour(random.bounded(3));
         const int folderCount = 1 + int(random.bounded(2)) + (fuse_.isMounted() ? 1 : 0);
         for (int f = 0; f < folderCount; ++f) {
             const bool fuse = fuse_.isMounted() && f == folderCount - 1;
-            Folder folder{(fuse ? QFile::encodeName(fuse_.path()) : root) + "/r" +
-                              QByteArray::number(f) + '/',
-                          {},
-                          {},
-                          fuse};
+            Folder folder = folderAt(f, fuse);
             const char *const pool[] = {"a", "b", "c", "d", "e", "A", "B", "f", "g"};
             const int poolSize = fuse ? 9 : 7;
             for (int i = 0; i < poolSize; ++i) {
@@ -469,7 +496,7 @@ void TestCrashPoints::randomStops()
                              folder.files.contains(name.toUpper())))
                     continue;
                 // Hard links only where the file system played has them.
-                if (!fuse && flavour != NoLinks && !folder.files.isEmpty() &&
+                if (!fuse && drawn.flavour != NoLinks && !folder.files.isEmpty() &&
                     random.bounded(6) == 0)
                     folder.files << name + '=' + folder.files.first();
                 else
@@ -482,42 +509,102 @@ void TestCrashPoints::randomStops()
                 const QByteArray to(pool[random.bounded(poolSize)]);
                 folder.moves << QString::fromUtf8(from + '>' + to);
             }
-            folders.push_back(folder);
+            drawn.folders.push_back(folder);
         }
-        for (const Folder &folder : folders)
-            QVERIFY(make(folder));
-        std::vector<Listing> before;
-        for (const Folder &folder : folders)
-            before.push_back(listing(folder));
-        removeJournal();
-        const std::vector<FilePair> pairs = pairsOf(folders);
-        const int renameStop = int(random.bounded(40));
-        const int undoStop = int(random.bounded(40));
-        const bool tear = random.bounded(3) == 0;
-        stopped(flavour, renameStop, tear, [&] {
-            RenameJournal journal(journalPath());
-            BatchOptions options;
-            options.journal = &journal;
-            renameBatch(pairs, options);
-        });
-        stopped(flavour, undoStop, tear, [&] {
-            RenameJournal journal(journalPath());
-            undoLastBatch(journal);
-        });
-        QStringList moves;
-        for (const Folder &folder : folders)
-            moves << QString::fromUtf8(folder.files.join(' ')) + u" : "_s + folder.moves.join(u' ');
-        undoAndCheck(folders, before,
-                     u"round %1 (seed %2, flavour %3, stops %4 and %5%6): %7"_s.arg(round)
-                         .arg(seed)
-                         .arg(int(flavour))
-                         .arg(renameStop)
-                         .arg(undoStop)
-                         .arg(tear ? u", torn"_s : u""_s)
-                         .arg(moves.join(u" / "_s)));
+        drawn.renameStop = int(random.bounded(40));
+        drawn.undoStop = int(random.bounded(40));
+        drawn.tear = random.bounded(3) == 0;
+        drawn.remount = round % 2 == 1;
+        if (round < from)
+            continue;
+        play(drawn, u"round %1 (seed %2, "_s.arg(round).arg(seed));
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// Rounds of the long version that once failed, replayed as they were drawn ("name=other" a hard
+// link, FUSE the last folder on exFAT through FUSE).
+void TestCrashPoints::stoppedRounds_data()
+{
+    QTest::addColumn<int>("flavour");
+    QTest::addColumn<QString>("folders"); // "files : moves / files : moves", as a failure says
+    QTest::addColumn<bool>("fuse");
+    QTest::addColumn<int>("renameStop");
+    QTest::addColumn<int>("undoStop");
+    QTest::addColumn<bool>("tear");
+    // A hard link asked to take its other name, which waits for a name held by a file that stays:
+    // the plan took the link's new name for one the batch would free, and Undo then took it away.
+    QTest::newRow("a second name held by a file that stays")
+        << int(Full) << u"a c=a A : a>c c>A"_s << false << 2 << 0 << false;
+    // Three names of one file swap two of them and move the third, stopped before the end record:
+    // Undo gave the third old name the swapped name c, and took away A.
+    QTest::newRow("three names of one file, two swapped")
+        << int(Full) << u"a c=a d=a : d>c d>A a>c c>a"_s << false << 8 << 0 << false;
+}
+
+void TestCrashPoints::stoppedRounds()
+{
+    QFETCH(int, flavour);
+    QFETCH(QString, folders);
+    QFETCH(bool, fuse);
+    QFETCH(int, renameStop);
+    QFETCH(int, undoStop);
+    QFETCH(bool, tear);
+    if (fuse && !fuse_.isMounted())
+        QSKIP(qPrintable(u"without the exFAT folder: "_s + fuse_.why()));
+    Round round{Flavour(flavour), {}, renameStop, undoStop, tear, false};
+    const QStringList parts = folders.split(u" / "_s);
+    for (qsizetype f = 0; f < parts.size(); ++f) {
+        Folder folder = folderAt(int(f), fuse && f == parts.size() - 1);
+        const QStringList halves = parts[f].split(u':');
+        for (const QString &file : halves[0].split(u' ', Qt::SkipEmptyParts))
+            folder.files << file.toUtf8();
+        folder.moves = halves.value(1).split(u' ', Qt::SkipEmptyParts);
+        round.folders.push_back(folder);
+    }
+    play(round, u"("_s);
+}
+
+Folder TestCrashPoints::folderAt(int f, bool fuse) const
+{
+    return {(fuse ? QFile::encodeName(fuse_.path()) : QFile::encodeName(dir_.path())) + "/r" +
+                QByteArray::number(f) + '/',
+            {},
+            {},
+            fuse};
+}
+
+void TestCrashPoints::play(const Round &round, const QString &where)
+{
+    for (const Folder &folder : round.folders)
+        QVERIFY(make(folder));
+    std::vector<Listing> before;
+    for (const Folder &folder : round.folders)
+        before.push_back(listing(folder));
+    removeJournal();
+    const std::vector<FilePair> pairs = pairsOf(round.folders);
+    stopped(round.flavour, round.renameStop, round.tear, [&] {
+        RenameJournal journal(journalPath());
+        BatchOptions options;
+        options.journal = &journal;
+        renameBatch(pairs, options);
+    });
+    stopped(round.flavour, round.undoStop, round.tear, [&] {
+        RenameJournal journal(journalPath());
+        undoLastBatch(journal);
+    });
+    if (round.remount && fuse_.isMounted())
+        QVERIFY(fuse_.remount());
+    QStringList moves;
+    for (const Folder &folder : round.folders)
+        moves << QString::fromUtf8(folder.files.join(' ')) + u" : "_s + folder.moves.join(u' ');
+    undoAndCheck(round.folders, before,
+                 where + u"flavour %1, stops %2 and %3%4): %5"_s.arg(int(round.flavour))
+                             .arg(round.renameStop)
+                             .arg(round.undoStop)
+                             .arg(round.tear ? u", torn"_s : u""_s)
+                             .arg(moves.join(u" / "_s)));
 }
 
 QTEST_GUILESS_MAIN(TestCrashPoints)

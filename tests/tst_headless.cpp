@@ -442,7 +442,8 @@ void TestHeadless::waitsForAnotherRun_data()
 }
 
 // While another run holds the journal's lock, --rename says so, waits for it and changes nothing
-// until it has ended.
+// until it has ended. The other run holds the lock until the message is there (half a minute at
+// most), however long a busy machine takes to start the program.
 void TestHeadless::waitsForAnotherRun()
 {
     QFETCH(bool, lockFileDeleted);
@@ -451,9 +452,12 @@ void TestHeadless::waitsForAnotherRun()
     QVERIFY(QDir().mkpath(folder));
     const QString ready = QFile::decodeName(tree_->path("ready"));
     const QString seen = QFile::decodeName(tree_->path("seen"));
+    const QString said = QFile::decodeName(tree_->path("said"));
     const QString lock = journalFile() + u".lock"_s;
-    const QString last = u"touch '%1' && sleep 1.5 && ls '%2' > '%3'"_s.arg(
-        ready, QFile::decodeName(tree_->path("m")), seen);
+    const QString last =
+        u"touch '%1' && n=0 && until grep -q Waiting '%4' 2>/dev/null || [ $n -ge 600 ]; do "
+        "sleep 0.05; n=$((n + 1)); done && ls '%2' > '%3'"_s.arg(
+            ready, QFile::decodeName(tree_->path("m")), seen, said);
     QProcess other;
     if (lockFileDeleted)
         other.start(u"flock"_s, {folder, u"-c"_s, u"rm -f '%1' && %2"_s.arg(lock, last)});
@@ -461,11 +465,14 @@ void TestHeadless::waitsForAnotherRun()
         other.start(u"flock"_s, {lock, u"-c"_s, last});
     QVERIFY(other.waitForStarted());
     QTRY_VERIFY(QFile::exists(ready));
-    const SpawnResult result = run({"--rename", tree_->path("m")});
-    QVERIFY(other.waitForFinished());
+    // What the program writes to its standard error goes to a file the other run watches.
+    const SpawnResult result = run({"-c", "exec \"$0\" \"$@\" 2> '" + QFile::encodeName(said) + "'",
+                                    VELLMARK_PROGRAM, "--rename", tree_->path("m")},
+                                   "/bin/sh");
+    QVERIFY(other.waitForFinished(40000));
     QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.err.contains("Waiting for another Vellmark to finish renaming"),
-             result.err.constData());
+    const QByteArray err = StartupFixture::read(said);
+    QVERIFY2(err.contains("Waiting for another Vellmark to finish renaming"), err.constData());
     QCOMPARE(StartupFixture::read(seen), "a_b.mp3\n"_ba);
     QCOMPARE(tree_->list("m"), QByteArrayList{"a b.mp3"});
     QCOMPARE(run({"--undo"}).exitCode, 0);

@@ -117,6 +117,8 @@ private Q_SLOTS:
     void fullDisk();
     void endRecordNotWritten();
     void fuseIdentity();
+    void fuseSwapMountedAgain_data();
+    void fuseSwapMountedAgain();
     void journalNeverFollowed_data();
     void journalNeverFollowed();
     void journalIsTrimmed();
@@ -689,6 +691,92 @@ void TestUndoSafety::fuseIdentity()
     QCOMPARE(undo.failed.size(), size_t(1));
     QCOMPARE(readFile(QFile::decodeName(folder + "x")), "another file"_ba);
     QVERIFY(!QFile::exists(QFile::decodeName(folder + "a")));
+}
+
+void TestUndoSafety::fuseSwapMountedAgain_data()
+{
+    QTest::addColumn<QByteArray>("p");
+    QTest::addColumn<QByteArray>("q");
+    // The new mount gives p the inode number the file now at q had, or numbers neither had.
+    QTest::addColumn<bool>("crosswise");
+    QTest::addColumn<bool>("undone");
+
+    QTest::newRow("sizes differ, new numbers") << "p"_ba
+                                               << "q, longer"_ba << false << true;
+    QTest::newRow("sizes differ, numbers crosswise") << "p"_ba
+                                                     << "q, longer"_ba << true << true;
+    QTest::newRow("size and time alike, new numbers") << "p"_ba
+                                                      << "q"_ba << false << false;
+    QTest::newRow("size and time alike, numbers crosswise") << "p"_ba
+                                                            << "q"_ba << true << false;
+}
+
+// Two files swapped on exFAT through FUSE, the image then mounted again, which numbers the files
+// anew in the order they are looked up: their sizes alone tell them apart, or nothing does, and
+// Undo leaves both where they are as changed since the rename rather than guess which is which.
+void TestUndoSafety::fuseSwapMountedAgain()
+{
+    QFETCH(QByteArray, p);
+    QFETCH(QByteArray, q);
+    QFETCH(bool, crosswise);
+    QFETCH(bool, undone);
+    FuseMount fuse;
+    if (!fuse.mount())
+        QSKIP(qPrintable(fuse.why()));
+    const QByteArray folder = QFile::encodeName(fuse.path()) + "/m/";
+    const auto path = [&folder](const char *name) { return folder + name; };
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+    QVERIFY(writeFile(QFile::decodeName(path("p")), p));
+    QVERIFY(writeFile(QFile::decodeName(path("q")), q));
+    for (const char *name : {"o1", "o2", "o3"})
+        QVERIFY(writeFile(QFile::decodeName(path(name)), "other"));
+    const struct timespec times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    struct stat planned[2];
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray name = path(i == 0 ? "p" : "q");
+        QCOMPARE(utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        QCOMPARE(::lstat(name.constData(), &planned[i]), 0);
+    }
+    RenameJournal journal(journalPath());
+    BatchOptions options;
+    options.journal = &journal;
+    QCOMPARE(renameBatch({{path("p"), u"q"_s}, {path("q"), u"p"_s}}, options).renamed, 2);
+
+    QVERIFY(fuse.remount());
+    struct stat info;
+    // Looked up first, the others take the numbers p and q had.
+    if (!crosswise) {
+        for (const char *name : {"o1", "o2", "o3"})
+            QCOMPARE(::lstat(path(name).constData(), &info), 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(::lstat(path(i == 0 ? "p" : "q").constData(), &info), 0);
+        if (crosswise)
+            QVERIFY2(info.st_ino == planned[i].st_ino, "the mount gave out other numbers");
+        else
+            QVERIFY2(info.st_ino != planned[0].st_ino && info.st_ino != planned[1].st_ino,
+                     "the inode numbers did not change with the mount");
+    }
+
+    const UndoResult undo = undoLastBatch(journal);
+    QCOMPARE(undo.kind, UndoResult::Undone);
+    QCOMPARE(undo.alreadyBack, 0);
+    if (undone) {
+        QCOMPARE(undo.restored.size(), size_t(2));
+        QVERIFY(undo.failed.empty());
+        QCOMPARE(readFile(QFile::decodeName(path("p"))), p);
+        QCOMPARE(readFile(QFile::decodeName(path("q"))), q);
+        return;
+    }
+    QVERIFY(undo.restored.empty());
+    QCOMPARE(undo.failed.size(), size_t(2));
+    QVERIFY(undo.failed[0].changed && undo.failed[1].changed);
+    const QString summary = undoSummary(undo, journal.path());
+    QVERIFY2(summary.contains(u"changed since the rename"_s), qPrintable(summary));
+    QCOMPARE(readFile(QFile::decodeName(path("p"))), q);
+    QCOMPARE(readFile(QFile::decodeName(path("q"))), p);
+    // Nothing of the batch is left to guess at later.
+    QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
 }
 
 void TestUndoSafety::journalNeverFollowed_data()

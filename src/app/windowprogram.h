@@ -1,3 +1,6 @@
+// app/: the program's entry: which mode runs, start-up in order, and the links between the two
+// windows. On every floor below it.
+
 #pragma once
 
 #include <QByteArrayList>

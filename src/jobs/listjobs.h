@@ -1,3 +1,6 @@
+// jobs/: the work the main window starts and never waits for (search, proposals, Rename, Undo),
+// QtCore only. On the core's floors below it.
+
 #pragma once
 
 #include "jobs/foldersearch.h"

@@ -125,11 +125,6 @@ void RenameJob::cancel()
     run_->wake.notify_all();
 }
 
-bool RenameJob::isRunning() const
-{
-    return run_ && !run_->ended;
-}
-
 bool RenameJob::isWaiting() const
 {
     return run_ && run_->waiting;

@@ -45,7 +45,6 @@ public:
 
     Kind kind() const { return kind_; }
     const QString &journalPath() const { return journalPath_; }
-    bool isRunning() const;
     // Whether it waits for another Rename or Undo to end.
     bool isWaiting() const;
     // Moves done and to do; 0 of 0 before the first.

@@ -1,3 +1,6 @@
+// mainwindow/: the main window: FilePairList behind both lists, menus, list commands, drops and
+// the jobs' reports. On jobs/, report/ and the core's floors below.
+
 #pragma once
 
 #include "jobs/listaccess.h"

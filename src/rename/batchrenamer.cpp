@@ -89,9 +89,9 @@ struct PlanFolder
     std::vector<int> rows; // the rows that move, of every spelling
 };
 
-// Whether each move's new name was free at the plan or held by a file of the batch (also as the
-// spelling of such a file that an exFAT folder through FUSE answers to): after a crash, a file
-// found there is then the move's own. The errno value of a folder read in part for it.
+// Whether each move's new name was free at the plan or held by a file of the batch that moves (also
+// as the spelling of such a file that an exFAT folder through FUSE answers to): after a crash, a
+// file found there is then the move's own. The errno value of a folder read in part for it.
 int findFreeTargetsIn(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
                       const PairStore &pairs, int handle)
 {
@@ -112,6 +112,8 @@ int findFreeTargetsIn(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         }
         claims.finish();
     };
+    std::vector<std::pair<int, int>> waiting; // (holder, row): row's new name is holder's file's
+    std::vector<int> blocked;                 // rows whose new name a file that stays holds
     for (const int row : folder.rows) {
         RowMove &move = rowMoves[size_t(row)];
         if (!move.targetExists) {
@@ -121,21 +123,41 @@ int findFreeTargetsIn(const PlanFolder &folder, std::vector<RowMove> &rowMoves,
         if (keys.empty())
             claim(moving, keys, false);
         const QByteArray key = keyOf(folder.caseInsensitive, folder.composed, move.target);
-        move.targetFree = moving.lister(HashedName(key)) >= 0;
-        if (move.targetFree)
-            continue;
-        if (foldedKeys.empty())
-            claim(movingFolded, foldedKeys, true);
-        const QByteArray folded = foldedName(move.target);
-        if (movingFolded.lister(HashedName(folded)) < 0)
-            continue;
-        if (!listed) {
-            int error = 0;
-            listed = exactNames(handle, &error);
-            if (!listed)
-                return error;
+        int holder = moving.lister(HashedName(key));
+        if (holder < 0) {
+            if (foldedKeys.empty())
+                claim(movingFolded, foldedKeys, true);
+            holder = movingFolded.lister(HashedName(foldedName(move.target)));
+            if (holder >= 0 && !listed) {
+                int error = 0;
+                listed = exactNames(handle, &error);
+                if (!listed)
+                    return error;
+            }
+            if (holder >= 0 && listed->find(move.target))
+                holder = -1;
         }
-        move.targetFree = !listed->find(move.target);
+        move.targetFree = holder >= 0;
+        if (holder < 0)
+            blocked.push_back(row);
+        else if (holder != row)
+            waiting.push_back({holder, row});
+    }
+    // A name held by a file of the batch comes free only when that file moves: where a file that
+    // stays holds its new name, the rows waiting for it cannot move either (nor may Undo take a
+    // second name of their file there for one the batch gave).
+    std::sort(waiting.begin(), waiting.end());
+    while (!blocked.empty() && !waiting.empty()) {
+        const int holder = blocked.back();
+        blocked.pop_back();
+        for (auto it = std::lower_bound(waiting.begin(), waiting.end(), std::pair(holder, -1));
+             it != waiting.end() && it->first == holder; ++it) {
+            RowMove &move = rowMoves[size_t(it->second)];
+            if (!move.targetFree)
+                continue;
+            move.targetFree = false;
+            blocked.push_back(it->second);
+        }
     }
     return 0;
 }

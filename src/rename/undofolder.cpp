@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -28,11 +29,13 @@ constexpr qint64 kClockSlackNs = 2'000'000'000;
 class FolderView final
 {
 public:
-    // spellingsWanted: folded names whose spellings are asked for.
+    // spellingsWanted: folded names whose spellings are asked for; where case is ignored, those
+    // of every name that is looked at.
     FolderView(const FolderProbe &probe, QByteArrayView ours, bool statEach,
                const QSet<QByteArray> &spellingsWanted)
         : probe_(probe)
         , statEach_(statEach)
+        , spellingsWanted_(spellingsWanted)
     {
         const int dir = openat(probe.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat folder;
@@ -75,8 +78,11 @@ public:
     FileIdentity full(const QByteArray &name) const
     {
         const auto asked = asked_.constFind(name);
-        return asked != asked_.constEnd() ? asked.value()
-                                          : FileIdentity::at(probe_.fd(), name.constData());
+        if (asked != asked_.constEnd())
+            return asked.value();
+        const QByteArray spelled = listedSpelling(name);
+        return spelled.isNull() ? FileIdentity{}
+                                : FileIdentity::at(probe_.fd(), spelled.constData());
     }
     // Asks for the witnesses of many names at once, shared out among a few threads; what full()
     // gives for them then.
@@ -84,18 +90,44 @@ public:
     {
         if (!statEach_ && readable_)
             return;
+        std::vector<QByteArray> spelled;
+        std::vector<QByteArrayView> listed;
+        spelled.reserve(names.size());
+        for (const QByteArrayView name : names) {
+            spelled.push_back(listedSpelling(name.toByteArray()));
+            if (!spelled.back().isNull())
+                listed.push_back(spelled.back());
+        }
         std::vector<FileIdentity> identities;
-        identitiesAt(probe_.fd(), names, identities);
+        identitiesAt(probe_.fd(), listed, identities);
         asked_.reserve(qsizetype(names.size()));
-        for (size_t i = 0; i < names.size(); ++i)
-            asked_.insert(names[i].toByteArray(), identities[i]);
+        for (size_t i = 0, at = 0; i < names.size(); ++i)
+            asked_.insert(names[i].toByteArray(),
+                          spelled[i].isNull() ? FileIdentity{} : identities[at++]);
     }
     // The names the folder lists that fold to key, as it spells them.
     QByteArrayList spellings(const QByteArray &key) const { return spellings_.value(key); }
 
 private:
+    // The name to ask stat for, null where the folder does not hold it. Where case is ignored, a
+    // spelling the folder no longer lists may still answer through FUSE with the file it held
+    // before a rename under another spelling: the spelling listed is asked.
+    QByteArray listedSpelling(const QByteArray &name) const
+    {
+        if (!readable_ || !probe_.caseInsensitive())
+            return name;
+        const QByteArray key = foldedName(name);
+        if (!spellingsWanted_.contains(key))
+            return name;
+        const auto listed = spellings_.constFind(key);
+        if (listed == spellings_.constEnd())
+            return QByteArray();
+        return listed->contains(name) ? name : listed->front();
+    }
+
     const FolderProbe &probe_;
     bool statEach_;
+    const QSet<QByteArray> &spellingsWanted_;
     bool readable_ = false;
     bool ours_ = false;
     int error_ = 0;
@@ -106,7 +138,8 @@ private:
 
 // How surely the file seen is the entry's: 0 not; 1 by its witnesses alone (inode numbers that
 // change, as on a FAT stick plugged in again, with no other file of the batch alike); 2 by its
-// inode too. Every witness must match: a deleted file's inode number is soon another file's.
+// inode too. Every witness must match: a deleted file's inode number is soon another file's, and
+// a new mount gives made-up numbers out again from the start, so they never tell alike files apart.
 int likeness(const JournalEntry &entry, const FileIdentity &seen, quint64 device,
              bool witnessShared = false)
 {
@@ -119,7 +152,9 @@ int likeness(const JournalEntry &entry, const FileIdentity &seen, quint64 device
     const bool sameInode = entry.inode != 0 && seen.inode == entry.inode;
     if (!entry.witnessed)
         return sameInode && seen.device == device ? 2 : 0;
-    return sameInode ? 2 : witnessShared ? 0 : 1;
+    if (witnessShared)
+        return 0;
+    return sameInode ? 2 : 1;
 }
 
 bool isFile(const JournalEntry &entry, const FileIdentity &seen, quint64 device)
@@ -163,8 +198,8 @@ bool statsEach(const JournalBatch &batch, const std::vector<size_t> &entries,
 }
 
 // Where a folder answers to both spellings (FAT, exFAT, also through FUSE, a casefolded folder), a
-// change of letter case alone is told by the spelling it lists; folded gets the names whose
-// spellings are asked for.
+// change of letter case alone is told by the spelling it lists; folded gets every name looked at,
+// whose spellings are then asked for.
 std::vector<bool> caseChangesOf(const JournalBatch &batch, const std::vector<size_t> &entries,
                                 const FolderProbe &probe, QSet<QByteArray> &folded)
 {
@@ -174,8 +209,12 @@ std::vector<bool> caseChangesOf(const JournalBatch &batch, const std::vector<siz
         caseChange[i] = (entry.from.size() == entry.to.size() &&
                          QByteArrayView(entry.from).compare(entry.to, Qt::CaseInsensitive) == 0) ||
                         (!isAscii(entry.from) && foldedName(entry.from) == foldedName(entry.to));
-        if (caseChange[i])
-            folded.insert(foldedName(entry.from));
+        for (const QByteArray &name : {entry.from, entry.to, entry.temporary,
+                                       RenameJournal::temporaryName(batch.id, entries[i]),
+                                       RenameJournal::temporaryName(batch.id, entries[i], true)}) {
+            if (!name.isEmpty())
+                folded.insert(foldedName(name));
+        }
     }
     return caseChange;
 }
@@ -196,8 +235,8 @@ public:
         , out_(out)
         , ours_(".vellmark-" + QByteArray::number(batch.id, 36) + '-')
         , sharedInodes_(listsAFileTwice(batch, entries))
-        , caseChange_(caseChangesOf(batch, entries, probe, foldedCaseChanges_))
-        , view_(probe, ours_, statsEach(batch, entries, probe), foldedCaseChanges_)
+        , caseChange_(caseChangesOf(batch, entries, probe, foldedNames_))
+        , view_(probe, ours_, statsEach(batch, entries, probe), foldedNames_)
         , device_(probe.device())
         , placeholdersSince_(!batch.finished ? batch.time : batch.undoCutShortAt)
         , strayAtNew_(entries.size(), false)
@@ -298,8 +337,9 @@ public:
         QSet<QPair<QByteArray, quint64>> found;
         for (size_t i = 0; i < entries_.size() && sharedInodes_; ++i) {
             const JournalEntry &entry = this->entry(i);
-            if (where[i] == Away && !moved.contains({out_.source_[i], entry.inode}))
-                moved.insert({out_.source_[i], entry.inode});
+            const QByteArray source = probe_.key(out_.source_[i]);
+            if (where[i] == Away && !moved.contains({source, entry.inode}))
+                moved.insert({source, entry.inode});
             else if (where[i] == Away)
                 out_.byAnother_[i] = true;
             if (where[i] != Lost)
@@ -364,9 +404,10 @@ private:
         if (!entry.temporary.isEmpty() && !entry.temporary.startsWith(ours_) &&
             !candidates.contains(entry.temporary))
             candidates.prepend(entry.temporary);
+        // Only this entry's file ever takes them: its witnesses tell, shared or not.
         for (QByteArray &temporary : candidates) {
             const FileIdentity seen = view_.look(temporary);
-            if (like(entry, seen) > 0)
+            if (likeness(entry, seen, device_) > 0)
                 held_[i].push_back(std::move(temporary));
             else if (seen.exists &&
                      isPlaceholder(view_.full(temporary), 0, entries_, batch_, device_))
@@ -443,9 +484,9 @@ private:
         }
     }
 
-    // The entries of one file (same inode): an entry that has one name to choose from chooses
-    // first, then each its old name, its new one, a temporary one, in that order. A name the
-    // batch made that is left over is taken away again.
+    // The entries of one file (same inode): each old name of it gets one of the names that hold
+    // the file (its old name, its new one, a temporary one), as many of them as can be. A name
+    // the batch made that is left over is taken away again.
     void shareNamesOf(std::span<const std::pair<quint64, size_t>> file)
     {
         // The file's entries by their old names: a file listed twice is one of them.
@@ -464,8 +505,12 @@ private:
             return;
         QByteArrayList made; // names the batch may have made that hold the file
         const std::vector<QByteArrayList> choices = choicesOf(names, made);
+        std::vector<bool> holdsOwn(names.size());
+        for (size_t n = 0; n < names.size(); ++n)
+            holdsOwn[n] =
+                !choices[n].isEmpty() && choices[n].front() == entry(names[n].front()).from;
         QSet<QByteArray> taken;
-        const std::vector<QByteArray> given = chooseNames(choices, taken);
+        const std::vector<QByteArray> given = chooseNames(choices, holdsOwn, taken);
         for (size_t n = 0; n < names.size(); ++n) {
             for (const size_t i : names[n])
                 giveName(i, given[n]);
@@ -508,35 +553,53 @@ private:
         return choices;
     }
 
-    // Round by round, the old name with the fewest choices left takes its first free one; an
-    // empty name where none is left.
+    // Each old name gets one of its choices, no two the same, as many as can be: one that holds
+    // the file keeps it unless another has no other way back; the rest take a free choice, or one
+    // that another can give up for a choice of its own. An empty name where none is left.
     static std::vector<QByteArray> chooseNames(const std::vector<QByteArrayList> &choices,
+                                               const std::vector<bool> &holdsOwn,
                                                QSet<QByteArray> &taken)
     {
         std::vector<QByteArray> given(choices.size());
-        for (size_t round = 0; round < choices.size(); ++round) {
-            size_t best = choices.size();
-            qsizetype fewest = 0;
-            for (size_t n = 0; n < choices.size(); ++n) {
-                if (!given[n].isNull())
-                    continue;
-                const qsizetype left =
-                    std::count_if(choices[n].begin(), choices[n].end(),
-                                  [&](const QByteArray &c) { return !taken.contains(c); });
-                if (best == choices.size() || left < fewest) {
-                    best = n;
-                    fewest = left;
-                }
-            }
-            given[best] = QByteArray(""); // chosen, even if nothing is left
-            for (const QByteArray &choice : choices[best]) {
-                if (!taken.contains(choice)) {
-                    given[best] = choice;
-                    taken.insert(choice);
-                    break;
-                }
+        QHash<QByteArray, size_t> owner;
+        for (size_t n = 0; n < choices.size(); ++n) {
+            if (holdsOwn[n] && !owner.contains(choices[n].front())) {
+                given[n] = choices[n].front();
+                owner.insert(given[n], n);
             }
         }
+        QSet<QByteArray> seen;
+        // Whether old name n gets a choice, moving others along on the way.
+        const std::function<bool(size_t)> place = [&](size_t n) {
+            for (const QByteArray &choice : choices[n]) {
+                if (!owner.contains(choice)) {
+                    given[n] = choice;
+                    owner.insert(choice, n);
+                    return true;
+                }
+            }
+            for (const QByteArray &choice : choices[n]) {
+                if (seen.contains(choice))
+                    continue;
+                seen.insert(choice);
+                const size_t other = owner.value(choice);
+                if (place(other)) {
+                    given[n] = choice;
+                    owner.insert(choice, n);
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (size_t n = 0; n < choices.size(); ++n) {
+            if (!given[n].isNull())
+                continue;
+            seen.clear();
+            if (!place(n))
+                given[n] = QByteArray(""); // chosen, even if nothing is left
+        }
+        for (auto it = owner.cbegin(); it != owner.cend(); ++it)
+            taken.insert(it.key());
         return given;
     }
 
@@ -562,7 +625,7 @@ private:
     UndoFolder &out_;
     const QByteArray ours_;
     const bool sharedInodes_;
-    QSet<QByteArray> foldedCaseChanges_;
+    QSet<QByteArray> foldedNames_;
     const std::vector<bool> caseChange_;
     FolderView view_;
     const quint64 device_;

@@ -1,3 +1,6 @@
+// settingswindow/: the settings window, its controls, and saving and loading them. On
+// settingsfile/, rules/ and startup/.
+
 #pragma once
 
 #include "rules/renamesettings.h"
