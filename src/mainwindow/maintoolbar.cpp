@@ -40,6 +40,9 @@ MainToolBar::MainToolBar(QMainWindow *window, MainMenu *menu)
         QAction *command = menu->action(QString::fromLatin1(name));
         command->setIconText(text);
         command->setIcon(icon(iconName, fallback));
+        // Beside their icons, only the texts that say what changes the files stand, so that the
+        // bar fits the window's first width; under the icons every text stands.
+        command->setPriority(QAction::LowPriority);
         bar_->addAction(command);
     }
     bar_->addSeparator();

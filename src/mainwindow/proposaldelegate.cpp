@@ -98,15 +98,23 @@ void ProposalDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                                        : !(item.state & QStyle::State_Active) ? QPalette::Inactive
                                                                               : QPalette::Normal;
     painter->save();
-    painter->setPen(item.palette.color(
-        group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    const QColor pen = item.palette.color(
+        group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    // A faint background of the text's own colour under each change, so that a space put in
+    // shows as well as a letter.
+    QColor mark = pen;
+    mark.setAlpha(40);
     const int top = textRect.top() + (textRect.height() - plainMetrics.height()) / 2;
     int left = textRect.left();
     for (const auto &[part, marked] : runs) {
-        painter->setFont(marked ? bold : item.font);
         const QFontMetrics &metrics = marked ? boldMetrics : plainMetrics;
+        const int advance = metrics.horizontalAdvance(part);
+        if (marked)
+            painter->fillRect(QRect(left, top, advance, metrics.height()), mark);
+        painter->setPen(pen);
+        painter->setFont(marked ? bold : item.font);
         painter->drawText(QPoint(left, top + metrics.ascent()), part);
-        left += metrics.horizontalAdvance(part);
+        left += advance;
     }
     painter->restore();
 }

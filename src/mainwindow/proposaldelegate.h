@@ -4,8 +4,8 @@
 
 // The right list's rows: as high as the left list's, a problem in its state's colour as legible on
 // the view's background as the view's own text, the characters that differ from the file's name
-// in bold, and edited in place as file managers rename, with the name before its extension
-// selected.
+// in bold on a faint background, and edited in place as file managers rename, with the name before
+// its extension selected.
 class ProposalDelegate final : public RowHeightDelegate
 {
     Q_OBJECT
