@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,12 @@ void TestTranslations::texts_data()
     QTest::addColumn<QString>("german");
     QTest::newRow("File menu") << u"File1"_s << u"&File"_s << u"&Datei"_s;
     QTest::newRow("Add Folder") << u"AddFolder1"_s << u"&Add Folder"_s << u"Ordner &hinzufügen"_s;
+    QTest::newRow("Add Files") << u"AddFiles1"_s << u"Add &Files\u2026"_s
+                               << u"D&ateien hinzufügen\u2026"_s;
+    QTest::newRow("Open Recent") << u"OpenRecent1"_s << u"Open &Recent"_s
+                                 << u"&Zuletzt verwendet"_s;
+    QTest::newRow("Rename button")
+        << u"RenameButton"_s << u"Rename 0 Files"_s << u"0 Dateien umbenennen"_s;
     QTest::newRow("Edit menu") << u"Edit1"_s << u"&Edit"_s << u"&Bearbeiten"_s;
     QTest::newRow("Rename") << u"Rename1"_s << u"&Rename"_s << u"&Umbenennen"_s;
     QTest::newRow("Undo Rename") << u"UndoRename1"_s << u"&Undo Rename"_s
@@ -96,6 +103,8 @@ void TestTranslations::texts_data()
         << u"ProblemsOnly1"_s << u"&Problems Only"_s << u"Nur &Probleme"_s;
     QTest::newRow("left list") << u"links"_s << u"Files"_s << u"Dateien"_s;
     QTest::newRow("right list") << u"rechts"_s << u"Proposed Names"_s << u"Vorgeschlagene Namen"_s;
+    QTest::newRow("left heading") << u"heading/links"_s << u"File"_s << u"Datei"_s;
+    QTest::newRow("right heading") << u"heading/rechts"_s << u"New Name"_s << u"Neuer Name"_s;
     QTest::newRow("settings window") << u"settingsform"_s << u"Settings"_s << u"Einstellungen"_s;
     QTest::newRow("settings OK") << u"Button1"_s << u"&OK"_s << u"&OK"_s;
     QTest::newRow("settings Cancel") << u"Button2"_s << u"Cancel"_s << u"Abbrechen"_s;
@@ -137,7 +146,13 @@ void TestTranslations::texts()
     Tvellmarkmainform form;
     Tsettingsform settings(&form);
     QString text;
-    if (auto *menu = form.findChild<QMenu *>(object))
+    if (object.startsWith(u"heading/"_s)) {
+        auto *list = form.findChild<QListView *>(object.section(u'/', 1));
+        text = list->findChild<QHeaderView *>()
+                   ->model()
+                   ->headerData(list->modelColumn(), Qt::Horizontal)
+                   .toString();
+    } else if (auto *menu = form.findChild<QMenu *>(object))
         text = menu->title();
     else if (auto *action = form.findChild<QAction *>(object))
         text = action->text();

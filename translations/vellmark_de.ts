@@ -307,6 +307,21 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     </message>
 </context>
 <context>
+    <name>DesktopNotice</name>
+    <message>
+        <source>The search has ended</source>
+        <translation>Die Suche ist beendet</translation>
+    </message>
+    <message>
+        <source>Rename has ended</source>
+        <translation>Das Umbenennen ist beendet</translation>
+    </message>
+    <message>
+        <source>Undo Rename has ended</source>
+        <translation>Das Rückgängigmachen ist beendet</translation>
+    </message>
+</context>
+<context>
     <name>DropIntake</name>
     <message>
         <source>Not found: %1</source>
@@ -315,6 +330,33 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     <message>
         <source>, </source>
         <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>FileChoosers</name>
+    <message>
+        <source>Select Dir</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
+        <translation>%1 ist nicht zu finden: Ein Ordner auf dem Weg dorthin konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
+        <translation>Mehrere Ordner passen zu %1: Ihre Namen unterscheiden sich nur in Zeichen, die sich nicht anzeigen lassen. Benennen Sie einen davon um, oder legen Sie seine Dateien auf der Liste ab.</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Music files (%1)</source>
+        <translation>Musikdateien (%1)</translation>
     </message>
 </context>
 <context>
@@ -414,6 +456,14 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
 Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back the name the rules propose.</source>
         <translation>%1
 Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vorschlag zurücksetzen“ gibt den Namen zurück, den die Regeln vorschlagen.</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Neuer Name</translation>
     </message>
 </context>
 <context>
@@ -824,6 +874,56 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>Add to File Manager Menus</source>
         <translation>In Menüs der Dateimanager aufnehmen</translation>
     </message>
+    <message>
+        <source>Add &amp;Files…</source>
+        <translation>D&amp;ateien hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt verwendet</translation>
+    </message>
+</context>
+<context>
+    <name>MainToolBar</name>
+    <message>
+        <source>Tool Bar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation>Ordner hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Add Files…</source>
+        <translation>Dateien hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Tool &amp;Bar</source>
+        <translation>&amp;Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Te&amp;xt Under Icons</source>
+        <translation>&amp;Text unter Symbolen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Rename %Ln File(s)</source>
+        <translation>
+            <numerusform>%Ln Datei umbenennen</numerusform>
+            <numerusform>%Ln Dateien umbenennen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renames every listed file to its proposal.</source>
+        <translation>Benennt jede Datei der Liste nach ihrem Vorschlag um.</translation>
+    </message>
+    <message>
+        <source>No listed file would get a new name.</source>
+        <translation>Keine Datei der Liste bekäme einen neuen Namen.</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -889,6 +989,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Named from the file name: %1.</source>
         <translation>Aus dem Dateinamen benannt: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFolders</name>
+    <message>
+        <source>&amp;Clear Menu</source>
+        <translation>Menü &amp;leeren</translation>
     </message>
 </context>
 <context>
@@ -1570,10 +1677,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
 <context>
     <name>Tvellmarkmainform</name>
     <message>
-        <source>Select Dir</source>
-        <translation>Ordner wählen</translation>
-    </message>
-    <message>
         <source>Files</source>
         <translation>Dateien</translation>
     </message>
@@ -1598,10 +1701,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Jede Datei der Liste bekommt einen neuen Namen. Ansicht → Alle Dateien zeigt sie alle.</translation>
     </message>
     <message>
-        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
-        <translation>Mehrere Ordner passen zu %1: Ihre Namen unterscheiden sich nur in Zeichen, die sich nicht anzeigen lassen. Benennen Sie einen davon um, oder legen Sie seine Dateien auf der Liste ab.</translation>
-    </message>
-    <message>
         <source>Rename Result</source>
         <translation>Ergebnis des Umbenennens</translation>
     </message>
@@ -1610,8 +1709,8 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Ergebnis des Rückgängigmachens</translation>
     </message>
     <message>
-        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
-        <translation>%1 ist nicht zu finden: Ein Ordner auf dem Weg dorthin konnte nicht gelesen werden (%2).</translation>
+        <source>The folder %1 is not there.</source>
+        <translation>Den Ordner %1 gibt es nicht.</translation>
     </message>
 </context>
 <context>

@@ -303,6 +303,21 @@ Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.<
     </message>
 </context>
 <context>
+    <name>DesktopNotice</name>
+    <message>
+        <source>The search has ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename has ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo Rename has ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DropIntake</name>
     <message>
         <source>Not found: %1</source>
@@ -310,6 +325,33 @@ Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.<
     </message>
     <message>
         <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileChoosers</name>
+    <message>
+        <source>Select Dir</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Music files (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -408,6 +450,14 @@ Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.<
     <message>
         <source>%1
 Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back the name the rules propose.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Name</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -819,6 +869,56 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <source>Add to File Manager Menus</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Add &amp;Files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainToolBar</name>
+    <message>
+        <source>Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tool &amp;Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Te&amp;xt Under Icons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Rename %Ln File(s)</source>
+        <translation>
+            <numerusform>Rename %Ln File</numerusform>
+            <numerusform>Rename %Ln Files</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renames every listed file to its proposal.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No listed file would get a new name.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -883,6 +983,13 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>Named from the file name: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecentFolders</name>
+    <message>
+        <source>&amp;Clear Menu</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1565,10 +1672,6 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
 <context>
     <name>Tvellmarkmainform</name>
     <message>
-        <source>Select Dir</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Files</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1593,19 +1696,15 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Rename Result</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Undo Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 is not there.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

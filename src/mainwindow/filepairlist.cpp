@@ -77,6 +77,17 @@ int FilePairList::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
+QVariant FilePairList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == PathColumn)
+        return tr("File");
+    if (section == ProposalColumn)
+        return tr("New Name");
+    return {};
+}
+
 QVariant FilePairList::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -129,6 +140,8 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
         return {};
     case EditedRole:
         return pairs_.isEdited(row);
+    case NameRole:
+        return displayText(pairs_.name(row));
     case Qt::DecorationRole:
         return icon(pairs_.state(row));
     // Against the program's palette; the right list's delegate fits it to the view it paints in.
