@@ -395,6 +395,22 @@ void TestOrganize::plans()
     }
     // A preview changes nothing.
     QVERIFY(!QFileInfo::exists(root + u"/music/AC DC"_s));
+    // Rename carries out what the plan showed, and nothing it showed as a problem.
+    arguments[0] = u"--rename"_s;
+    const Run renamed = runProgram(root, arguments + QStringList{u"src1"_s, u"src2"_s});
+    QCOMPARE(renamed.exitCode, allWell ? 0 : 1);
+    for (const QString &planned : expected) {
+        const QString path = planned.section(u' ', 1, 1);
+        const auto record =
+            std::find_if(renamed.records.begin(), renamed.records.end(),
+                         [&](const QString &r) { return r.contains(u' ' + path + u' '); });
+        QVERIFY2(record != renamed.records.end(), qPrintable(path));
+        const QString state = planned.section(u' ', 0, 0);
+        const QString done = state == u"rename"_s      ? u"renamed "_s
+                             : state == u"unchanged"_s ? u"unchanged "_s
+                                                       : u"failed"_s;
+        QVERIFY2(record->startsWith(done), qPrintable(*record));
+    }
 }
 
 // A music folder on another file system: moving there would copy, so the row is unusable.
@@ -489,6 +505,10 @@ void TestOrganize::renameAndUndo()
         QVERIFY2(QFileInfo::exists(root + u'/' + path), qPrintable(path));
     const Run undone = runProgram(root, {u"--undo"_s});
     QCOMPARE(undone.exitCode, 0);
+    // Listed again with the destination it came back from.
+    QVERIFY2(
+        undone.records.contains(u"renamed src2/c.ogg AC DC/Back in Black/01 - Hells Bells.ogg"_s),
+        qPrintable(undone.records.join(u'\n')));
     QCOMPARE(difference(before, treeOf(roots)), QString());
 }
 

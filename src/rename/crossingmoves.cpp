@@ -172,6 +172,7 @@ int CrossingMoves::journalFolder(int destination, JournalBatch &batch)
 void CrossingMoves::plan(JournalBatch &batch, std::vector<PairOutcome> &outcomes)
 {
     firstTarget_ = int(batch.folders.size());
+    batch.root = where_.root;
     // Of the rows that want one name in one folder, the last moves, as within a folder.
     std::vector<QByteArray> keys(crossings_.size());
     QHash<QByteArray, size_t> last;
@@ -537,8 +538,13 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
             fileMoveCalls().unlinkat(from, entry.from.constData(), 0);
         error = from < 0 ? error : moveNoReplaceBetween(away, entry.to, from, entry.from);
         settled[e] = error == 0 || error == EEXIST;
+        // Listed again with the proposal that leads where it was, as the list showed it.
+        const QByteArray &base = batch.root.isEmpty() ? oldFolder : batch.root;
+        const QByteArray proposal = newFolder.startsWith(base) && newFolder.size() > base.size()
+                                        ? newFolder.sliced(base.size()) + entry.to
+                                        : entry.to;
         if (error == 0)
-            result.restored.push_back({oldFolder + entry.from, displayText(entry.to)});
+            result.restored.push_back({oldFolder + entry.from, displayText(proposal)});
         else
             failure(e, newFolder + entry.to, error, false);
     }

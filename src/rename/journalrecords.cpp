@@ -280,7 +280,8 @@ bool sound(QByteArrayView file, const Record &r)
 // Reads a plan of any kind, handing each folder and entry to onFolder and onEntry as it goes;
 // false when anything in it does not check. Entry names are views into the record.
 template<typename OnFolder, typename OnEntry>
-bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEntry)
+bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEntry,
+               QByteArrayView *root = nullptr)
 {
     const bool old = plan.type == OldPlanRecord;
     const bool across = plan.type == FolderPlanRecord;
@@ -360,6 +361,13 @@ bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEn
             entry.born = 0;
         onEntry(from, to, temporary, entry);
     }
+    if (across) {
+        const QByteArrayView base = in.bytes();
+        if (!in.ok() || (!base.isEmpty() && !isAbsoluteFolder(base)))
+            return false;
+        if (root)
+            *root = base;
+    }
     return in.ok() && in.atEnd();
 }
 
@@ -370,6 +378,7 @@ std::optional<JournalBatch> readPlan(const Record &plan)
     batch.knowsTargets = plan.type != OldPlanRecord;
     // Room for every name and its NUL, so the names never move while the entries view them.
     batch.names.reserve(plan.payload.size() + 1);
+    QByteArrayView root;
     const auto name = [&batch](QByteArrayView bytes) {
         const qsizetype at = batch.names.size();
         batch.names.append(bytes).append('\0');
@@ -391,9 +400,11 @@ std::optional<JournalBatch> readPlan(const Record &plan)
             else if (entry.ring)
                 entry.temporary = temporaryName(batch.id, batch.entries.size());
             batch.entries.push_back(std::move(entry));
-        });
+        },
+        &root);
     if (!ok)
         return std::nullopt;
+    batch.root = root.toByteArray();
     return batch;
 }
 
@@ -471,7 +482,7 @@ QByteArray planRecord(const JournalBatch &batch)
                                     [](const JournalEntry &entry) { return entry.crosses(); }) ||
                         std::any_of(batch.folders.begin(), batch.folders.end(),
                                     [](const JournalFolder &folder) { return folder.flags != 0; });
-    qsizetype length = 8 + 4 + 4;
+    qsizetype length = 8 + 4 + 4 + (across ? 4 + batch.root.size() : 0);
     for (const JournalFolder &folder : batch.folders)
         length += 4 + folder.path.size() + 8 + 8 + (across ? kFolderExtra + folder.name.size() : 0);
     for (size_t e = 0; e < batch.entries.size(); ++e) {
@@ -518,6 +529,8 @@ QByteArray planRecord(const JournalBatch &batch)
             if (across)
                 in.u32(entry.toFolder);
         }
+        if (across)
+            in.bytes(batch.root);
     });
 }
 

@@ -73,6 +73,9 @@ struct JournalBatch
     qint64 time = 0; // milliseconds since the epoch
     std::vector<JournalFolder> folders;
     std::vector<JournalEntry> entries;
+    // Batches that move files into other folders: the music folder that their proposals were
+    // relative to (absolute, with "/"), or empty for each file's own folder.
+    QByteArray root;
     // The plan says whether each new name was free (plans of the first journals do not).
     bool knowsTargets = true;
     bool finished = false;  // the end record is there and sound
