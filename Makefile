@@ -9,13 +9,13 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # FUSE block device holds), running (Qt's own texts in the user's language, the SVG icon,
 # xdg-open), testing (offscreen, on a virtual display, on exFAT FUSE and FAT mounts, under a
 # German and an English locale made in the build tree, the Debian package, with folder reads made
-# to fail by strace, the shell completions, the menu entry in a real Thunar on its own session
-# bus) and benchmarking need.
+# to fail by strace, music files encoded by lame, flac and oggenc, the shell completions, the menu
+# entry in a real Thunar on its own session bus) and benchmarking need.
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools \
 	qt6-translations-l10n locales pkgconf libtag1-dev libicu-dev libbenchmark-dev zlib1g-dev \
 	libblkid-dev dosfstools xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core \
 	fd-find desktop-file-utils appstream libqt6svg6 xdg-utils exfat-fuse exfatprogs util-linux \
-	dpkg-dev file lintian strace bash-completion zsh dbus-daemon
+	dpkg-dev file lintian strace bash-completion zsh dbus-daemon lame flac vorbis-tools
 # Installed without what they recommend: Thunar's recommendations bring systemd and a desktop.
 PACKAGES_BARE := thunar
 

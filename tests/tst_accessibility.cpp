@@ -1,3 +1,4 @@
+#include "mainwindow/elidedlabel.h"
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "startup/translations.h"
@@ -6,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QHeaderView>
 #include <QListView>
 #include <QRegularExpression>
 #include <QTest>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void duplicateReadAloud();
     void focusAfterNextProblem();
     void selectThroughList();
+    void elidedTextReadWhole();
 
 private:
     // "old>new" pairs of the tree's top folder, listed and checked as the window does.
@@ -68,6 +71,18 @@ void TestAccessibility::listRows(const QStringList &moves)
     form_->updateStates();
 }
 
+// A label cut short for want of room is read out whole.
+void TestAccessibility::elidedTextReadWhole()
+{
+    auto *label = form_->findChild<ElidedLabel *>(u"RowReason"_s);
+    QVERIFY(label);
+    const QString text = u"/music/"_s + QString(200, u'x') + u"/last words.mp3"_s;
+    label->setFullText(text);
+    QTRY_VERIFY(label->text() != text);
+    QCOMPARE(label->accessibleName(), text);
+    QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), text);
+}
+
 QAccessibleInterface *TestAccessibility::listOf(QListView *view) const
 {
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
@@ -83,15 +98,22 @@ void TestAccessibility::oneItemPerRow_data()
 {
     QTest::addColumn<bool>("proposals");
     QTest::addColumn<QString>("name");
-    QTest::newRow("left") << false << u"Files"_s;
-    QTest::newRow("right") << true << u"Proposed Names"_s;
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("left") << false << u"Files"_s << u"File"_s;
+    QTest::newRow("right") << true << u"Proposed Names"_s << u"New Name"_s;
 }
 
 void TestAccessibility::oneItemPerRow()
 {
     QFETCH(bool, proposals);
     QFETCH(QString, name);
+    QFETCH(QString, heading);
     QListView *view = proposals ? form_->rechts() : form_->links();
+    // The heading over the rows names the column; the list keeps its own name.
+    auto *header = view->findChild<QHeaderView *>();
+    QVERIFY(header && header->isVisible());
+    QCOMPARE(header->model()->headerData(view->modelColumn(), Qt::Horizontal).toString(), heading);
+    QVERIFY(header->geometry().bottom() < view->viewport()->geometry().top());
     QAccessibleInterface *list = listOf(view);
     QVERIFY(list);
     QCOMPARE(list->text(QAccessible::Name), name);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void splitterBetweenResizes();
     void selectionFollowsOtherList();
     void pathAddedTwiceShowsTwice();
+    void changedCharactersMarked();
     void keysFromList_data();
     void keysFromList();
     void helpWindows();
@@ -82,7 +84,8 @@ void TestMainWindow::captionAndMenu()
     }
     QCOMPARE(menus,
              QStringList({
-                 u"File1=&File:AddFolder1=&Add Folder,ClearList1=&Clear List,"
+                 u"File1=&File:AddFolder1=&Add Folder,AddFiles1=Add &Files\u2026,"
+                 "=Open &Recent,ClearList1=&Clear List,"
                  "CancelFileSearch1=Cancel File Search,=,"
                  "AddToFileManagerMenus1=Add to File &Manager Menus,=,Quit1=&Quit"_s,
                  u"Edit1=&Edit:Settings1=&Settings,Rename1=&Rename,UndoRename1=&Undo Rename,=,"
@@ -92,7 +95,8 @@ void TestMainWindow::captionAndMenu()
                  "ShowInFileManager1=Show in &File Manager,=,"
                  "NextProblem1=&Next Problem,PreviousProblem1=&Previous Problem"_s,
                  u"View1=&View:AllFiles1=&All Files,ProblemsOnly1=&Problems Only,"
-                 "ToRenameOnly1=&To Rename Only,UnchangedOnly1=&Unchanged Only"_s,
+                 "ToRenameOnly1=&To Rename Only,UnchangedOnly1=&Unchanged Only,=,"
+                 "ShowToolBar1=Tool &Bar,TextUnderIcons1=Te&xt Under Icons"_s,
                  u"Help1=&Help:Manual1=&Manual,KeyboardShortcuts1=&Keyboard Shortcuts,"
                  "AboutVellmark1=&About Vellmark"_s,
              }));
@@ -103,6 +107,9 @@ void TestMainWindow::captionAndMenu()
             keys << key.toString();
         return keys.join(u", "_s);
     };
+    QCOMPARE(keys("AddFolder1"), u"Ctrl+O"_s);
+    QCOMPARE(keys("AddFiles1"), u"Ctrl+Shift+O"_s);
+    QCOMPARE(keys("Rename1"), u"Ctrl+R"_s);
     QCOMPARE(keys("CancelFileSearch1"), u"Ctrl+C, Esc"_s);
     QCOMPARE(keys("Quit1"), u"Ctrl+Q"_s);
     QCOMPARE(keys("EditProposal1"), u"F2"_s);
@@ -129,16 +136,16 @@ void TestMainWindow::widthRule()
     QCOMPARE(Tvellmarkmainform::linksWidth(outer), left);
 
     // Offscreen windows have no frame, so outer and client width agree. Shrinking must work as
-    // well as growing.
-    for (const int width : {outer, 1200, outer}) {
+    // well as growing, down to the narrowest the tool bar allows.
+    for (const int width : {std::max(outer, form_->minimumSizeHint().width()), 1200, outer}) {
         form_->resize(width, 300);
-        QTRY_COMPARE(form_->width(), width);
+        QTRY_COMPARE(form_->width(), std::max(width, form_->minimumSizeHint().width()));
         const int expected = Tvellmarkmainform::linksWidth(form_->frameGeometry().width());
         QCOMPARE(form_->links()->width(), expected);
         // The splitter's handle lies between the lists; the right list takes the rest.
         QVERIFY(form_->rechts()->x() >= expected);
         QVERIFY(form_->rechts()->x() <= expected + 10);
-        QCOMPARE(form_->rechts()->x() + form_->rechts()->width(), width);
+        QCOMPARE(form_->rechts()->x() + form_->rechts()->width(), form_->width());
         QCOMPARE(form_->rechts()->height(), form_->links()->height());
     }
 }
@@ -229,6 +236,27 @@ void TestMainWindow::pathAddedTwiceShowsTwice()
         QCOMPARE(form_->filePairs()->index(row, 0).data().toString(), u"/m/a_b.mp3"_s);
         QCOMPARE(form_->filePairs()->index(row, 1).data().toString(), u"a b.mp3"_s);
     }
+}
+
+// The right list marks what a proposal changes in the name: the same text is painted otherwise
+// where it is new, and read out as it stands.
+void TestMainWindow::changedCharactersMarked()
+{
+    form_->resize(900, 300);
+    form_->filePairs()->appendPair("/m/a b.mp3"_ba, u"a b.mp3"_s);
+    form_->filePairs()->appendPair("/m/a_b.mp3"_ba, u"a b.mp3"_s);
+    form_->filePairs()->appendPair("/m/c d.mp3"_ba, u"a b.mp3"_s);
+    QListView *rechts = form_->rechts();
+    const QImage shot = rechts->viewport()->grab().toImage();
+    const auto row = [&](int at) {
+        return shot.copy(rechts->visualRect(rechts->model()->index(at, rechts->modelColumn())));
+    };
+    QCOMPARE(row(0), row(0).copy());
+    QVERIFY(row(1) != row(0));
+    QVERIFY(row(2) != row(0));
+    QVERIFY(row(2) != row(1));
+    QCOMPARE(form_->filePairs()->index(1, FilePairList::ProposalColumn).data().toString(),
+             u"a b.mp3"_s);
 }
 
 void TestMainWindow::keysFromList_data()

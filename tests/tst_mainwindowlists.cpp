@@ -63,6 +63,7 @@ private Q_SLOTS:
     void listMenu();
     void chooserStartFolder();
     void openPaths();
+    void addFiles();
 
 private:
     void fill(int rows, const QByteArray &folder = "/m");
@@ -414,6 +415,30 @@ void TestMainWindowLists::openPaths()
     QCOMPARE(paths(), QByteArrayList({tree_->path("one.mp3"), tree_->path("d/b.mp3"),
                                       tree_->path("d/c.ogg"), tree_->path("two\xe9.txt")}));
     QVERIFY2(form_->outcome().contains(u"gone.mp3"_s), qPrintable(form_->outcome()));
+}
+
+// Add Files offers the files of the masks first; the files chosen join as dropped ones do, and the
+// next chooser opens in their folder.
+void TestMainWindowLists::addFiles()
+{
+    QVERIFY(tree_->file("d/b.mp3") && tree_->file("d/c.ogg"));
+    QString offered;
+    form_->setFilesChooser([&](QWidget *, const QString &filter) {
+        offered = filter;
+        return QStringList{QFile::decodeName(tree_->path("d/b.mp3")),
+                           QFile::decodeName(tree_->path("d/c.ogg"))};
+    });
+    form_->findChild<QAction *>(u"AddFiles1"_s)->trigger();
+    QVERIFY(waitForJobs(*form_));
+    QCOMPARE(offered, u"Music files (*.mp3 *.ogg);;All files (*)"_s);
+    QCOMPARE(paths(), QByteArrayList({tree_->path("d/b.mp3"), tree_->path("d/c.ogg")}));
+    QCOMPARE(form_->chooserStartFolder(), QFile::decodeName(tree_->path("d")));
+
+    // Cancelled, nothing changes.
+    form_->setFilesChooser([](QWidget *, const QString &) { return QStringList(); });
+    form_->AddFiles1Click();
+    QVERIFY(waitForJobs(*form_));
+    QCOMPARE(paths(), QByteArrayList({tree_->path("d/b.mp3"), tree_->path("d/c.ogg")}));
 }
 
 QTEST_MAIN(TestMainWindowLists)

@@ -1,5 +1,6 @@
 #include "check/unusablename.h"
 #include "rows/rowstate.h"
+#include "rules/namediff.h"
 #include "rules/namerules.h"
 #include "rules/searchpattern.h"
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void patternErrorPlace();
     void boundedProposal_data();
     void boundedProposal();
+    void changedCharacters_data();
+    void changedCharacters();
 };
 
 void TestNameRules::proposeName_data()
@@ -261,6 +264,51 @@ void TestNameRules::boundedProposal()
     if (outcome == ReplaceOutcome::TooLong)
         QCOMPARE(unusableReason(input.toUtf8(), proposal.toUtf8(), 1 << 20),
                  UnusableReason::TooLong);
+}
+
+using Runs = std::vector<TextRun>;
+
+void TestNameRules::changedCharacters_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<Runs>("changed");
+    QTest::newRow("unchanged") << u"a b.mp3"_s << u"a b.mp3"_s << Runs{};
+    QTest::newRow("a space") << u"a_b.mp3"_s << u"a b.mp3"_s << Runs{{1, 1}};
+    QTest::newRow("letter case counts")
+        << u"the_end.mp3"_s << u"The End.mp3"_s << Runs{{0, 1}, {3, 2}};
+    // What was taken out leaves nothing to mark.
+    QTest::newRow("digits deleted") << u"01_song.mp3"_s << u"Song.mp3"_s << Runs{{0, 1}};
+    QTest::newRow("put in") << u"ab.mp3"_s << u"a - b.mp3"_s << Runs{{1, 3}};
+    QTest::newRow("from nothing") << QString() << u"x.mp3"_s << Runs{{0, 5}};
+    QTest::newRow("to nothing") << u"x.mp3"_s << QString() << Runs{};
+    QTest::newRow("put in front and at the end")
+        << u"song"_s << u"01 song.mp3"_s << Runs{{0, 3}, {7, 4}};
+    QTest::newRow("accent taken off") << u"Café.mp3"_s << u"Cafe.mp3"_s << Runs{{3, 1}};
+    QTest::newRow("accent put on") << u"Cafe.mp3"_s << u"Café.mp3"_s << Runs{{3, 1}};
+    // The same letter composed as one character: a change all the same, marked whole.
+    QTest::newRow("Björk decomposed to composed")
+        << u"Bjo\u0308rk.mp3"_s << u"Björk.mp3"_s << Runs{{2, 1}};
+    // An accent put on marks its letter with it.
+    QTest::newRow("combining accent put on")
+        << u"Bjork.mp3"_s << u"Bjo\u0308rk.mp3"_s << Runs{{2, 2}};
+    QTest::newRow("spaces to underscores and case")
+        << u"Björk - Jóga.mp3"_s << u"bjork_-_joga.mp3"_s
+        << Runs{{0, 1}, {2, 1}, {5, 1}, {7, 3}};
+    // A change of the second unit of a surrogate pair marks the whole character.
+    QTest::newRow("surrogate pair") << u"x🎵.mp3"_s << u"x🎶.mp3"_s << Runs{{1, 2}};
+    // Beyond the table's size the common start and end alone are left unmarked.
+    QTest::newRow("long names") << QString(300, u'a') + u"b"_s + QString(300, u'c')
+                                << QString(300, u'a') + u"xy"_s + QString(300, u'c')
+                                << Runs{{300, 2}};
+}
+
+void TestNameRules::changedCharacters()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(Runs, changed);
+    QCOMPARE(changedRuns(before, after), changed);
 }
 
 QTEST_APPLESS_MAIN(TestNameRules)

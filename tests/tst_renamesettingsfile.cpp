@@ -37,7 +37,9 @@ bool same(const RenameSettings &a, const RenameSettings &b)
            a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch &&
            a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex &&
            a.worddashes == b.worddashes && a.stemtrim == b.stemtrim && a.portable == b.portable &&
-           a.ascii == b.ascii && a.compose == b.compose && a.everyword == b.everyword;
+           a.ascii == b.ascii && a.compose == b.compose && a.everyword == b.everyword &&
+           a.organize == b.organize && a.organizeroot == b.organizeroot &&
+           a.companions == b.companions && a.pruneempty == b.pruneempty;
 }
 
 QString describe(const RenameSettings &s)
@@ -51,7 +53,10 @@ QString describe(const RenameSettings &s)
                .arg(s.portable)
                .arg(s.ascii)
                .arg(s.compose)
-               .arg(s.everyword);
+               .arg(s.everyword) +
+           u" organize=%1 root=%2 companions=%3 prune=%4"_s.arg(s.organize)
+               .arg(s.organizeroot, s.companions)
+               .arg(s.pruneempty);
 }
 
 // Every file and folder below root with its content, to show that reading changed nothing.
@@ -95,6 +100,9 @@ void TestRenameSettingsFile::designedValues()
     // Every name option off: the chain alone makes the proposals.
     QVERIFY(!designed.worddashes && !designed.stemtrim && !designed.portable && !designed.ascii &&
             !designed.compose && !designed.everyword);
+    // Files stay in their folders until Move into Folders is checked.
+    QVERIFY(!designed.organize && designed.organizeroot.isEmpty() && !designed.pruneempty);
+    QCOMPARE(designed.companions, u"cover.*;folder.*;front.*;*.cue;*.log;"_s);
 }
 
 void TestRenameSettingsFile::read_data()
@@ -151,6 +159,15 @@ void TestRenameSettingsFile::read_data()
         << kNone << true << designedWith([](RenameSettings &s) {
                s.durch = u"x"_s, s.tagnames = true, s.tagpattern = u"%track%. %title%"_s;
                s.regex = true;
+           });
+    // Written before Move into Folders: it stays off, the companions as designed.
+    QTest::newRow("organising into folders")
+        << QByteArray("[settingsform]\nSektionVorhanden=1\neveryword=0\norganize=1\n"
+                      "organizeroot=~/Music\ncompanions=*.jpg;\npruneempty=1\n"
+                      "[Check]\nWroteSuccesful=1\n")
+        << kNone << true << designedWith([](RenameSettings &s) {
+               s.organize = true, s.organizeroot = u"~/Music"_s, s.companions = u"*.jpg;"_s;
+               s.pruneempty = true;
            });
     QTest::newRow("choice below the range")
         << QByteArray("[settingsform]\nSektionVorhanden=1\nchoice=-9\n[Check]\nWroteSuccesful=1\n")

@@ -1,4 +1,6 @@
+#include "mainwindow/desktopnotice.h"
 #include "mainwindow/filepairlist.h"
+#include "mainwindow/maintoolbar.h"
 #include "mainwindow/proposaldelegate.h"
 #include "mainwindow/renamecommands.h"
 #include "mainwindow/vellmarkmainform.h"
@@ -12,11 +14,14 @@
 #include "waitforjobs.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFont>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -31,6 +36,28 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Stands in for the desktop's notifications service on a bus of the test's own.
+class FakeNotifications final : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList shown;
+
+public Q_SLOTS:
+    uint Notify(const QString &app, uint, const QString &, const QString &summary,
+                const QString &body, const QStringList &, const QVariantMap &, int)
+    {
+        shown << app + u": "_s + summary + u" / "_s + body;
+        return uint(shown.size());
+    }
+};
+
+} // namespace
 
 class TestRenameWindow final : public QObject
 {
@@ -58,6 +85,8 @@ private Q_SLOTS:
     void undoAfterRestart();
     void unwritableJournal();
     void waitsForAnotherRun();
+    void longWorkTold();
+    void noticeOverTheBus();
 
 private:
     // "old>new" pairs of the tree's top folder, listed and checked as the window does.
@@ -125,6 +154,13 @@ void TestRenameWindow::statesAndSums()
     QCOMPARE(states(), QStringList({u"taken"_s, u"unchanged"_s, u"missing"_s, u"unusable"_s,
                                     u"duplicate"_s, u"rename"_s, u"rename"_s}));
     QCOMPARE(form_->stateSums(), u"7 files: 2 to rename, 1 unchanged, 4 with problems"_s);
+    // The tool bar's Rename counts the rows to rename; the menu item keeps its text.
+    QAction *button = form_->toolBar()->renameButton();
+    QCOMPARE(button->text(), u"Rename 2 Files"_s);
+    QVERIFY(button->isEnabled());
+    QAction *renameItem = form_->findChild<QAction *>(u"Rename1"_s);
+    QCOMPARE(renameItem->text(), u"&Rename"_s);
+    QCOMPARE(renameItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
 
     FilePairList *pairs = form_->filePairs();
     for (int row = 0; row < pairs->count(); ++row) {
@@ -141,8 +177,11 @@ void TestRenameWindow::statesAndSums()
                 .contains(QFile::decodeName(tree_->path("d2"))));
 
     // Rename leaves the problems in the list, and the sums follow.
-    form_->Rename1Click();
+    button->trigger();
+    QVERIFY(!button->isEnabled());
     QVERIFY(waitForJobs(*form_));
+    QCOMPARE(button->text(), u"Rename 0 Files"_s);
+    QVERIFY(!button->isEnabled());
     // d2 took y, so d1's proposal is taken now.
     QCOMPARE(states(), QStringList({u"taken"_s, u"missing"_s, u"unusable"_s, u"taken"_s}));
     QCOMPARE(form_->stateSums(), u"4 files: 0 to rename, 0 unchanged, 4 with problems"_s);
@@ -543,6 +582,80 @@ void TestRenameWindow::waitsForAnotherRun()
             QCOMPARE(form_->filePairs()->count(), 0);
         }
     }
+}
+
+// A search, a Rename or an Undo that took long and ends while the user is in another window is
+// told to the desktop; in front of the window, or quickly done, it is not.
+void TestRenameWindow::longWorkTold()
+{
+    QVERIFY(tree_->files({"a_b.mp3"}));
+    RenameSettings settings;
+    settings.extensions = u"*.mp3"_s;
+    form_->setSettingsSource(&settings);
+    QStringList told;
+    DesktopNotice *notice = form_->notice();
+    notice->setSender([&told](const QString &summary, const QString &body) {
+        told << summary + u" / "_s + body;
+    });
+    notice->setAfter(std::chrono::milliseconds(0));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(!form_->isActiveWindow());
+
+    form_->searchFolder(tree_->root());
+    QVERIFY(waitForJobs(*form_));
+    QTRY_COMPARE(told, QStringList{u"The search has ended / 1 file: 0 to rename, 1 unchanged, 0 "
+                                   u"with problems"_s});
+    form_->ClearList1Click();
+    list({u"a_b.mp3>a b.mp3"_s});
+    form_->Rename1Click();
+    QVERIFY(waitForJobs(*form_));
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told.last().startsWith(u"Rename has ended / Renamed 1"_s), qPrintable(told.last()));
+    form_->UndoRename1Click();
+    QVERIFY(waitForJobs(*form_));
+    QCOMPARE(told.size(), 3);
+    QVERIFY2(told.last().startsWith(u"Undo Rename has ended / "_s), qPrintable(told.last()));
+
+    // Work that ends quicker than the bound, or in front of the user, is not told.
+    notice->setAfter(std::chrono::hours(1));
+    form_->searchFolder(tree_->root());
+    QVERIFY(waitForJobs(*form_));
+    QCoreApplication::processEvents();
+    notice->setAfter(std::chrono::milliseconds(0));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    form_->searchFolder(tree_->root());
+    QVERIFY(waitForJobs(*form_));
+    QCoreApplication::processEvents();
+    QCOMPARE(told.size(), 3);
+}
+
+// The call reaches a notifications service on the session bus, here one of the test's own.
+void TestRenameWindow::noticeOverTheBus()
+{
+    QProcess daemon;
+    daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address"_s});
+    if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000))
+        QSKIP("dbus-daemon cannot be started here.");
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(address, u"service"_s);
+        QDBusConnection client = QDBusConnection::connectToBus(address, u"client"_s);
+        QVERIFY(service.isConnected() && client.isConnected());
+        FakeNotifications fake;
+        QVERIFY(service.registerObject(u"/org/freedesktop/Notifications"_s, &fake,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(u"org.freedesktop.Notifications"_s));
+        DesktopNotice::busSender(client)(u"Rename has ended"_s, u"Renamed 3 files."_s);
+        QTRY_COMPARE(fake.shown, QStringList{u"Vellmark: Rename has ended / Renamed 3 files."_s});
+    }
+    QDBusConnection::disconnectFromBus(u"service"_s);
+    QDBusConnection::disconnectFromBus(u"client"_s);
+    daemon.terminate();
+    daemon.waitForFinished();
 }
 
 QTEST_MAIN(TestRenameWindow)

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <memory>
@@ -81,7 +83,9 @@ bool sameSettings(const RenameSettings &a, const RenameSettings &b)
            a.choice == b.choice && a.ersetze == b.ersetze && a.durch == b.durch &&
            a.tagnames == b.tagnames && a.tagpattern == b.tagpattern && a.regex == b.regex &&
            a.worddashes == b.worddashes && a.stemtrim == b.stemtrim && a.portable == b.portable &&
-           a.ascii == b.ascii && a.compose == b.compose && a.everyword == b.everyword;
+           a.ascii == b.ascii && a.compose == b.compose && a.everyword == b.everyword &&
+           a.organize == b.organize && a.organizeroot == b.organizeroot &&
+           a.companions == b.companions && a.pruneempty == b.pruneempty;
 }
 
 // The name options after regex: each one's key, its field and its text.
@@ -100,15 +104,19 @@ const NameOption kNameOptions[] = {
     {"everyword", &RenameSettings::everyword, "Capitalise s&mall words too"},
 };
 
-const RenameSettings kDesigned{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
-                               u"_@§$%&{[]}~*#;<>"_s,
-                               false,
-                               -1,
-                               QString(),
-                               QString(),
-                               false,
-                               u"%artist% - %title%"_s,
-                               false};
+const RenameSettings kDesigned = [] {
+    RenameSettings designed{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
+                            u"_@§$%&{[]}~*#;<>"_s,
+                            false,
+                            -1,
+                            QString(),
+                            QString(),
+                            false,
+                            u"%artist% - %title%"_s,
+                            false};
+    designed.companions = u"cover.*;folder.*;front.*;*.cue;*.log;"_s;
+    return designed;
+}();
 
 } // namespace
 
@@ -147,6 +155,7 @@ private Q_SLOTS:
     void nameOptionSaved_data();
     void nameOptionSaved();
     void titleCaseAfterOk();
+    void organizeControls();
 
 private:
     void useFile(const QByteArray &content);
@@ -199,7 +208,9 @@ void TestSettingsForm::design()
     QCOMPARE(order,
              QStringList({u"delnumbers"_s, u"choice"_s, u"spaces"_s, u"Button1"_s, u"extensions"_s,
                           u"ersetze"_s, u"durch"_s, u"tagnames"_s, u"tagpattern"_s, u"regex"_s,
-                          u"patternError"_s, u"nameOptions"_s, u"everyword"_s, u"Button2"_s}));
+                          u"patternError"_s, u"nameOptions"_s, u"everyword"_s, u"organize"_s,
+                          u"organizeroot"_s, u"chooseMusicFolder"_s, u"companions"_s,
+                          u"pruneempty"_s, u"Button2"_s}));
 
     QCOMPARE(program.delnumbers()->text(), u"Delete Numbers"_s);
     // The rows below the case modes moved down by the fifth mode and its switch.
@@ -278,10 +289,13 @@ void TestSettingsForm::tabOrder()
     Program program;
     // The radio group is one stop: its first button while none is checked.
     QList<QWidget *> expected{program.choice()->button(0)};
-    for (const QString &name :
-         {u"everyword"_s, u"delnumbers"_s, u"spaces"_s, u"extensions"_s, u"ersetze"_s, u"durch"_s,
-          u"regex"_s, u"tagnames"_s, u"tagpattern"_s, u"worddashes"_s, u"stemtrim"_s, u"portable"_s,
-          u"ascii"_s, u"compose"_s, u"Button1"_s, u"Button2"_s}) {
+    for (const QString &name : {u"everyword"_s,    u"delnumbers"_s,        u"spaces"_s,
+                                u"extensions"_s,   u"ersetze"_s,           u"durch"_s,
+                                u"regex"_s,        u"tagnames"_s,          u"tagpattern"_s,
+                                u"worddashes"_s,   u"stemtrim"_s,          u"portable"_s,
+                                u"ascii"_s,        u"compose"_s,           u"organize"_s,
+                                u"organizeroot"_s, u"chooseMusicFolder"_s, u"companions"_s,
+                                u"pruneempty"_s,   u"Button1"_s,           u"Button2"_s}) {
         QWidget *widget = program.settings.findChild<QWidget *>(name);
         expected << (widget->focusProxy() ? widget->focusProxy() : widget);
     }
@@ -818,6 +832,80 @@ void TestSettingsForm::titleCaseAfterOk()
     QVERIFY(everyword->isChecked());
     program.button()->click();
     QCOMPARE(program.proposals().constFirst(), u"The End Of The World.mp3"_s);
+}
+
+// Move into Folders and the three controls that go with it: their keys follow the name options',
+// off and as designed at first, usable only while it is checked, the music folder chosen with
+// the folder chooser, all saved and back at the next start.
+void TestSettingsForm::organizeControls()
+{
+    const QString chosen = fixture_->root.filePath(u"Music"_s);
+    {
+        Program program;
+        Tsettingsform &form = program.settings;
+        auto *organize = form.findChild<QCheckBox *>(u"organize"_s);
+        auto *prune = form.findChild<QCheckBox *>(u"pruneempty"_s);
+        auto *choose = form.findChild<QToolButton *>(u"chooseMusicFolder"_s);
+        QCOMPARE(organize->text(), u"Mo&ve into Folders"_s);
+        QCOMPARE(prune->text(), u"Remove Emptied Fo&lders"_s);
+        QCOMPARE(program.edit(u"organizeroot"_s)->label()->text(), u"Music Folder:"_s);
+        QCOMPARE(program.edit(u"companions"_s)->label()->text(), u"Take Along:"_s);
+        QCOMPARE(program.edit(u"companions"_s)->text(), u"cover.*;folder.*;front.*;*.cue;*.log;"_s);
+        QVERIFY(!organize->isChecked() && !prune->isChecked());
+        QVERIFY(program.edit(u"organizeroot"_s)->text().isEmpty());
+        for (QWidget *control : {static_cast<QWidget *>(program.edit(u"organizeroot"_s)),
+                                 static_cast<QWidget *>(program.edit(u"companions"_s)),
+                                 static_cast<QWidget *>(prune), static_cast<QWidget *>(choose)})
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        for (QWidget *control : {static_cast<QWidget *>(organize), static_cast<QWidget *>(prune),
+                                 static_cast<QWidget *>(program.edit(u"organizeroot"_s)->edit()),
+                                 static_cast<QWidget *>(program.edit(u"companions"_s)->edit())})
+            QVERIFY2(control->toolTip().size() > 40, qPrintable(control->objectName()));
+        // The chooser button stands beside the music folder's edit, inside the window.
+        LabeledEdit *root = program.edit(u"organizeroot"_s);
+        const QRect edit(root->mapTo(&form, root->edit()->pos()), root->edit()->size());
+        QCOMPARE(choose->geometry().top(), edit.top());
+        QVERIFY(choose->geometry().left() > edit.right());
+        QVERIFY(form.rect().contains(choose->geometry()));
+
+        program.main.Settings1Click();
+        organize->setChecked(true);
+        QVERIFY(choose->isEnabled() && prune->isEnabled());
+        QString startedAt;
+        form.setFolderChooser([&](QWidget *, const QString &start) {
+            startedAt = start;
+            return chosen;
+        });
+        choose->click();
+        QCOMPARE(startedAt, QDir::homePath());
+        QCOMPARE(root->text(), chosen);
+        program.edit(u"companions"_s)->setText(u"*.jpg;*.cue;"_s);
+        prune->setChecked(true);
+        QVERIFY(form.close());
+        const RenameSettings &applied = form.renameSettings();
+        QVERIFY(applied.organize && applied.pruneempty);
+        QCOMPARE(applied.organizeroot, chosen);
+        QCOMPARE(applied.companions, u"*.jpg;*.cue;"_s);
+    }
+    const QByteArray file = StartupFixture::read(settingsFilePath());
+    const QByteArray keys = "\r\neveryword=0\r\norganize=1\r\norganizeroot=" + chosen.toUtf8() +
+                            "\r\ncompanions=*.jpg;*.cue;\r\npruneempty=1\r\n";
+    QVERIFY2(file.contains(keys), file.constData());
+
+    Program program;
+    QVERIFY(program.settings.findChild<QCheckBox *>(u"organize"_s)->isChecked());
+    QVERIFY(program.edit(u"organizeroot"_s)->isEnabled());
+    QCOMPARE(program.settings.renameSettings().organizeroot, chosen);
+    // The chooser starts where the edit points, with "~" for the home folder.
+    program.edit(u"organizeroot"_s)->setText(u"~/Music"_s);
+    QString startedAt;
+    program.settings.setFolderChooser([&](QWidget *, const QString &start) {
+        startedAt = start;
+        return QString();
+    });
+    program.settings.findChild<QToolButton *>(u"chooseMusicFolder"_s)->click();
+    QCOMPARE(startedAt, QDir::homePath() + u"/Music"_s);
+    QCOMPARE(program.edit(u"organizeroot"_s)->text(), u"~/Music"_s);
 }
 
 int main(int argc, char *argv[])

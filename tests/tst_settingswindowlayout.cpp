@@ -106,9 +106,9 @@ void TestSettingsWindowLayout::nothingCutAtBiggerFonts()
         const QRect inWindow(widget->mapTo(&form, QPoint(0, 0)), widget->size());
         QVERIFY2(form.rect().contains(inWindow), qPrintable(name));
     }
-    // 5 labels, 5 edits, 9 check boxes, 2 groups, 5 radio buttons, OK and Cancel, the pattern
-    // error's label
-    QCOMPARE(checked, 29);
+    // 7 labels, 7 edits, 11 check boxes, 2 groups, 5 radio buttons, OK and Cancel, the music
+    // folder's chooser, the pattern error's label
+    QCOMPARE(checked, 36);
 
     // The controls of the window stand apart.
     const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,12 @@ void TestTranslations::texts_data()
     QTest::addColumn<QString>("german");
     QTest::newRow("File menu") << u"File1"_s << u"&File"_s << u"&Datei"_s;
     QTest::newRow("Add Folder") << u"AddFolder1"_s << u"&Add Folder"_s << u"Ordner &hinzufügen"_s;
+    QTest::newRow("Add Files") << u"AddFiles1"_s << u"Add &Files\u2026"_s
+                               << u"D&ateien hinzufügen\u2026"_s;
+    QTest::newRow("Open Recent") << u"OpenRecent1"_s << u"Open &Recent"_s
+                                 << u"&Zuletzt verwendet"_s;
+    QTest::newRow("Rename button")
+        << u"RenameButton"_s << u"Rename 0 Files"_s << u"0 Dateien umbenennen"_s;
     QTest::newRow("Edit menu") << u"Edit1"_s << u"&Edit"_s << u"&Bearbeiten"_s;
     QTest::newRow("Rename") << u"Rename1"_s << u"&Rename"_s << u"&Umbenennen"_s;
     QTest::newRow("Undo Rename") << u"UndoRename1"_s << u"&Undo Rename"_s
@@ -96,6 +103,8 @@ void TestTranslations::texts_data()
         << u"ProblemsOnly1"_s << u"&Problems Only"_s << u"Nur &Probleme"_s;
     QTest::newRow("left list") << u"links"_s << u"Files"_s << u"Dateien"_s;
     QTest::newRow("right list") << u"rechts"_s << u"Proposed Names"_s << u"Vorgeschlagene Namen"_s;
+    QTest::newRow("left heading") << u"heading/links"_s << u"File"_s << u"Datei"_s;
+    QTest::newRow("right heading") << u"heading/rechts"_s << u"New Name"_s << u"Neuer Name"_s;
     QTest::newRow("settings window") << u"settingsform"_s << u"Settings"_s << u"Einstellungen"_s;
     QTest::newRow("settings OK") << u"Button1"_s << u"&OK"_s << u"&OK"_s;
     QTest::newRow("settings Cancel") << u"Button2"_s << u"Cancel"_s << u"Abbrechen"_s;
@@ -110,6 +119,15 @@ void TestTranslations::texts_data()
     QTest::newRow("tag pattern") << u"tagpattern"_s << u"Tag Patter&n:"_s << u"Tag-&Muster:"_s;
     QTest::newRow("regex") << u"regex"_s << u"Regular E&xpression"_s << u"&Regulärer Ausdruck"_s;
     QTest::newRow("tags") << u"tagnames"_s << u"Name from Ta&gs"_s << u"Name aus &Tags"_s;
+    QTest::newRow("organize") << u"organize"_s << u"Mo&ve into Folders"_s
+                              << u"&In Ordner einsortieren"_s;
+    QTest::newRow("music folder") << u"organizeroot"_s << u"Mus&ic Folder:"_s
+                                  << u"M&usikordner:"_s;
+    QTest::newRow("music folder's chooser")
+        << u"chooseMusicFolder"_s << u"C&hoose..."_s << u"Aus&wählen..."_s;
+    QTest::newRow("companions") << u"companions"_s << u"Ta&ke Along:"_s << u"Mitne&hmen:"_s;
+    QTest::newRow("pruneempty") << u"pruneempty"_s << u"Remove Emptied Fo&lders"_s
+                                << u"Geleerte Ordner ent&fernen"_s;
     QTest::newRow("letter case") << u"choice"_s << u"Lower/&Upper Case"_s
                                  << u"&Groß-/Kleinschreibung"_s;
     QTest::newRow("No Change") << u"choice/0"_s << u"No Change"_s << u"Unverändert"_s;
@@ -128,7 +146,13 @@ void TestTranslations::texts()
     Tvellmarkmainform form;
     Tsettingsform settings(&form);
     QString text;
-    if (auto *menu = form.findChild<QMenu *>(object))
+    if (object.startsWith(u"heading/"_s)) {
+        auto *list = form.findChild<QListView *>(object.section(u'/', 1));
+        text = list->findChild<QHeaderView *>()
+                   ->model()
+                   ->headerData(list->modelColumn(), Qt::Horizontal)
+                   .toString();
+    } else if (auto *menu = form.findChild<QMenu *>(object))
         text = menu->title();
     else if (auto *action = form.findChild<QAction *>(object))
         text = action->text();
@@ -222,9 +246,11 @@ void TestTranslations::reasons_data()
            "diese Datei behält ihren Namen."_s;
     QTest::newRow("unusable")
         << u"a/b"_s
-        << u"Unusable: a name cannot hold \u201c/\u201d; Rename leaves this file as it is."_s
-        << u"Unbrauchbar: Ein Name kann kein \u201e/\u201c enthalten; Umbenennen lässt diese "
-           "Datei, wie sie ist."_s;
+        << u"Unusable: a name cannot hold \u201c/\u201d (check Move into Folders in the settings "
+           "to make folders by it); Rename leaves this file as it is."_s
+        << u"Unbrauchbar: Ein Name kann kein \u201e/\u201c enthalten (mit \u201eIn Ordner "
+           "einsortieren\u201c in den Einstellungen werden daraus Ordner); Umbenennen lässt "
+           "diese Datei, wie sie ist."_s;
 }
 
 // What the tool tip, the status bar and a screen reader say of a row, quotes as the language

@@ -297,6 +297,29 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
         <source>Put names into NFC first, so accents written as combining marks match.</source>
         <translation>Namen zuerst in NFC bringen, sodass als kombinierende Zeichen geschriebene Akzente übereinstimmen.</translation>
     </message>
+    <message>
+        <source>DIR</source>
+        <translation>ORDNER</translation>
+    </message>
+    <message>
+        <source>Move the files into the folders that the &quot;/&quot; of the tag pattern names, below DIR (&quot;%artist%/%album%/%track% - %title%&quot;); never onto another disk.</source>
+        <translation>Verschiebt die Dateien in die Ordner, die jedes „/“ des Tag-Musters benennt, unterhalb von ORDNER („%artist%/%album%/%track% - %title%“); nie auf einen anderen Datenträger.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotice</name>
+    <message>
+        <source>The search has ended</source>
+        <translation>Die Suche ist beendet</translation>
+    </message>
+    <message>
+        <source>Rename has ended</source>
+        <translation>Das Umbenennen ist beendet</translation>
+    </message>
+    <message>
+        <source>Undo Rename has ended</source>
+        <translation>Das Rückgängigmachen ist beendet</translation>
+    </message>
 </context>
 <context>
     <name>DropIntake</name>
@@ -307,6 +330,33 @@ Rückgabewerte: 0 alles in Ordnung, 1 einige Zeilen mit einem Problem oder nicht
     <message>
         <source>, </source>
         <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>FileChoosers</name>
+    <message>
+        <source>Select Dir</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
+        <translation>%1 ist nicht zu finden: Ein Ordner auf dem Weg dorthin konnte nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
+        <translation>Mehrere Ordner passen zu %1: Ihre Namen unterscheiden sich nur in Zeichen, die sich nicht anzeigen lassen. Benennen Sie einen davon um, oder legen Sie seine Dateien auf der Liste ab.</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Music files (%1)</source>
+        <translation>Musikdateien (%1)</translation>
     </message>
 </context>
 <context>
@@ -407,6 +457,14 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <translation>%1
 Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vorschlag zurücksetzen“ gibt den Namen zurück, den die Regeln vorschlagen.</translation>
     </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Neuer Name</translation>
+    </message>
 </context>
 <context>
     <name>GuardedSettingsFile</name>
@@ -478,6 +536,14 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
             <numerusform>Die Tags von %Ln Datei konnten nicht gelesen werden; sie wird nach ihrem Dateinamen benannt.</numerusform>
             <numerusform>Die Tags von %Ln Dateien konnten nicht gelesen werden; sie werden nach ihren Dateinamen benannt.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The music folder is no absolute path; nothing was renamed.</source>
+        <translation>Der Musikordner ist kein absoluter Pfad; nichts wurde umbenannt.</translation>
+    </message>
+    <message>
+        <source>The music folder %1 is no folder; nothing was renamed.</source>
+        <translation>Der Musikordner %1 ist kein Ordner; nichts wurde umbenannt.</translation>
     </message>
 </context>
 <context>
@@ -808,6 +874,56 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>Add to File Manager Menus</source>
         <translation>In Menüs der Dateimanager aufnehmen</translation>
     </message>
+    <message>
+        <source>Add &amp;Files…</source>
+        <translation>D&amp;ateien hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt verwendet</translation>
+    </message>
+</context>
+<context>
+    <name>MainToolBar</name>
+    <message>
+        <source>Tool Bar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation>Ordner hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Add Files…</source>
+        <translation>Dateien hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Tool &amp;Bar</source>
+        <translation>&amp;Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Te&amp;xt Under Icons</source>
+        <translation>&amp;Text unter Symbolen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Rename %Ln File(s)</source>
+        <translation>
+            <numerusform>%Ln Datei umbenennen</numerusform>
+            <numerusform>%Ln Dateien umbenennen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renames every listed file to its proposal.</source>
+        <translation>Benennt jede Datei der Liste nach ihrem Vorschlag um.</translation>
+    </message>
+    <message>
+        <source>No listed file would get a new name.</source>
+        <translation>Keine Datei der Liste bekäme einen neuen Namen.</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -873,6 +989,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Named from the file name: %1.</source>
         <translation>Aus dem Dateinamen benannt: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFolders</name>
+    <message>
+        <source>&amp;Clear Menu</source>
+        <translation>Menü &amp;leeren</translation>
     </message>
 </context>
 <context>
@@ -1038,10 +1161,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Unbrauchbar: %1 und %2 sind keine Dateinamen; Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
     <message>
-        <source>Unusable: a name cannot hold %1; Rename leaves this file as it is.</source>
-        <translation>Unbrauchbar: Ein Name kann kein %1 enthalten; Umbenennen lässt diese Datei, wie sie ist.</translation>
-    </message>
-    <message>
         <source>Unusable: a name cannot hold a NUL character; Rename leaves this file as it is.</source>
         <translation>Unbrauchbar: Ein Name kann kein NUL-Zeichen enthalten; Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
@@ -1150,6 +1269,34 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Unusable: the folder is read-only (a read-only disk, or you may not change it); Rename leaves this file as it is.</source>
         <translation>Unbrauchbar: Der Ordner ist schreibgeschützt (ein schreibgeschützter Datenträger, oder Sie dürfen ihn nicht ändern); Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: a name cannot hold %1 (check Move into Folders in the settings to make folders by it); Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Ein Name kann kein %1 enthalten (mit „In Ordner einsortieren“ in den Einstellungen werden daraus Ordner); Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: a folder of the proposal would be empty, %1, %2 or hidden; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Ein Ordner des Vorschlags wäre leer, %1, %2 oder versteckt; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: a folder&apos;s name is longer than the disk allows; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Name eines Ordners ist länger, als der Datenträger erlaubt; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: a file or a link stands where a folder of the proposal is to be; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Wo ein Ordner des Vorschlags hin soll, steht eine Datei oder eine Verknüpfung; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: another disk: moving would copy; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: ein anderer Datenträger: Verschieben würde kopieren; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Unusable: the music folder of the settings is missing, or no absolute path; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Der Musikordner der Einstellungen fehlt oder ist kein absoluter Pfad; Umbenennen lässt diese Datei, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Stays: the music files of its folder do not all go into one folder, so Rename leaves this file where it is.</source>
+        <translation>Bleibt: Die Musikdateien ihres Ordners kommen nicht alle in einen Ordner, darum lässt Umbenennen diese Datei, wo sie ist.</translation>
     </message>
 </context>
 <context>
@@ -1286,6 +1433,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>the tag reader could not be started</source>
         <translation>der Tag-Leser konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>a folder of the pattern would be empty, %1 or hidden</source>
+        <translation>ein Ordner des Musters wäre leer, %1 oder versteckt</translation>
     </message>
 </context>
 <context>
@@ -1478,13 +1629,53 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>Puts the settings back as they were when the window opened, in the list too, and closes the window without saving (Escape).</source>
         <translation>Stellt die Einstellungen wieder her, wie sie beim Öffnen des Fensters waren, auch in der Liste, und schließt das Fenster, ohne zu speichern (Escape).</translation>
     </message>
-</context>
-<context>
-    <name>Tvellmarkmainform</name>
+    <message>
+        <source>With Name from Tags, each &quot;/&quot; of the tag pattern names a folder: %artist%/%album%/%track% - %title% puts every file into a folder of its artist and one of its album below the music folder, made where missing. Files never leave their disk; Undo Rename puts them back and removes the folders it made.</source>
+        <translation>Mit „Name aus Tags“ benennt jedes „/“ des Tag-Musters einen Ordner: %artist%/%album%/%track% - %title% legt jede Datei in einen Ordner ihres Interpreten und darin einen ihres Albums unterhalb des Musikordners, angelegt, wo er fehlt. Dateien verlassen nie ihren Datenträger; Umbenennen rückgängig legt sie zurück und entfernt die angelegten Ordner.</translation>
+    </message>
+    <message>
+        <source>Music Folder:</source>
+        <translation>M&amp;usikordner:</translation>
+    </message>
+    <message>
+        <source>The folder below which the pattern&apos;s folders are made, for example ~/Music. Left empty, they are made below each file&apos;s own folder.</source>
+        <translation>Der Ordner, unter dem die Ordner des Musters angelegt werden, zum Beispiel ~/Musik. Leer gelassen, werden sie unter dem eigenen Ordner jeder Datei angelegt.</translation>
+    </message>
+    <message>
+        <source>Choose the music folder</source>
+        <translation>Den Musikordner wählen</translation>
+    </message>
+    <message>
+        <source>Take Along:</source>
+        <translation>Mitne&amp;hmen:</translation>
+    </message>
+    <message>
+        <source>Masks of the files that go along with an album, separated by &quot;;&quot; (covers, cue sheets, rip logs): where all music files of a folder go into one folder, these files of that folder go there too; otherwise they stay where they are.</source>
+        <translation>Masken der Dateien, die mit einem Album mitgehen, getrennt durch „;“ (Cover, Cue-Sheets, Rip-Protokolle): Wo alle Musikdateien eines Ordners in einen Ordner kommen, kommen diese Dateien des Ordners mit; sonst bleiben sie, wo sie sind.</translation>
+    </message>
+    <message>
+        <source>Removes the folders that Rename leaves empty when it moves files out of them; Undo Rename makes them again.</source>
+        <translation>Entfernt die Ordner, die Umbenennen beim Verschieben leert; Umbenennen rückgängig legt sie wieder an.</translation>
+    </message>
     <message>
         <source>Select Dir</source>
         <translation>Ordner wählen</translation>
     </message>
+    <message>
+        <source>Mo&amp;ve into Folders</source>
+        <translation>&amp;In Ordner einsortieren</translation>
+    </message>
+    <message>
+        <source>C&amp;hoose...</source>
+        <translation>Aus&amp;wählen...</translation>
+    </message>
+    <message>
+        <source>Remove Emptied Fo&amp;lders</source>
+        <translation>Geleerte Ordner ent&amp;fernen</translation>
+    </message>
+</context>
+<context>
+    <name>Tvellmarkmainform</name>
     <message>
         <source>Files</source>
         <translation>Dateien</translation>
@@ -1510,10 +1701,6 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Jede Datei der Liste bekommt einen neuen Namen. Ansicht → Alle Dateien zeigt sie alle.</translation>
     </message>
     <message>
-        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
-        <translation>Mehrere Ordner passen zu %1: Ihre Namen unterscheiden sich nur in Zeichen, die sich nicht anzeigen lassen. Benennen Sie einen davon um, oder legen Sie seine Dateien auf der Liste ab.</translation>
-    </message>
-    <message>
         <source>Rename Result</source>
         <translation>Ergebnis des Umbenennens</translation>
     </message>
@@ -1522,8 +1709,8 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Ergebnis des Rückgängigmachens</translation>
     </message>
     <message>
-        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
-        <translation>%1 ist nicht zu finden: Ein Ordner auf dem Weg dorthin konnte nicht gelesen werden (%2).</translation>
+        <source>The folder %1 is not there.</source>
+        <translation>Den Ordner %1 gibt es nicht.</translation>
     </message>
 </context>
 <context>

@@ -293,6 +293,29 @@ Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.<
         <source>%1 takes no PATH and no other option.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>DIR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the files into the folders that the &quot;/&quot; of the tag pattern names, below DIR (&quot;%artist%/%album%/%track% - %title%&quot;); never onto another disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotice</name>
+    <message>
+        <source>The search has ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename has ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo Rename has ended</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DropIntake</name>
@@ -302,6 +325,33 @@ Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.<
     </message>
     <message>
         <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileChoosers</name>
+    <message>
+        <source>Select Dir</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Music files (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -402,6 +452,14 @@ Exit codes: 0 all well, 1 some rows with a problem or not renamed, 2 bad usage.<
 Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back the name the rules propose.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>GuardedSettingsFile</name>
@@ -472,6 +530,14 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>An internal error stopped the run: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The music folder is no absolute path; nothing was renamed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The music folder %1 is no folder; nothing was renamed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -803,6 +869,56 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <source>Add to File Manager Menus</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Add &amp;Files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainToolBar</name>
+    <message>
+        <source>Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tool &amp;Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Te&amp;xt Under Icons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Rename %Ln File(s)</source>
+        <translation>
+            <numerusform>Rename %Ln File</numerusform>
+            <numerusform>Rename %Ln Files</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Renames every listed file to its proposal.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No listed file would get a new name.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -867,6 +983,13 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>Named from the file name: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecentFolders</name>
+    <message>
+        <source>&amp;Clear Menu</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1047,10 +1170,6 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Unusable: a name cannot hold %1; Rename leaves this file as it is.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unusable: a name cannot hold a NUL character; Rename leaves this file as it is.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1144,6 +1263,34 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>Unusable: the folder is read-only (a read-only disk, or you may not change it); Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a name cannot hold %1 (check Move into Folders in the settings to make folders by it); Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a folder of the proposal would be empty, %1, %2 or hidden; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a folder&apos;s name is longer than the disk allows; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a file or a link stands where a folder of the proposal is to be; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: another disk: moving would copy; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: the music folder of the settings is missing, or no absolute path; Rename leaves this file as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stays: the music files of its folder do not all go into one folder, so Rename leaves this file where it is.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1280,6 +1427,10 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>No tags.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a folder of the pattern would be empty, %1 or hidden</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1473,13 +1624,53 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <source>Not a regular expression: %1 at character %2.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>Tvellmarkmainform</name>
+    <message>
+        <source>With Name from Tags, each &quot;/&quot; of the tag pattern names a folder: %artist%/%album%/%track% - %title% puts every file into a folder of its artist and one of its album below the music folder, made where missing. Files never leave their disk; Undo Rename puts them back and removes the folders it made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Music Folder:</source>
+        <translation>Mus&amp;ic Folder:</translation>
+    </message>
+    <message>
+        <source>The folder below which the pattern&apos;s folders are made, for example ~/Music. Left empty, they are made below each file&apos;s own folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the music folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take Along:</source>
+        <translation>Ta&amp;ke Along:</translation>
+    </message>
+    <message>
+        <source>Masks of the files that go along with an album, separated by &quot;;&quot; (covers, cue sheets, rip logs): where all music files of a folder go into one folder, these files of that folder go there too; otherwise they stay where they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removes the folders that Rename leaves empty when it moves files out of them; Undo Rename makes them again.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Select Dir</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Mo&amp;ve into Folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;hoose...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Emptied Fo&amp;lders</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tvellmarkmainform</name>
     <message>
         <source>Files</source>
         <translation type="unfinished"></translation>
@@ -1505,19 +1696,15 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 cannot be found: a folder on its way could not be read (%2).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Several folders match %1: their names differ only in characters that cannot be shown. Rename one of them, or drop its files onto the list.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Rename Result</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Undo Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder %1 is not there.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/windowlinks.h"
+#include "app/windowmemory.h"
 #include "mainwindow/vellmarkmainform.h"
 #include "settingswindow/settingsform.h"
 #include "startup/translations.h"
@@ -26,6 +27,8 @@ int runWindows(int &argc, char **argv, const QByteArrayList &paths)
     Tsettingsform settingsform(&vellmarkmainform);
     connectWindows(vellmarkmainform, settingsform);
     Application::guarded([&] { settingsform.FormCreate(); });
+    WindowMemory memory(vellmarkmainform, settingsform, WindowMemory::defaultPath());
+    memory.restore();
 
     vellmarkmainform.show();
     if (!paths.isEmpty()) {
@@ -33,5 +36,7 @@ int runWindows(int &argc, char **argv, const QByteArrayList &paths)
         QTimer::singleShot(0, &vellmarkmainform,
                            [&vellmarkmainform, paths] { vellmarkmainform.openPaths(paths); });
     }
-    return app.exec();
+    const int status = app.exec();
+    memory.save();
+    return status;
 }

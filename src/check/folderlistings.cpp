@@ -33,6 +33,7 @@ std::unique_ptr<FolderListings> FolderListings::copy() const
     // nothing against the other thread's reads of it. The names themselves stay shared.
     auto copy = std::make_unique<FolderListings>();
     copy->composed_ = composed_;
+    copy->destinations_ = destinations_;
     copy->listings_.reserve(listings_.size());
     for (auto it = listings_.constBegin(); it != listings_.constEnd(); ++it)
         copy->listings_.insert(it.key(), it.value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/destinations.h"
 #include "check/foldernames.h"
 #include "check/folderprobe.h"
 #include "fs/devicefacts.h"
@@ -46,9 +47,13 @@ public:
     // (the name rules compose names); Rename, given these listings, plans by the same keys.
     void setComposed(bool composed) { composed_ = composed; }
     bool composed() const { return composed_; }
+    // Where proposals that hold "/" lead; Rename, given these listings, moves files there.
+    void setDestinations(Destinations where) { destinations_ = std::move(where); }
+    const Destinations &destinations() const { return destinations_; }
 
 private:
     QHash<FolderId, std::shared_ptr<const FolderNames>> listings_;
     DeviceFacts devices_;
     bool composed_ = false;
+    Destinations destinations_;
 };

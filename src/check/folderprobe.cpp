@@ -87,9 +87,18 @@ FolderProbe::~FolderProbe()
 int FolderProbe::open(QByteArrayView folder, bool askCase, DeviceFacts *devices)
 {
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : folder.toByteArray();
-    fd_ = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0)
+    const int fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return errno;
+    adopt(fd, askCase, devices);
+    return 0;
+}
+
+void FolderProbe::adopt(int fd, bool askCase, DeviceFacts *devices)
+{
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = fd;
     struct stat info;
     if (fstat(fd_, &info) == 0) {
         device_ = quint64(info.st_dev);
@@ -115,7 +124,6 @@ int FolderProbe::open(QByteArrayView folder, bool askCase, DeviceFacts *devices)
             close(readable);
         }
     }
-    return 0;
 }
 
 int FolderProbe::release()

@@ -30,6 +30,8 @@ public:
     // takes it to tell letter case apart unless its file system never does; devices, when given,
     // keeps what was learnt of each file system for the next folder.
     int open(QByteArrayView folder, bool askCase = true, DeviceFacts *devices = nullptr);
+    // The same for a handle on a folder opened otherwise (O_PATH will do), which this takes over.
+    void adopt(int fd, bool askCase = true, DeviceFacts *devices = nullptr);
     int fd() const { return fd_; }
     bool isOpen() const { return fd_ >= 0; }
     // Hands the handle over to the caller, who closes it.

@@ -2,6 +2,7 @@
 
 #include "base/fanout.h"
 #include "base/hashedname.h"
+#include "check/acrossfolders.h"
 #include "check/folderlistings.h"
 #include "check/foldernames.h"
 #include "check/folderprobe.h"
@@ -342,6 +343,10 @@ RowChecker::~RowChecker() = default;
 
 void RowChecker::check(PairStore &pairs)
 {
+    if (listings_->destinations().organize) {
+        checkAcrossFolders(pairs, *listings_, listings_->destinations());
+        return;
+    }
     const FolderRows grouped = groupByFolder(pairs);
     std::vector<FolderId> ids(grouped.count());
     const auto checkFolders = [&](size_t from, size_t to, FolderListings &listings) {
@@ -397,6 +402,11 @@ std::vector<RowCheck> RowChecker::checksOf(const PairStore &pairs)
 void RowChecker::setComposed(bool composed)
 {
     listings_->setComposed(composed);
+}
+
+void RowChecker::setDestinations(const Destinations &where)
+{
+    listings_->setDestinations(where);
 }
 
 void RowChecker::forget()

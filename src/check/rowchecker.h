@@ -14,6 +14,7 @@
 
 class FolderListings;
 class FolderNames;
+struct Destinations;
 
 // What Rename would do with every pair now, each folder read once, never walked. One named check
 // per state, in a fixed order: unusable, missing, unchanged, duplicate, taken; a pair waiting for
@@ -57,6 +58,9 @@ public:
     // Whether names are compared in NFC too, so that both spellings of an accent are one name:
     // for proposals that the name rules composed. Copies and Rename with these listings follow.
     void setComposed(bool composed);
+    // Where proposals that hold "/" lead (Move into Folders): with organize on, every row is
+    // checked in the folder its proposal leads to, across folders.
+    void setDestinations(const Destinations &where);
     // Drops what was kept (the list was emptied).
     void forget();
     // What was kept, for Rename, which asks the same folders for the same names.

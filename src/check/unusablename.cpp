@@ -72,3 +72,12 @@ UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposal, cons
         return UnusableReason::HidesFile;
     return UnusableReason::None;
 }
+
+UnusableReason unusableFolderName(QByteArrayView part, const NameFacts &facts)
+{
+    if (part.isEmpty() || part == "." || part == ".." || part.startsWith('.') ||
+        part.contains('\0'))
+        return UnusableReason::FolderName;
+    const UnusableReason asName = unusableReason({}, part, facts);
+    return asName == UnusableReason::TooLong ? UnusableReason::FolderTooLong : asName;
+}

@@ -17,6 +17,11 @@ inline UnusableReason unusableReason(QByteArrayView name, QByteArrayView proposa
     return unusableReason(name, proposal, facts);
 }
 
+// Why part is no name of a folder that Rename makes or moves a file into, on a disk with those
+// facts, or None: it is empty, "." or "..", hidden, holds a NUL, is too long, or the disk refuses
+// it.
+UnusableReason unusableFolderName(QByteArrayView part, const NameFacts &facts);
+
 // The first character of a proposal (UTF-8) that disks keeping other systems' rules refuse, or
 // -1 where none is.
 int refusedCharacter(QByteArrayView proposal);

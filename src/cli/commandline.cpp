@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -86,6 +87,18 @@ const RuleOption kRuleOptions[] = {
      [](RenameSettings &s, const QString &value, qsizetype) {
          s.tagnames = true;
          s.tagpattern = value;
+     }},
+    {"into", QT_TRANSLATE_NOOP("CommandLine", "DIR"),
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "Move the files into the folders that the \"/\" of the tag pattern names, "
+                       "below DIR (\"%artist%/%album%/%track% - %title%\"); never onto another "
+                       "disk."),
+     [](RenameSettings &s, const QString &value, qsizetype) {
+         s.organize = true;
+         // Relative to the working folder; "~" is left to the music folder's own rule.
+         s.organizeroot = value.isEmpty() || value.startsWith(u'~')
+                              ? value
+                              : QFileInfo(value).absoluteFilePath();
      }},
 };
 

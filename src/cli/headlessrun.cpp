@@ -1,5 +1,7 @@
 #include "cli/headlessrun.h"
 
+#include "check/destinations.h"
+#include "check/folderlistings.h"
 #include "check/rowchecker.h"
 #include "cli/batchcommands.h"
 #include "cli/commandline.h"
@@ -18,6 +20,7 @@
 #include "tags/tagreaders.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -166,8 +169,10 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
         }
         return complete;
     };
-    // One folder alone: the workers' checks are those of the whole list.
-    const bool oneFolder = named.size() == 1 && named.front().kind == NamedPath::Folder;
+    // One folder alone: the workers' checks are those of the whole list, unless rows may lead
+    // into other folders.
+    const bool checkedThere =
+        named.size() == 1 && named.front().kind == NamedPath::Folder && !settings.organize;
     QString buffer;
     const auto join = [&](PairStore found) {
         problems.listFull = problems.listFull || !listed.pairs.makeRoomFor(found);
@@ -185,7 +190,8 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
                                               ? ParallelScan::Keep::NamesAndComposedChecks
                                               : ParallelScan::Keep::NamesAndChecks;
         ParallelScan search(path.path, settings.extensions, ParallelScan::defaultThreads(), {},
-                            describe, oneFolder ? checks : ParallelScan::Keep::Names);
+                            describe, checkedThere ? checks : ParallelScan::Keep::Names,
+                            settings.organize ? settings.companions : QString());
         join(search.takeResult());
         if (const std::exception_ptr failure = search.failure())
             std::rethrow_exception(failure);
@@ -198,7 +204,7 @@ void listPairs(const std::vector<NamedPath> &named, const RenameSettings &settin
         for (auto &[folderPart, names] : kept)
             listed.checker.adopt(std::move(names));
     }
-    listed.checked = oneFolder;
+    listed.checked = checkedThere;
     if (named.size() > 1) {
         // A file reached through two of the paths keeps its first row.
         QSet<std::pair<quint32, QByteArrayView>> seen;
@@ -225,6 +231,23 @@ void warnAboutPattern(const RenameSettings &settings, std::FILE *err)
                                "%2): nothing is replaced.")
                           .arg(error->message)
                           .arg(error->offset + 1));
+}
+
+// Files are moved into folders below a music folder only where there is one: else nothing is
+// renamed.
+bool musicFolderThere(const Destinations &where, std::FILE *err)
+{
+    if (!where.organize)
+        return true;
+    if (!where.rootRefused &&
+        (where.root.isEmpty() || QFileInfo(QFile::decodeName(where.root)).isDir()))
+        return true;
+    if (where.rootRefused)
+        sayError(err, Text::tr("The music folder is no absolute path; nothing was renamed."));
+    else
+        sayError(err, Text::tr("The music folder %1 is no folder; nothing was renamed.")
+                          .arg(quoted(displayText(where.root))));
+    return false;
 }
 
 // Another Rename or Undo holds the journal: said once, then waited for; Ctrl+C gives up.
@@ -325,8 +348,13 @@ int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err,
     if (!named)
         return 2;
     warnAboutPattern(*settings, err);
+    const Destinations where =
+        Destinations::of(settings->organize, settings->organizeroot, settings->pruneempty);
+    if (!musicFolderThere(where, err))
+        return 2;
     Listed listed;
     listed.checker.setComposed(settings->compose);
+    listed.checker.setDestinations(where);
     {
         std::optional<TagReaders> tags;
         if (settings->tagnames)
@@ -338,6 +366,9 @@ int runCommand(const CommandLine &command, std::FILE *out, std::FILE *err,
             listed.checker.check(listed.pairs);
         return report(previewPairs(std::move(listed.pairs)), command, out, err, &listed.problems);
     }
+    // Companions learn where their folders' music files go from the check.
+    if (settings->organize && !listed.checked)
+        listed.checker.check(listed.pairs);
     return report(renamePairs(std::move(listed.pairs), RenameJournal::defaultPath(),
                               waitingNotice(err), &listed.checker.listings()),
                   command, out, err, &listed.problems);

@@ -63,53 +63,58 @@ bool lacksFeature(int error)
 // The last way that still never replaces anything: the new name is created exclusively, so it is
 // proven free and ours, and the entry is renamed over that empty placeholder. A folder gets an
 // empty folder as its placeholder.
-int moveOverPlaceholder(int dir, const char *from, const char *to)
+int moveOverPlaceholder(int fromDir, const char *from, int toDir, const char *to)
 {
     const FileMoveCalls &calls = fileMoveCalls();
     struct stat source;
-    if (fstatat(dir, from, &source, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(fromDir, from, &source, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     const bool folder = S_ISDIR(source.st_mode);
     if (folder) {
-        if (calls.mkdirat(dir, to, 0700) != 0)
+        if (calls.mkdirat(toDir, to, 0700) != 0)
             return errno;
     } else {
         const int fd =
-            calls.openat(dir, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            calls.openat(toDir, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return errno;
         close(fd);
     }
-    if (calls.renameat(dir, from, dir, to) == 0)
+    if (calls.renameat(fromDir, from, toDir, to) == 0)
         return 0;
     const int error = errno;
-    calls.unlinkat(dir, to, folder ? AT_REMOVEDIR : 0);
+    calls.unlinkat(toDir, to, folder ? AT_REMOVEDIR : 0);
     return error;
 }
 
 // Never replaces an entry at to: a no-replace rename; where the file system does not know that,
 // a hard link and the removal of the old name; where it has no hard links either, a rename over
 // a placeholder of our own.
-int moveChain(int dir, const char *from, const char *to)
+int moveChain(int fromDir, const char *from, int toDir, const char *to)
 {
     const FileMoveCalls &calls = fileMoveCalls();
-    if (calls.renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0)
+    if (calls.renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
         return 0;
     int error = errno;
     if (!lacksFeature(error))
         return error;
     // A link fails when to exists, so this never replaces either.
-    if (calls.linkat(dir, from, dir, to, 0) == 0) {
-        if (calls.unlinkat(dir, from, 0) == 0)
+    if (calls.linkat(fromDir, from, toDir, to, 0) == 0) {
+        if (calls.unlinkat(fromDir, from, 0) == 0)
             return 0;
         error = errno;
-        calls.unlinkat(dir, to, 0);
+        calls.unlinkat(toDir, to, 0);
         return error;
     }
     error = errno;
     if (!lacksFeature(error))
         return error;
-    return moveOverPlaceholder(dir, from, to);
+    return moveOverPlaceholder(fromDir, from, toDir, to);
+}
+
+int moveChain(int dir, const char *from, const char *to)
+{
+    return moveChain(dir, from, dir, to);
 }
 
 // On a file system that ignores letter case, "song.mp3" already answers to "Song.mp3", so a
@@ -179,4 +184,9 @@ int moveNoReplaceInFolder(int dir, const QByteArray &from, const QByteArray &to,
                           const SpareName &spare)
 {
     return moveNoReplaceAt(dir, from, to, spare);
+}
+
+int moveNoReplaceBetween(int fromDir, const QByteArray &from, int toDir, const QByteArray &to)
+{
+    return moveChain(fromDir, from.constData(), toDir, to.constData());
 }

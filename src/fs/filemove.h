@@ -16,3 +16,6 @@ int moveNoReplace(const QByteArray &from, const QByteArray &to);
 // The same for two names relative to the folder handle dir (AT_FDCWD for the working folder).
 int moveNoReplaceInFolder(int dir, const QByteArray &from, const QByteArray &to,
                           const SpareName &spare = {});
+// The same from one folder handle into another of the same file system, so the new name is
+// never another spelling of the file's own: no temporary name.
+int moveNoReplaceBetween(int fromDir, const QByteArray &from, int toDir, const QByteArray &to);

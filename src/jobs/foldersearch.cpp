@@ -1,5 +1,6 @@
 #include "jobs/foldersearch.h"
 
+#include "check/destinations.h"
 #include "check/rowchecker.h"
 #include "jobs/jobrunner.h"
 #include "jobs/listaccess.h"
@@ -139,9 +140,11 @@ FolderSearch::FolderSearch(ListAccess &list, JobRunner &runner, const QByteArray
             }
             return complete;
         },
-        !listWasEmpty_      ? ParallelScan::Keep::Names
-        : settings_.compose ? ParallelScan::Keep::NamesAndComposedChecks
-                            : ParallelScan::Keep::NamesAndChecks);
+        // Rows that may lead into other folders are checked across folders once all are found.
+        !listWasEmpty_ || settings_.organize ? ParallelScan::Keep::Names
+        : settings_.compose                  ? ParallelScan::Keep::NamesAndComposedChecks
+                                             : ParallelScan::Keep::NamesAndChecks,
+        settings_.organize ? settings_.companions : QString());
 }
 
 FolderSearch::~FolderSearch()
@@ -189,12 +192,15 @@ void FolderSearch::searched()
     auto join = std::make_shared<Join>();
     join->revision = list_.revision();
     join->rules = list_.rules();
-    join->checked =
-        listWasEmpty_ && join->revision == startRevision_ && sameRules(settings_, join->rules);
+    join->checked = listWasEmpty_ && join->revision == startRevision_ &&
+                    sameRules(settings_, join->rules) && !settings_.organize;
     if (!join->checked)
         join->whole = list_.copyRows();
     join->checker = list_.copyChecker();
     join->checker->setComposed(join->rules.compose);
+    join->checker->setDestinations(Destinations::of(join->rules.organize,
+                                                    join->rules.organizeroot,
+                                                    join->rules.pruneempty));
     join->scan = std::move(scan_);
     join->collected = collected_;
     join_ = join;

@@ -22,6 +22,10 @@ bool sameRules(const RenameSettings &a, const RenameSettings &b)
 {
     RenameSettings asA = b;
     asA.extensions = a.extensions;
+    // Where folders lead, which files go along and what is removed change no proposal.
+    asA.organizeroot = a.organizeroot;
+    asA.companions = a.companions;
+    asA.pruneempty = a.pruneempty;
     if (!a.tagnames && !b.tagnames)
         asA.tagpattern = a.tagpattern;
     return asA == a;

@@ -40,4 +40,6 @@ void ElidedLabel::elide()
     const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
     setText(shown);
     setToolTip(shown == text_ ? QString() : text_);
+    // Read out whole, however much of it is shown.
+    setAccessibleName(text_);
 }

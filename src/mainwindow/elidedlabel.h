@@ -4,7 +4,8 @@
 #include <QString>
 
 // One line of text that gives way when there is not room for it: cut with an ellipsis, the
-// whole text in its tool tip. With room enough it is shown whole and has no tool tip.
+// whole text in its tool tip and its accessible name. With room enough it is shown whole and has
+// no tool tip.
 class ElidedLabel final : public QLabel
 {
     Q_OBJECT

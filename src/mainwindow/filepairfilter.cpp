@@ -287,3 +287,10 @@ void FilePairFilter::sourceDataChanged(const QModelIndex &topLeft, const QModelI
     Q_EMIT dataChanged(index(int(from - rows_.begin()), topLeft.column()),
                        index(int(to - rows_.begin()) - 1, bottomRight.column()), roles);
 }
+
+QVariant FilePairFilter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal)
+        return pairs_->headerData(section, orientation, role);
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}

@@ -1,5 +1,7 @@
 #include "mainwindow/filepairlist.h"
 
+#include "check/destinations.h"
+#include "check/folderlistings.h"
 #include "check/rowchecker.h"
 #include "fs/nativepath.h"
 #include "mainwindow/stateicons.h"
@@ -75,6 +77,17 @@ int FilePairList::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
+QVariant FilePairList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == PathColumn)
+        return tr("File");
+    if (section == ProposalColumn)
+        return tr("New Name");
+    return {};
+}
+
 QVariant FilePairList::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -127,6 +140,8 @@ QVariant FilePairList::data(const QModelIndex &index, int role) const
         return {};
     case EditedRole:
         return pairs_.isEdited(row);
+    case NameRole:
+        return displayText(pairs_.name(row));
     case Qt::DecorationRole:
         return icon(pairs_.state(row));
     // Against the program's palette; the right list's delegate fits it to the view it paints in.
@@ -229,6 +244,11 @@ void FilePairList::setComposedNames(bool composed)
     checker_->setComposed(composed);
 }
 
+void FilePairList::setDestinations(const Destinations &where)
+{
+    checker_->setDestinations(where);
+}
+
 FolderListings *FilePairList::folderListings()
 {
     return &checker_->listings();
@@ -238,7 +258,11 @@ void FilePairList::emitStatesChanged()
 {
     if (pairs_.isEmpty())
         return;
-    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn), stateRoles);
+    // Across folders, the check gives companions the proposals of their folders' music files.
+    static const QList<int> stateAndTextRoles = stateRoles + QList<int>{Qt::DisplayRole, Qt::EditRole};
+    Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
+                       checker_->listings().destinations().organize ? stateAndTextRoles
+                                                                     : stateRoles);
 }
 
 int FilePairList::nextProblem(int row, bool backwards) const

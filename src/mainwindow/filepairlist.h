@@ -17,6 +17,7 @@
 #include <vector>
 
 class FolderListings;
+struct Destinations;
 class RowChecker;
 
 // The file pairs behind both lists, paths in column 0 and proposals in column 1, so the two sides
@@ -38,12 +39,17 @@ public:
     static constexpr int StateRole = Qt::UserRole + 1;
     // Whether the proposal was edited by hand, as a bool, on the proposal column.
     static constexpr int EditedRole = Qt::UserRole + 2;
+    // The file's name as listed, on the proposal column.
+    static constexpr int NameRole = Qt::UserRole + 3;
 
     explicit FilePairList(QObject *parent = nullptr);
     ~FilePairList() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
+    // "File" and "New Name".
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // An edit of a proposal; checked at once through proposalEdited.
@@ -69,6 +75,8 @@ public:
     void refreshStates();
     // Whether the checks compare names in NFC too (the rules compose names).
     void setComposedNames(bool composed);
+    // Where proposals that hold "/" lead (Move into Folders).
+    void setDestinations(const Destinations &where);
     // What the checks keep of the list's folders between two checks.
     FolderListings *folderListings();
     RowState state(int row) const { return pairs_.state(row); }

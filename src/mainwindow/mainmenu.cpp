@@ -61,7 +61,11 @@ void MainMenu::createFileMenu()
 {
     QMenu *file = window_->menuBar()->addMenu(tr("&File"));
     file->setObjectName(u"File1"_s);
-    addItem(file, "AddFolder1", tr("&Add Folder"));
+    addItem(file, "AddFolder1", tr("&Add Folder"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addItem(file, "AddFiles1", tr("Add &Files\u2026"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    recentMenu_ = file->addMenu(tr("Open &Recent"));
+    recentMenu_->setObjectName(u"OpenRecent1"_s);
     addItem(file, "ClearList1", tr("&Clear List"));
     addItem(file, "CancelFileSearch1", tr("Cancel File Search"))
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_Escape)});
@@ -80,7 +84,7 @@ void MainMenu::createEditMenu()
     QMenu *edit = window_->menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(u"Edit1"_s);
     addItem(edit, "Settings1", tr("&Settings"));
-    addItem(edit, "Rename1", tr("&Rename"));
+    addItem(edit, "Rename1", tr("&Rename"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     addItem(edit, "UndoRename1", tr("&Undo Rename"))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     edit->addSeparator();

@@ -32,6 +32,8 @@ public:
     void checkShow(FilePairFilter::Show show);
     // Every menu command with keys of its own, in menu order, and the keys of the lists.
     QList<std::pair<QString, QString>> keyTable() const;
+    // File > Open Recent, filled by RecentFolders.
+    QMenu *recentMenu() const { return recentMenu_; }
 
 public Q_SLOTS:
     void Manual1Click();
@@ -56,6 +58,7 @@ private:
     QMainWindow *window_;
     QActionGroup *showGroup_ = nullptr;
     QMenu *listMenu_ = nullptr;
+    QMenu *recentMenu_ = nullptr;
     QPointer<ShortcutsWindow> shortcutsWindow_;
     QPointer<ManualWindow> manualWindow_;
 };

@@ -1,8 +1,7 @@
 #include "mainwindow/outcomebar.h"
 
-#include "mainwindow/elidedlabel.h"
-
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -17,9 +16,13 @@ OutcomeBar::OutcomeBar(QWidget *parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
 
-    message_ = new ElidedLabel(this);
+    message_ = new QLabel(this);
     message_->setObjectName(u"Outcome"_s);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wraps to the room there is, however long a path in it.
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     details_ = new QPushButton(tr("&Details\u2026"), this);
     details_->setObjectName(u"OutcomeDetails"_s);
     details_->setToolTip(tr("Lists every file that was left as it was, with the reason."));
@@ -43,18 +46,18 @@ OutcomeBar::OutcomeBar(QWidget *parent)
 
 QString OutcomeBar::text() const
 {
-    return isHidden() ? QString() : message_->fullText();
+    return isHidden() ? QString() : message_->text();
 }
 
 void OutcomeBar::showOutcome(const QString &text, bool hasDetails)
 {
-    message_->setFullText(text);
+    message_->setText(text);
     details_->setVisible(hasDetails);
     setVisible(!text.isEmpty());
 }
 
 void OutcomeBar::clear()
 {
-    message_->setFullText({});
+    message_->clear();
     hide();
 }

@@ -3,12 +3,12 @@
 #include <QFrame>
 #include <QString>
 
-class ElidedLabel;
+class QLabel;
 class QPushButton;
 
-// A line of its own under the lists for what the last command came to, so that nothing else the
-// status bar shows can wipe it before the next command. Details opens the list of the files that
-// were left as they were.
+// A line of its own under the lists for what the last command came to, wrapped to the window's
+// width, so that nothing else the status bar shows can wipe it before the next command. Details
+// opens the list of the files that were left as they were.
 class OutcomeBar final : public QFrame
 {
     Q_OBJECT
@@ -26,6 +26,6 @@ Q_SIGNALS:
     void detailsRequested();
 
 private:
-    ElidedLabel *message_;
+    QLabel *message_;
     QPushButton *details_;
 };

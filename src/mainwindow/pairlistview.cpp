@@ -2,7 +2,9 @@
 
 #include "mainwindow/pairlistaccessible.h"
 
+#include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOptionViewItem>
 
 PairListView::PairListView(QWidget *parent)
@@ -89,4 +91,34 @@ void PairListView::scrollContentsBy(int dx, int dy)
     FixedRowListView::scrollContentsBy(dx, dy);
     if (hasFocus())
         viewport()->update();
+}
+
+void PairListView::showHeading()
+{
+    if (heading_ || !model())
+        return;
+    heading_ = new QHeaderView(Qt::Horizontal, this);
+    heading_->setObjectName(QStringLiteral("Heading"));
+    heading_->setModel(model());
+    heading_->setSectionsClickable(false);
+    heading_->setHighlightSections(false);
+    heading_->setFocusPolicy(Qt::NoFocus);
+    heading_->setStretchLastSection(true);
+    for (int column = 0; column < model()->columnCount(rootIndex()); ++column)
+        heading_->setSectionHidden(column, column != modelColumn());
+    heading_->show();
+    updateGeometries();
+}
+
+// The heading stands in the margin above the rows, as a table's does.
+void PairListView::updateGeometries()
+{
+    FixedRowListView::updateGeometries();
+    if (!heading_ || placingHeading_)
+        return;
+    const QScopedValueRollback placing(placingHeading_, true);
+    const int height = heading_->sizeHint().height();
+    setViewportMargins(0, height, 0, 0);
+    const QRect rows = viewport()->geometry();
+    heading_->setGeometry(rows.left(), rows.top() - height, rows.width(), height);
 }

@@ -3,8 +3,11 @@
 #include "mainwindow/fixedrowlistview.h"
 
 #include <QItemSelectionModel>
+#include <QPointer>
 
 #include <optional>
+
+class QHeaderView;
 
 // One side of the file pairs, with a selection model that both sides share, so they select the
 // same rows. The current index belongs to the list with the focus, where keys and Shift ranges
@@ -20,6 +23,8 @@ public:
     // Makes the row of index current in this list, changes the selection as command says, and
     // starts the next Shift range there.
     void goTo(int row, QItemSelectionModel::SelectionFlags command);
+    // A heading over the rows: the model's header of the column shown.
+    void showHeading();
 
 Q_SIGNALS:
     void focusEntered();
@@ -32,7 +37,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void initViewItemOption(QStyleOptionViewItem *option) const override;
+    void updateGeometries() override;
 
 private:
     std::optional<QItemSelectionModel::SelectionFlags> command_;
+    QHeaderView *heading_ = nullptr;
+    bool placingHeading_ = false;
 };

@@ -59,6 +59,7 @@ QString StatusLine::reason() const
 void StatusLine::showSums(const StateCounts &counts)
 {
     counts_ = counts;
+    Q_EMIT sumsShown(counts_);
     if (pairs_->count() == 0) {
         sums_->clear();
         return;

@@ -29,6 +29,9 @@ public:
     QString reason() const;
     void showSums(const StateCounts &counts);
 
+Q_SIGNALS:
+    void sumsShown(const StateCounts &counts);
+
 private:
     void showReason();
 

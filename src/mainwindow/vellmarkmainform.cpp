@@ -1,9 +1,11 @@
 #include "mainwindow/vellmarkmainform.h"
 
+#include "check/destinations.h"
 #include "check/rowchecker.h"
 #include "fs/localetext.h"
 #include "fs/nativepath.h"
 #include "jobs/listjobs.h"
+#include "mainwindow/desktopnotice.h"
 #include "mainwindow/dropfiletarget.h"
 #include "mainwindow/dropintake.h"
 #include "mainwindow/filepairfilter.h"
@@ -13,8 +15,10 @@
 #include "mainwindow/journalwatch.h"
 #include "mainwindow/listcommands.h"
 #include "mainwindow/mainmenu.h"
+#include "mainwindow/maintoolbar.h"
 #include "mainwindow/outcomebar.h"
 #include "mainwindow/proposaldelegate.h"
+#include "mainwindow/recentfolders.h"
 #include "mainwindow/renamecommands.h"
 #include "mainwindow/resultwindow.h"
 #include "mainwindow/scrolllink.h"
@@ -26,15 +30,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -57,12 +58,6 @@ void setUpList(PairListView *view, const QString &name, QAbstractItemModel *mode
     view->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-QString chooseFolder(QWidget *parent, const QString &start)
-{
-    return QFileDialog::getExistingDirectory(parent, Tvellmarkmainform::tr("Select Dir"), start,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
-}
-
 } // namespace
 
 Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
@@ -70,12 +65,13 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     , pairs_(new FilePairList(this))
     , filter_(new FilePairFilter(pairs_, this))
     , jobs_(new ListJobs(*this, this))
-    , chooseFolder_([this](QWidget *parent) { return chooseFolder(parent, chooserStartFolder()); })
 {
     setObjectName(u"vellmarkmainform"_s);
     setWindowTitle(u"Vellmark"_s);
     createLists();
     menu_ = new MainMenu(this);
+    toolBar_ = new MainToolBar(this, menu_);
+    recent_ = new RecentFolders(menu_->recentMenu(), this);
     listCommands_ = new ListCommands({pairs_, filter_, selection_, links_, rechts_}, menu_, jobs_,
                                      statusBar(), this);
     dropFileTarget_ = new DropFileTarget(links_, this);
@@ -87,6 +83,7 @@ Tvellmarkmainform::Tvellmarkmainform(QWidget *parent)
     journalWatch_->setPath(renameCommands_->journalPath());
     status_ = new StatusLine(statusBar(), pairs_, filter_, selection_, this);
     reports_ = new JobReports(this, pairs_, status_->workCount(), jobs_, this);
+    notice_ = new DesktopNotice(this);
     connectCommands();
     connectReports();
     updateUndo();
@@ -118,6 +115,8 @@ void Tvellmarkmainform::createLists()
     setUpList(rechts_, u"rechts"_s, filter_, FilePairList::ProposalColumn);
     links_->setAccessibleName(tr("Files"));
     rechts_->setAccessibleName(tr("Proposed Names"));
+    links_->showHeading();
+    rechts_->showHeading();
     // Assistive technology lists a widget's children in their stacking order: the left list first.
     links_->lower();
 
@@ -157,6 +156,7 @@ void Tvellmarkmainform::connectCommands()
         void (Tvellmarkmainform::*command)();
     } commands[] = {
         {"AddFolder1", &Tvellmarkmainform::AddFolder1Click},
+        {"AddFiles1", &Tvellmarkmainform::AddFiles1Click},
         {"ClearList1", &Tvellmarkmainform::ClearList1Click},
         {"CancelFileSearch1", &Tvellmarkmainform::CancelFileSearch1Click},
         {"Settings1", &Tvellmarkmainform::Settings1Click},
@@ -176,11 +176,16 @@ void Tvellmarkmainform::connectCommands()
     connect(listCommands_, &ListCommands::rowsChanged, this, &Tvellmarkmainform::updateStates);
     connect(journalWatch_, &JournalWatch::changed, this, &Tvellmarkmainform::updateUndo);
     connect(outcomeBar_, &OutcomeBar::detailsRequested, this, &Tvellmarkmainform::showResult);
+    connect(recent_, &RecentFolders::chosen, this, &Tvellmarkmainform::openRecent);
 }
 
 void Tvellmarkmainform::connectReports()
 {
     connect(jobs_, &ListJobs::workChanged, this, &Tvellmarkmainform::updateCommands);
+    notice_->followSearches(jobs_, [this] { return summaryText(countStates(pairs_->pairs())); });
+    connect(status_, &StatusLine::sumsShown, this, [this](const StateCounts &counts) {
+        toolBar_->showRenameCount(counts.toRename, !jobs_->batch());
+    });
     connect(reports_, &JobReports::outcome, this, &Tvellmarkmainform::showOutcome);
     connect(reports_, &JobReports::rowsChanged, this, &Tvellmarkmainform::updateStates);
     connect(reports_, &JobReports::rowsChecked, this,
@@ -193,6 +198,7 @@ void Tvellmarkmainform::connectReports()
     connect(renameCommands_, &RenameCommands::finished, this,
             [this](const QString &summary, const QStringList &notDone) {
                 showOutcome(summary, notDone);
+                notice_->endBatch(summary);
             });
     connect(renameCommands_, &RenameCommands::ended, this, [this] {
         updateStates();
@@ -347,7 +353,10 @@ QString Tvellmarkmainform::rowReason() const
 
 void Tvellmarkmainform::updateStates()
 {
-    pairs_->setComposedNames(renameSettings().compose);
+    const RenameSettings &rules = renameSettings();
+    pairs_->setComposedNames(rules.compose);
+    pairs_->setDestinations(
+        Destinations::of(rules.organize, rules.organizeroot, rules.pruneempty));
     pairs_->refreshStates();
     status_->showSums(countStates(pairs_->pairs()));
 }
@@ -383,8 +392,10 @@ void Tvellmarkmainform::updateCommands()
     if (running == batchRunning_)
         return;
     batchRunning_ = running;
-    for (const QString &name : {u"AddFolder1"_s, u"ClearList1"_s, u"Rename1"_s, u"UndoRename1"_s})
+    for (const QString &name :
+         {u"AddFolder1"_s, u"AddFiles1"_s, u"ClearList1"_s, u"Rename1"_s, u"UndoRename1"_s})
         menu_->action(name)->setEnabled(!running);
+    toolBar_->showRenameCount(countStates(pairs_->pairs()).toRename, !running);
     dropFileTarget_->setAccepting(!running);
     listCommands_->updateActions();
     if (!running)
@@ -469,39 +480,46 @@ void Tvellmarkmainform::changeEvent(QEvent *event)
         updateStates();
 }
 
-QString Tvellmarkmainform::chooserStartFolder() const
-{
-    if (!lastFolder_.isEmpty())
-        return lastFolder_;
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    return !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
-}
-
 void Tvellmarkmainform::AddFolder1Click()
 {
     if (jobs_->batch())
         return;
-    const QString folder = chooseFolder_(this);
-    if (folder.isEmpty())
+    QString problem;
+    const std::optional<QByteArray> folder = choosers_.chooseFolder(this, &problem);
+    if (!folder && problem.isEmpty())
         return;
     clearOutcome();
-    // The dialog gives text; a folder whose path is not UTF-8 is found again by its bytes.
-    int readError = 0;
-    const QByteArrayList native = nativePathsFor(folder, 2, &readError);
-    // A folder on the way read in part may hide the folder, or another one of the same text.
-    if (readError != 0) {
-        showOutcome(tr("%1 cannot be found: a folder on its way could not be read (%2).")
-                        .arg(quoted(folder), folderReadError(readError)));
+    if (!folder) {
+        showOutcome(problem);
         return;
     }
-    if (native.size() > 1) {
-        showOutcome(tr("Several folders match %1: their names differ only in characters that "
-                       "cannot be shown. Rename one of them, or drop its files onto the list.")
-                        .arg(quoted(folder)));
+    recent_->add(*folder);
+    searchFolder(*folder);
+}
+
+// The files chosen join the list as dropped ones do.
+void Tvellmarkmainform::AddFiles1Click()
+{
+    if (jobs_->batch())
+        return;
+    const QByteArrayList files = choosers_.chooseFiles(this, renameSettings().extensions);
+    if (!files.isEmpty())
+        DropFileTarget1Drop(files);
+}
+
+// A folder gone since is named and stays in the menu, as it may come back (a disk not mounted).
+void Tvellmarkmainform::openRecent(const QByteArray &folder)
+{
+    if (jobs_->batch())
+        return;
+    clearOutcome();
+    if (!QFileInfo(QFile::decodeName(folder)).isDir()) {
+        showOutcome(tr("The folder %1 is not there.").arg(quoted(displayText(folder))));
         return;
     }
-    lastFolder_ = folder;
-    searchFolder(native.isEmpty() ? QFile::encodeName(folder) : native.first());
+    choosers_.setLastFolder(QFile::decodeName(folder));
+    recent_->add(folder);
+    searchFolder(folder);
 }
 
 // The folders are read, and the rows proposed and checked, off this thread while the window
@@ -563,6 +581,7 @@ void Tvellmarkmainform::Rename1Click()
         return;
     }
     resultTitle_ = tr("Rename Result");
+    notice_->follow(DesktopNotice::Work::Rename, true);
     renameCommands_->rename();
 }
 
@@ -572,5 +591,6 @@ void Tvellmarkmainform::UndoRename1Click()
         return;
     clearOutcome();
     resultTitle_ = tr("Undo Result");
+    notice_->follow(DesktopNotice::Work::Undo, true);
     renameCommands_->undo();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "jobs/listaccess.h"
+#include "mainwindow/filechoosers.h"
 #include "mainwindow/filepairfilter.h"
 #include "rows/rowstate.h"
 #include "rows/statecounts.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+class DesktopNotice;
 class DropFileTarget;
 class DropIntake;
 class FilePairList;
@@ -27,12 +29,14 @@ class JournalWatch;
 class ListCommands;
 class ListJobs;
 class MainMenu;
+class MainToolBar;
 class OutcomeBar;
 class PairListView;
 class QItemSelectionModel;
 class QListView;
 class QMenu;
 class QSplitter;
+class RecentFolders;
 class RenameCommands;
 class StatusLine;
 class ResultWindow;
@@ -87,18 +91,29 @@ public:
     // Width of the left list for a window of this outer width, frame included.
     static int linksWidth(int outerWidth) { return outerWidth * 2 / 3; }
 
-    // Asks the user for the folder that Add Folder searches; an empty result means cancelled.
-    // The chooser opens at chooserStartFolder().
-    using FolderChooser = std::function<QString(QWidget *parent)>;
-    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+    // The dialogs of Add Folder and Add Files; the chooser of a folder opens at
+    // chooserStartFolder().
+    void setFolderChooser(FileChoosers::FolderChooser chooser)
+    {
+        choosers_.setFolderChooser(std::move(chooser));
+    }
+    void setFilesChooser(FileChoosers::FilesChooser chooser)
+    {
+        choosers_.setFilesChooser(std::move(chooser));
+    }
+    QString chooserStartFolder() const { return choosers_.startFolder(); }
+
+    // What the window keeps between runs besides its place, and what tells the desktop that long
+    // work has ended.
+    RecentFolders *recentFolders() const { return recent_; }
+    MainToolBar *toolBar() const { return toolBar_; }
+    DesktopNotice *notice() const { return notice_; }
     // Worker threads of a folder search.
     void setSearchThreads(int threads);
     // The program that reads tags in helper processes (see TagReaders): the program's own file
     // in the program; tests name the built program. Without one, names from tags fall back on
     // the file names, each told as a file whose tags could not be read.
     void setTagHelper(const QByteArray &program);
-    // The folder last chosen in this run, else the XDG music folder, else the home folder.
-    QString chooserStartFolder() const;
 
     // Searches folder (native bytes) for the masks as Add Folder does, without asking.
     void searchFolder(const QByteArray &folder);
@@ -108,6 +123,7 @@ public:
 
 public Q_SLOTS:
     void AddFolder1Click();
+    void AddFiles1Click();
     void ClearList1Click();
     void CancelFileSearch1Click();
     void Settings1Click();
@@ -153,6 +169,8 @@ private:
     void showPreviewProblems(const QString &problems);
     void updateHint();
     void updateUndo();
+    // A folder of File > Open Recent is searched anew.
+    void openRecent(const QByteArray &folder);
 
     FilePairList *pairs_;
     FilePairFilter *filter_;
@@ -176,7 +194,9 @@ private:
     QString previewProblems_; // what the line under the lists says of the last preview
     StatusLine *status_ = nullptr;
     const RenameSettings *settingsSource_ = nullptr;
-    FolderChooser chooseFolder_;
-    QString lastFolder_;
+    FileChoosers choosers_;
+    MainToolBar *toolBar_ = nullptr;
+    RecentFolders *recent_ = nullptr;
+    DesktopNotice *notice_ = nullptr;
     bool batchRunning_ = false;
 };

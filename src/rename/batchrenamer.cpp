@@ -1,5 +1,6 @@
 #include "rename/batchrenamer.h"
 
+#include "check/destinations.h"
 #include "check/folderlistings.h"
 #include "check/foldernames.h"
 #include "check/folderprobe.h"
@@ -11,6 +12,7 @@
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
 #include "fs/nativepath.h"
+#include "rename/crossingmoves.h"
 #include "rename/folderhandles.h"
 #include "rename/journalhold.h"
 #include "rename/moverunner.h"
@@ -176,6 +178,10 @@ public:
         , planFolders_(grouped_.count())
         , composed_(options.listings && options.listings->composed())
     {
+        // With Move into Folders, proposals that hold "/" lead into other folders.
+        if (options.listings && options.listings->destinations().organize)
+            crossings_ =
+                std::make_unique<CrossingMoves>(options.listings->destinations(), composed_);
         batch_.id = RenameJournal::newBatchId();
         batch_.time = QDateTime::currentMSecsSinceEpoch();
         result_.batchId = batch_.id;
@@ -251,10 +257,17 @@ public:
         }
     }
 
+    // The moves into other folders follow the batch's own, their folders after its folders.
+    void planCrossings()
+    {
+        if (crossings_)
+            crossings_->plan(batch_, result_.outcomes);
+    }
+
     // The plan is on disk before the first move, or the batch is told it cannot be undone.
     void journalBatch(RenameJournal *journal, bool journalOpen)
     {
-        if (moves_.empty())
+        if (moves_.empty() && (!crossings_ || crossings_->empty()))
             return;
         if (!journal)
             result_.journalError = QCoreApplication::translate("BatchReport", "no journal");
@@ -281,6 +294,10 @@ public:
                 errors[m] == 0 ? PairOutcome{PairOutcome::Renamed, 0}
                                : PairOutcome{PairOutcome::Failed, errors[m]};
         }
+        if (crossings_) {
+            crossings_->carryOut(result_.outcomes, done_, options_);
+            crossings_->removeEmptied();
+        }
     }
 
     // A batch that renamed nothing leaves nothing to undo; Undo takes the one before.
@@ -301,7 +318,7 @@ private:
         FolderProbe probe;
         const int openError = probe.open(folderPath, true, &devices_);
         batch_.folders.push_back({absoluteFolder(folderPath), probe.device(), probe.inode()});
-        if (!sortRows(f, probe, openError))
+        if (!sortRows(f, folderPath, probe, openError))
             return;
         // The targets too: a name free at the plan is one the batch may find its own file at.
         const size_t count = movers_.size();
@@ -335,7 +352,7 @@ private:
     // The rows of folder f that Rename leaves as they are get their outcomes, as the row check
     // says (a name the disk refuses, a folder that cannot be changed); the others are movers,
     // their names in names_. False where none moves.
-    bool sortRows(size_t f, const FolderProbe &probe, int openError)
+    bool sortRows(size_t f, QByteArrayView folderPath, const FolderProbe &probe, int openError)
     {
         names_.clear();
         movers_.clear();
@@ -343,6 +360,18 @@ private:
             const QByteArrayView name = pairs_.name(row);
             QByteArray target = pairs_.proposal(row).toByteArray();
             PairOutcome &outcome = result_.outcomes[size_t(row)];
+            if (crossings_ && crossings_->leads(target)) {
+                if (openError != 0) {
+                    outcome = {PairOutcome::Failed, openError};
+                    continue;
+                }
+                if (probe.facts().readOnly) {
+                    outcome = {PairOutcome::Unusable, EROFS, UnusableReason::ReadOnlyFolder};
+                    continue;
+                }
+                if (crossings_->take(row, int(f), folderPath, probe, name, target, outcome))
+                    continue;
+            }
             if (const UnusableReason reason = unusableReason(name, target, probe.facts());
                 reason != UnusableReason::None) {
                 outcome = {PairOutcome::Unusable, EINVAL, reason};
@@ -414,6 +443,7 @@ private:
     FolderHandles handles_;
     DeviceFacts devices_; // what each file system allows, learnt once
     const bool composed_; // the row check compares names in NFC, so the plan does too
+    std::unique_ptr<CrossingMoves> crossings_;
     // What a folder's read needs, kept from folder to folder.
     std::vector<QByteArrayView> names_;
     std::vector<int> movers_;
@@ -461,6 +491,7 @@ BatchResult renameBatch(const PairStore &pairs, const BatchOptions &options)
     run.findFreeTargets();
     run.listMoves();
     run.planChains();
+    run.planCrossings();
     run.journalBatch(options.journal, hold.isOpen());
     run.carryOut();
     run.finishJournal(options.journal);

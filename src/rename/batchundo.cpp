@@ -5,6 +5,7 @@
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
 #include "fs/nativepath.h"
+#include "rename/crossingmoves.h"
 #include "rename/folderhandles.h"
 #include "rename/journalhold.h"
 #include "rename/moverunner.h"
@@ -70,10 +71,11 @@ public:
             if (batch_.finished && !batch_.done[e])
                 settled_[e] = true;
             if (!settled_[e])
-                byFolder_[batch_.entries[e].folder].push_back(e);
+                (batch_.entries[e].crosses() ? crossing_ : byFolder_[batch_.entries[e].folder])
+                    .push_back(e);
         }
-        if (std::any_of(byFolder_.begin(), byFolder_.end(),
-                        [](const auto &e) { return !e.empty(); }))
+        if (!crossing_.empty() || std::any_of(byFolder_.begin(), byFolder_.end(),
+                                              [](const auto &e) { return !e.empty(); }))
             journal_.beginUndo(batch_.id, &result_.journalError);
     }
 
@@ -155,6 +157,20 @@ public:
             else
                 failure(e, fates[m] == MoveFate::Stranded ? moves_[m].temporary : moves_[m].from,
                         errors[m], false);
+        }
+    }
+
+    // Files that left their folders go back after the others, then the folders made for them.
+    void carryOutCrossings()
+    {
+        if (crossing_.empty())
+            return;
+        std::vector<journal::FolderRenewal> renewals;
+        undoCrossings(batch_, crossing_, settled_, result_, renewals);
+        for (const journal::FolderRenewal &renewal : renewals) {
+            QString error;
+            if (!journal_.renewFolder(batch_.id, renewal, &error) && result_.journalError.isEmpty())
+                result_.journalError = error;
         }
     }
 
@@ -263,6 +279,7 @@ private:
     UndoResult &result_;
     std::vector<bool> settled_;
     std::vector<std::vector<size_t>> byFolder_;
+    std::vector<size_t> crossing_; // entries whose files left their folders
     std::vector<std::vector<size_t>> spellings_;
     FolderHandles handles_;
     std::vector<size_t> entries_;                    // of the folder being looked at
@@ -312,6 +329,7 @@ UndoResult undoLastBatch(RenameJournal &journal, const BatchOptions &options)
     run.removeStrays();
     run.planChains();
     run.carryOut();
+    run.carryOutCrossings();
     run.settle();
     return result;
 }

@@ -50,6 +50,10 @@ constexpr qsizetype kMinimalEntry = 4 + (4 + 1) + (4 + 1) + 8 + 8 + 8 + 8 + 4;
 constexpr qsizetype kMinimalIdentityEntry = 4 + (4 + 1) + (4 + 1) + 8 + 8 + 8 + 4;
 constexpr qsizetype kMinimalOldEntry = 4 + (4 + 1) + (4 + 1) + 8 + 4;
 constexpr qsizetype kMinimalFolder = 4 + 1 + 8 + 8;
+// A plan across folders adds to each folder its flags, parent, name and mode, to each entry the
+// folder it goes into.
+constexpr qsizetype kFolderExtra = 4 + 4 + 4 + 4;
+constexpr qsizetype kEntryExtra = 4;
 // Journals smaller than this are checked on the calling thread alone.
 constexpr qsizetype kCheckBytesPerThread = qsizetype(4) << 20;
 
@@ -166,7 +170,8 @@ private:
 
 bool isPlan(quint32 type)
 {
-    return type == OldPlanRecord || type == IdentityPlanRecord || type == PlanRecord;
+    return type == OldPlanRecord || type == IdentityPlanRecord || type == PlanRecord ||
+           type == FolderPlanRecord;
 }
 
 QByteArrayView recordMagic()
@@ -235,7 +240,7 @@ public:
         const quint32 type = header.u32();
         const quint64 id = header.u64();
         const quint64 length = header.u64();
-        if (type < OldPlanRecord || type > PlanRecord) {
+        if (type < OldPlanRecord || type > FolderRenewRecord) {
             tail_ = Garbage;
             return false;
         }
@@ -278,13 +283,18 @@ template<typename OnFolder, typename OnEntry>
 bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEntry)
 {
     const bool old = plan.type == OldPlanRecord;
+    const bool across = plan.type == FolderPlanRecord;
+    const bool witnessed = plan.type == PlanRecord || across;
     const qsizetype minimalEntry = old                               ? kMinimalOldEntry
                                    : plan.type == IdentityPlanRecord ? kMinimalIdentityEntry
+                                   : across                          ? kMinimalEntry + kEntryExtra
                                                                      : kMinimalEntry;
     Reader in(plan.payload);
     time = qint64(in.u64());
     const quint32 folders = in.u32();
-    if (!in.ok() || qsizetype(folders) > in.left() / (old ? 5 : kMinimalFolder))
+    if (!in.ok() || qsizetype(folders) > in.left() / (old      ? 5
+                                                      : across ? kMinimalFolder + kFolderExtra
+                                                               : kMinimalFolder))
         return false;
     for (quint32 f = 0; f < folders && in.ok(); ++f) {
         JournalFolder folder;
@@ -293,8 +303,19 @@ bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEn
             folder.device = in.u64();
             folder.inode = in.u64();
         }
+        QByteArrayView name;
+        if (across) {
+            folder.flags = in.u32();
+            folder.parent = in.u32();
+            name = in.bytes();
+            folder.mode = in.u32();
+            // A folder the batch makes lies in one named before it, under a plain name.
+            if (folder.made() && (folder.parent >= f || !isPlainName(name)))
+                return false;
+        }
         if (!in.ok() || !isAbsoluteFolder(path))
             return false;
+        folder.name = name.toByteArray();
         onFolder(path, folder);
     }
     const quint32 entries = in.u32();
@@ -314,17 +335,24 @@ bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEn
         } else {
             entry.size = qint64(in.u64());
             entry.modified = qint64(in.u64());
-            if (plan.type == PlanRecord)
+            if (witnessed)
                 entry.born = qint64(in.u64());
             const quint32 flags = in.u32();
             entry.ring = flags & RingFlag;
             entry.targetFree = flags & TargetFreeFlag;
             entry.witnessed = flags & WitnessFlag;
-            entry.timed = plan.type == PlanRecord ? (flags & TimesFlag) != 0 : entry.witnessed;
-            entry.hasBorn = plan.type == PlanRecord && (flags & BornFlag);
-            if (plan.type == PlanRecord && entry.ring) {
+            entry.timed = witnessed ? (flags & TimesFlag) != 0 : entry.witnessed;
+            entry.hasBorn = witnessed && (flags & BornFlag);
+            if (witnessed && entry.ring) {
                 temporary = in.bytes();
                 if (!in.ok() || !isPlainName(temporary))
+                    return false;
+            }
+            if (across) {
+                entry.toFolder = in.u32();
+                // A file that leaves its folder goes straight to its new name, never in a ring.
+                if (entry.toFolder != JournalEntry::kSameFolder &&
+                    (entry.toFolder >= folders || entry.ring))
                     return false;
             }
         }
@@ -438,25 +466,37 @@ QByteArray planRecord(const JournalBatch &batch)
     // A ring's temporary name is written out, so that Undo looks for the file there whatever
     // made the name.
     std::vector<QByteArray> temporaries(batch.entries.size());
+    // Plans within folders keep the record that every journal since knows.
+    const bool across = std::any_of(batch.entries.begin(), batch.entries.end(),
+                                    [](const JournalEntry &entry) { return entry.crosses(); }) ||
+                        std::any_of(batch.folders.begin(), batch.folders.end(),
+                                    [](const JournalFolder &folder) { return folder.flags != 0; });
     qsizetype length = 8 + 4 + 4;
     for (const JournalFolder &folder : batch.folders)
-        length += 4 + folder.path.size() + 8 + 8;
+        length += 4 + folder.path.size() + 8 + 8 + (across ? kFolderExtra + folder.name.size() : 0);
     for (size_t e = 0; e < batch.entries.size(); ++e) {
         const JournalEntry &entry = batch.entries[e];
-        length += 4 + 4 + entry.from.size() + 4 + entry.to.size() + 8 + 8 + 8 + 8 + 4;
+        length += 4 + 4 + entry.from.size() + 4 + entry.to.size() + 8 + 8 + 8 + 8 + 4 +
+                  (across ? kEntryExtra : 0);
         if (entry.ring) {
             temporaries[e] =
                 entry.temporary.isEmpty() ? temporaryName(batch.id, e) : entry.temporary;
             length += 4 + temporaries[e].size();
         }
     }
-    return record(PlanRecord, batch.id, length, [&](Writer &in) {
+    return record(across ? FolderPlanRecord : PlanRecord, batch.id, length, [&](Writer &in) {
         in.u64(quint64(batch.time));
         in.u32(quint32(batch.folders.size()));
         for (const JournalFolder &folder : batch.folders) {
             in.bytes(folder.path);
             in.u64(folder.device);
             in.u64(folder.inode);
+            if (across) {
+                in.u32(folder.flags);
+                in.u32(folder.parent);
+                in.bytes(folder.name);
+                in.u32(folder.mode);
+            }
         }
         in.u32(quint32(batch.entries.size()));
         for (size_t e = 0; e < batch.entries.size(); ++e) {
@@ -475,6 +515,8 @@ QByteArray planRecord(const JournalBatch &batch)
                    (entry.timed ? quint32(TimesFlag) : 0u));
             if (entry.ring)
                 in.bytes(temporaries[e]);
+            if (across)
+                in.u32(entry.toFolder);
         }
     });
 }
@@ -496,6 +538,16 @@ QByteArray undoBeginRecord(quint64 id, qint64 time)
     return record(UndoBeginRecord, id, 8, [time](Writer &in) { in.u64(quint64(time)); });
 }
 
+QByteArray folderRenewRecord(quint64 id, const FolderRenewal &renewal)
+{
+    return record(FolderRenewRecord, id, 32, [&renewal](Writer &in) {
+        in.u64(renewal.oldDevice);
+        in.u64(renewal.oldInode);
+        in.u64(renewal.newDevice);
+        in.u64(renewal.newInode);
+    });
+}
+
 bool isPlainName(QByteArrayView name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
@@ -513,6 +565,7 @@ namespace {
 struct Collected
 {
     std::deque<Slot> slots;
+    std::vector<Record> renewals; // of folders made again, in the file's order
     Walker::Tail tail = Walker::Clean;
     quint32 tailType = 0;
     qsizetype end = 0;
@@ -536,6 +589,10 @@ Collected collect(QByteArrayView file)
             slots.push_back({r, {}, {}, -1, -1, {}});
             if (slots.size() > kWindow)
                 slots.pop_front();
+            continue;
+        }
+        if (r.type == FolderRenewRecord) {
+            collected.renewals.push_back(r);
             continue;
         }
         Slot *slot = slotOf(r.id);
@@ -629,6 +686,24 @@ Contents read(QByteArrayView file)
             if (time.ok() && time.atEnd())
                 batch->undoCutShortAt = qMax<qint64>(at, 1);
         }
+        // A folder that a later batch removed and its Undo made again is this batch's folder still.
+        for (const Record &renewal : collected.renewals) {
+            if (renewal.offset < slot.plan.offset || !sound(file, renewal))
+                continue;
+            Reader in(renewal.payload);
+            const quint64 oldDevice = in.u64();
+            const quint64 oldInode = in.u64();
+            const quint64 newDevice = in.u64();
+            const quint64 newInode = in.u64();
+            if (!in.ok() || !in.atEnd() || oldDevice == 0)
+                continue;
+            for (JournalFolder &folder : batch->folders) {
+                if (folder.device == oldDevice && folder.inode == oldInode) {
+                    folder.device = newDevice;
+                    folder.inode = newInode;
+                }
+            }
+        }
         contents.kind = Contents::Ready;
         contents.damagedId = 0;
         contents.batch = std::move(*batch);
@@ -710,7 +785,7 @@ std::optional<Record> recordAt(QByteArrayView file, qsizetype at)
     const quint32 type = header.u32();
     const quint64 id = header.u64();
     const quint64 length = header.u64();
-    if (type < OldPlanRecord || type > PlanRecord ||
+    if (type < OldPlanRecord || type > FolderRenewRecord ||
         length > quint64(rest.size() - kHeaderSize - kTrailerSize))
         return std::nullopt;
     const qsizetype size = kHeaderSize + qsizetype(length) + kTrailerSize;
@@ -728,6 +803,8 @@ bool checks(QByteArrayView file, const Record &r)
         return readBits(r.payload).has_value() && (r.type == SettledRecord || !r.payload.isEmpty());
     case UndoBeginRecord:
         return r.payload.size() == 8;
+    case FolderRenewRecord:
+        return r.payload.size() == 32;
     default: {
         qint64 time = 0;
         return parsePlan(
@@ -758,7 +835,7 @@ bool tornFrom(QByteArrayView file, qsizetype at)
         return false;
     if (!zeros && rest.size() >= 8) {
         const quint32 type = qFromLittleEndian<quint32>(rest.data() + 4);
-        if (type < OldPlanRecord || type > PlanRecord)
+        if (type < OldPlanRecord || type > FolderRenewRecord)
             return false;
     }
     if (rest.size() >= kHeaderSize + kTrailerSize && !zeros) {

@@ -17,6 +17,22 @@ struct JournalFolder
     QByteArray path; // absolute, with its trailing "/"
     quint64 device = 0;
     quint64 inode = 0;
+    // Batches that move files into other folders: a folder the batch makes, in the folder parent
+    // under name (its identity is not known when it is journaled), or one it removes when it
+    // leaves it empty, which Undo makes again with mode.
+    enum Flag : quint32
+    {
+        Made = 1,
+        Emptied = 2,
+    };
+    static constexpr quint32 kNoParent = 0xFFFFFFFF;
+    quint32 flags = 0;
+    quint32 parent = kNoParent; // an index into the batch's folders, before this one
+    QByteArray name = {};
+    quint32 mode = 0;
+
+    bool made() const { return flags & Made; }
+    bool emptied() const { return flags & Emptied; }
 };
 
 // One move of a journaled batch, by raw bytes: the file's folder, its old and new name, and the
@@ -42,6 +58,13 @@ struct JournalEntry
     bool hasBorn = false;
     qint64 born = 0;           // nanoseconds since the epoch
     QByteArray temporary = {}; // ring: the name the file takes for a moment
+    // The folder the file goes into, an index into JournalBatch::folders; kSameFolder (and in
+    // every plan of the kinds before) its own.
+    static constexpr quint32 kSameFolder = 0xFFFFFFFF;
+    quint32 toFolder = kSameFolder;
+
+    quint32 targetFolder() const { return toFolder == kSameFolder ? folder : toFolder; }
+    bool crosses() const { return toFolder != kSameFolder && toFolder != folder; }
 };
 
 struct JournalBatch
@@ -75,6 +98,21 @@ enum RecordType : quint32
     IdentityPlanRecord = 4, // with the identities of folders and files; read, never written
     UndoBeginRecord = 5,
     PlanRecord = 6, // a batch's plan, with every file's witnesses and its rings' temporary names
+    // A plan whose files may move into other folders: each entry's folder to go to, and the
+    // folders the batch makes. Written only for such batches.
+    FolderPlanRecord = 7,
+    // A folder that an Undo made again in place of one a batch removed, with its new identity,
+    // so that the batches before still find it as theirs.
+    FolderRenewRecord = 8,
+};
+
+// A folder's identity before and after an Undo made it again.
+struct FolderRenewal
+{
+    quint64 oldDevice = 0;
+    quint64 oldInode = 0;
+    quint64 newDevice = 0;
+    quint64 newInode = 0;
 };
 
 quint32 crc32(QByteArrayView bytes);
@@ -88,6 +126,7 @@ QByteArray doneRecord(quint64 id, const std::vector<bool> &done);
 // settled empty: every entry.
 QByteArray settledRecord(quint64 id, const std::vector<bool> &settled);
 QByteArray undoBeginRecord(quint64 id, qint64 time);
+QByteArray folderRenewRecord(quint64 id, const FolderRenewal &renewal);
 
 // Whether a name read from a journal is a plain file-name part, and a folder an absolute one:
 // nothing read from a journal may lead out of its folder.

@@ -473,6 +473,12 @@ bool RenameJournal::beginUndo(quint64 id, QString *error)
            append(journal::undoBeginRecord(id, QDateTime::currentMSecsSinceEpoch()), false, error);
 }
 
+bool RenameJournal::renewFolder(quint64 id, const journal::FolderRenewal &renewal, QString *error)
+{
+    const OpenForCall open(*this, error);
+    return open.ready() && append(journal::folderRenewRecord(id, renewal), true, error);
+}
+
 // Not flushed either: when it is lost, the next Undo finds the files back already.
 bool RenameJournal::markSettled(quint64 id, const std::vector<bool> &settled, QString *error)
 {

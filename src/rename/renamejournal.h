@@ -89,6 +89,9 @@ public:
     // one); once all are, the next Undo takes the batch before it.
     bool markSettled(quint64 id, const std::vector<bool> &settled = {}, QString *error = nullptr);
     bool markUndone(quint64 id, QString *error = nullptr) { return markSettled(id, {}, error); }
+    // Says that an Undo of batch id made a folder again that the batch removed: the batches
+    // before it find it by its new identity. Flushed, as it must outlast the Undo.
+    bool renewFolder(quint64 id, const journal::FolderRenewal &renewal, QString *error = nullptr);
 
     struct Latest
     {

@@ -85,7 +85,8 @@ QString unusableText(UnusableReason reason, QByteArrayView proposal)
         return Text::tr("Unusable: %1 and %2 are no file names; Rename leaves this file as it is.")
             .arg(quoted(u"."_s), quoted(u".."_s));
     case UnusableReason::Slash:
-        return Text::tr("Unusable: a name cannot hold %1; Rename leaves this file as it is.")
+        return Text::tr("Unusable: a name cannot hold %1 (check Move into Folders in the settings "
+                        "to make folders by it); Rename leaves this file as it is.")
             .arg(quoted(u"/"_s));
     case UnusableReason::Nul:
         return Text::tr(
@@ -113,6 +114,25 @@ QString unusableText(UnusableReason reason, QByteArrayView proposal)
     case UnusableReason::ReadOnlyFolder:
         return Text::tr("Unusable: the folder is read-only (a read-only disk, or you may not "
                         "change it); Rename leaves this file as it is.");
+    case UnusableReason::FolderName:
+        return Text::tr("Unusable: a folder of the proposal would be empty, %1, %2 or hidden; "
+                        "Rename leaves this file as it is.")
+            .arg(quoted(u"."_s), quoted(u".."_s));
+    case UnusableReason::FolderTooLong:
+        return Text::tr("Unusable: a folder's name is longer than the disk allows; Rename leaves "
+                        "this file as it is.");
+    case UnusableReason::FolderBlocked:
+        return Text::tr("Unusable: a file or a link stands where a folder of the proposal is to "
+                        "be; Rename leaves this file as it is.");
+    case UnusableReason::OtherDisk:
+        return Text::tr("Unusable: another disk: moving would copy; Rename leaves this file as "
+                        "it is.");
+    case UnusableReason::NoMusicFolder:
+        return Text::tr("Unusable: the music folder of the settings is missing, or no absolute "
+                        "path; Rename leaves this file as it is.");
+    case UnusableReason::CompanionStays:
+        return Text::tr("Stays: the music files of its folder do not all go into one folder, so "
+                        "Rename leaves this file where it is.");
     }
     return Text::tr("Unusable: Rename leaves this file as it is.");
 }

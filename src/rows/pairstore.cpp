@@ -418,6 +418,18 @@ void PairStore::setProposal(qsizetype row, QStringView proposal)
     storedBytes_ += bytes;
 }
 
+void PairStore::setProposalBytes(qsizetype row, QByteArrayView proposal)
+{
+    PairRow &pair = rows_[row];
+    if (pair.proposalBytes() == proposal)
+        return;
+    listedBytes_ -= bytesOf(pair);
+    storeProposalUtf8(bytes_, pair, proposal);
+    const qsizetype bytes = bytesOf(pair);
+    listedBytes_ += bytes;
+    storedBytes_ += bytes;
+}
+
 void PairStore::adoptArenas(std::vector<ByteArena> arenas)
 {
     for (ByteArena &arena : arenas) {

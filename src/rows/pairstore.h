@@ -43,7 +43,8 @@ struct PairRow
     quint32 state : 3;      // RowState
     quint32 edited : 1;     // the proposal was edited by hand
     quint32 sameAsName : 1; // the proposal is the name's bytes
-    quint32 spare : 3;
+    quint32 companion : 1;  // a cover or cue sheet that follows its folder's music files
+    quint32 spare : 2;
     // A row never names another row and a reason at once: 0 and up, the row that RowCheck::other
     // names; -1, none; below, an unusable row's reason, as -2 - UnusableReason.
     qint32 other;
@@ -90,6 +91,9 @@ public:
     void setCheck(qsizetype row, const RowCheck &check) { rows_[row].setCheck(check); }
     bool isEdited(qsizetype row) const { return rows_[row].edited; }
     void setEdited(qsizetype row, bool edited) { rows_[row].edited = edited; }
+    // A file that goes where its folder's music files go (Move into Folders), not by its rules.
+    bool isCompanion(qsizetype row) const { return rows_[row].companion; }
+    void setCompanion(qsizetype row, bool companion) { rows_[row].companion = companion; }
     FilePair pair(qsizetype row) const;
     std::vector<FilePair> pairs() const;
 
@@ -112,6 +116,8 @@ public:
     // Appends other's rows, states included; rows of other that name rows name them here.
     void append(PairStore &&other);
     void setProposal(qsizetype row, QStringView proposal);
+    // The proposal as bytes, kept as they are (a name that is not UTF-8 stays so).
+    void setProposalBytes(qsizetype row, QByteArrayView proposal);
     // For proposals made anew on several threads: each thread writes its own rows only, their
     // bytes in an arena of its own (storeProposal), which adoptArenas() then makes the store's.
     PairRow &rowForWriting(qsizetype row) { return rows_[row]; }

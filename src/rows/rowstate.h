@@ -32,7 +32,14 @@ enum class UnusableReason : quint8
     EndOnFat,
     EndOnNtfs,
     EndOnSmb,
-    ReadOnlyFolder // the folder is on a read-only disk, or this user may not change it
+    ReadOnlyFolder, // the folder is on a read-only disk, or this user may not change it
+    // Moving into folders (Move into Folders):
+    FolderName,     // a folder of the proposal would be empty, ".", "..", hidden, or hold NUL
+    FolderTooLong,  // a folder's name is longer than its disk allows
+    FolderBlocked,  // a file or a link stands where a folder of the proposal is to be
+    OtherDisk,      // the folder lies on another file system: moving would copy
+    NoMusicFolder,  // the music folder is missing, no folder, or not an absolute path
+    CompanionStays, // its folder's music files do not all go into one folder
 };
 
 // A check names another row or gives a reason, never both: a row keeps one of them.

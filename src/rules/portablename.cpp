@@ -112,6 +112,12 @@ void replaceRefusedJoining(QString &text)
     text.truncate(kept);
 }
 
+void cutToNameMax(QString &name)
+{
+    if (utf8Size(name) > kPortableNameMax)
+        name.truncate(fittingStart(name, kPortableNameMax, name.size()));
+}
+
 QString portableName(QString stem, QStringView extension, bool stemReplaced)
 {
     QString ending = extension.toString();

@@ -29,5 +29,8 @@ void replaceRefusedJoining(QString &text);
 // units, keeping the extension. stemReplaced: the rules replaced the stem's characters already.
 QString portableName(QString stem, QStringView extension, bool stemReplaced = false);
 
+// The name cut between two characters to what a Linux disk takes: kPortableNameMax bytes of UTF-8.
+void cutToNameMax(QString &name);
+
 // The longest name in UTF-8 bytes and in UTF-16 units that such disks and Linux's own take.
 inline constexpr qsizetype kPortableNameMax = 255;

@@ -24,6 +24,12 @@ struct RenameSettings
     bool ascii = false;      // letters spelled in ASCII ("Björk" gives "Bjork")
     bool compose = false;    // the name in NFC first, so both spellings of "ó" are one
     bool everyword = false;  // Title Case capitalises the small words too
+    // Moving files into folders, off by default: with organize on, a "/" of the tag pattern names
+    // a folder below organizeroot (each file's own folder where it is empty).
+    bool organize = false;
+    QString organizeroot = {}; // an absolute path; "~" stands for the home folder
+    QString companions = {};   // masks of the files that go along with their folder's music
+    bool pruneempty = false; // source folders that a batch leaves empty are removed
 
     bool operator==(const RenameSettings &) const = default;
 };

@@ -1,6 +1,8 @@
 #include "rules/tagnames.h"
 
+#include "fs/localetext.h"
 #include "rules/namerules.h"
+#include "rules/portablename.h"
 
 #include <QCoreApplication>
 
@@ -44,9 +46,9 @@ constexpr std::array<TokenName, 8> kTokens{{
 }};
 
 // The token whose name and closing "%" follow the "%" at position at, with its length.
-const TokenName *tokenAt(const QString &pattern, qsizetype at)
+const TokenName *tokenAt(QStringView pattern, qsizetype at)
 {
-    const QStringView rest = QStringView(pattern).sliced(at + 1);
+    const QStringView rest = pattern.sliced(at + 1);
     for (const TokenName &name : kTokens) {
         if (rest.startsWith(name.text) && rest.sliced(name.text.size()).startsWith(u'%'))
             return &name;
@@ -160,6 +162,64 @@ QString nameSafeTagText(const QString &text)
     return safe;
 }
 
+namespace {
+
+// The text of one part of the pattern with the tags put in: false with why where the file lacks a
+// tag it uses. A part past the bound is not built further: it is too long whatever follows.
+bool fillPart(QStringView pattern, const TrackTags &tags, const RenameSettings &settings,
+              QString &out, TagName &failed)
+{
+    for (qsizetype i = 0; i < pattern.size() && out.size() <= maxProposalLength; ++i) {
+        const QChar c = pattern.at(i);
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern.at(i + 1) == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        const TokenName *token = tokenAt(pattern, i);
+        if (!token) {
+            out += c;
+            continue;
+        }
+        const QString value = tokenValue(token->token, tags, settings, failed.gaveUp);
+        if (value.isEmpty()) {
+            // Also what a file of another format than its extension says looks like to TagLib.
+            if (!hasTags(tags)) {
+                failed.missing = QCoreApplication::translate("TagNames", "it has no tags");
+                return false;
+            }
+            const QString *text = textOf(token->token, tags);
+            const QString word = tokenWord(token->token);
+            failed.missing = text && !nameSafeTagText(*text).trimmed().isEmpty()
+                                 ? QCoreApplication::translate(
+                                       "TagNames", "the %1 tag is empty after the name rules")
+                                       .arg(word)
+                                 : QCoreApplication::translate("TagNames", "no %1 tag").arg(word);
+            return false;
+        }
+        out += value;
+        i += token->text.size() + 1;
+    }
+    return true;
+}
+
+// A folder named by a part of the pattern, through the options for whole names as a file name
+// is, and cut to what a disk takes; empty where it would be no folder of its own.
+QString folderName(QString text, const RenameSettings &settings)
+{
+    QString name = finishName(std::move(text), {}, settings);
+    cutToNameMax(name);
+    if (name.isEmpty() || name.startsWith(u'.'))
+        return {};
+    return name;
+}
+
+} // namespace
+
 TagName nameFromTags(const QString &fileName, const TrackTags &tags, const RenameSettings &settings)
 {
     if (tags.lost != TrackTags::Lost::No)
@@ -169,49 +229,35 @@ TagName nameFromTags(const QString &fileName, const TrackTags &tags, const Renam
     if (settings.tagpattern.isEmpty())
         return {{}, QCoreApplication::translate("TagNames", "the tag pattern is empty")};
     const QString &pattern = settings.tagpattern;
-    bool gaveUp = false;
+    // With Move into Folders, the pattern's own "/" end the folders; a tag's "/" never does.
+    const qsizetype lastSlash = settings.organize ? pattern.lastIndexOf(u'/') : -1;
+    TagName made;
+    QString folders;
+    for (qsizetype start = 0; start <= lastSlash;) {
+        const qsizetype end = pattern.indexOf(u'/', start);
+        QString part;
+        if (!fillPart(QStringView(pattern).sliced(start, end - start), tags, settings, part, made))
+            return made;
+        const QString folder = folderName(std::move(part), settings);
+        if (folder.isEmpty()) {
+            made.missing = QCoreApplication::translate(
+                               "TagNames", "a folder of the pattern would be empty, %1 or hidden")
+                               .arg(quoted(u"."_s));
+            return made;
+        }
+        folders += folder + u'/';
+        start = end + 1;
+    }
     QString name;
     name.reserve(pattern.size() * 2);
-    // A name past the bound is not built further: it is too long whatever follows.
-    for (qsizetype i = 0; i < pattern.size() && name.size() <= maxProposalLength; ++i) {
-        const QChar c = pattern.at(i);
-        if (c != u'%') {
-            name += c;
-            continue;
-        }
-        if (i + 1 < pattern.size() && pattern.at(i + 1) == u'%') {
-            name += u'%';
-            ++i;
-            continue;
-        }
-        const TokenName *token = tokenAt(pattern, i);
-        if (!token) {
-            name += c;
-            continue;
-        }
-        const QString value = tokenValue(token->token, tags, settings, gaveUp);
-        if (value.isEmpty()) {
-            // Also what a file of another format than its extension says looks like to TagLib.
-            if (!hasTags(tags))
-                return {{}, QCoreApplication::translate("TagNames", "it has no tags"), gaveUp};
-            const QString *text = textOf(token->token, tags);
-            const QString word = tokenWord(token->token);
-            return {{},
-                    text && !nameSafeTagText(*text).trimmed().isEmpty()
-                        ? QCoreApplication::translate("TagNames",
-                                                      "the %1 tag is empty after the name rules")
-                              .arg(word)
-                        : QCoreApplication::translate("TagNames", "no %1 tag").arg(word),
-                    gaveUp};
-        }
-        name += value;
-        i += token->text.size() + 1;
-    }
+    if (!fillPart(QStringView(pattern).sliced(lastSlash + 1), tags, settings, name, made))
+        return made;
     // The pattern's own text goes through the options for whole names too.
-    name = finishName(std::move(name), nameExtension(fileName), settings);
+    name = folders + finishName(std::move(name), nameExtension(fileName), settings);
     if (name.size() > maxProposalLength)
         name.truncate(maxProposalLength + 1);
-    return {name, {}, gaveUp};
+    made.name = std::move(name);
+    return made;
 }
 
 QString describeTags(const TrackTags &tags)

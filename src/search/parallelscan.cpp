@@ -112,10 +112,13 @@ struct OtherFixup
 // which path a folder reached twice is walked at.
 struct ParallelScan::Shared
 {
-    explicit Shared(const QString &maskText)
+    Shared(const QString &maskText, const QString &companionText)
         : masks([&] {
             QStringList list;
             splitMasks(maskText, list);
+            musicMasks = list.size();
+            if (!companionText.isEmpty())
+                splitMasks(companionText, list);
             return list;
         }())
     {
@@ -143,6 +146,7 @@ struct ParallelScan::Shared
     void place(Node *node);
     void reportEnded();
 
+    qsizetype musicMasks = 0; // the masks before are the files' own, those after companions'
     const FileMaskList masks;
     std::unique_ptr<Node> root;
 
@@ -300,8 +304,14 @@ void ParallelScan::Shared::takeEntries(Node *node, const FolderListing &listing,
 {
     const QByteArray &path = node->path;
     const auto &entries = listing.entries();
-    const auto fileCount = std::count_if(entries.begin(), entries.end(),
-                                         [](const auto &entry) { return entry.mask >= 0; });
+    // Companions are listed only beside the files they go along with.
+    const auto music = std::count_if(entries.begin(), entries.end(), [this](const auto &entry) {
+        return entry.mask >= 0 && entry.mask < musicMasks;
+    });
+    const auto fileCount =
+        music == 0 ? 0 : std::count_if(entries.begin(), entries.end(), [](const auto &entry) {
+            return entry.mask >= 0;
+        });
     read.children.reserve(entries.size() - size_t(fileCount));
     read.masksAt = qint32(fileCount);
     if (fileCount > 0) {
@@ -314,6 +324,8 @@ void ParallelScan::Shared::takeEntries(Node *node, const FolderListing &listing,
     }
     read.fileNames.clear();
     for (const FolderListing::Entry &entry : entries) {
+        if (entry.mask >= 0 && fileCount == 0)
+            continue;
         if (entry.mask < 0) {
             auto child = std::make_unique<Node>();
             child->path = listing.path(path, entry).append('/');
@@ -335,7 +347,10 @@ void ParallelScan::Shared::takeEntries(Node *node, const FolderListing &listing,
         row = PairRow{};
         row.other = -1;
         row.name = PairStore::storeName(bytes, name);
-        if (describe)
+        row.companion = entry.mask >= musicMasks;
+        if (row.companion)
+            PairStore::storeProposalUtf8(bytes, row, QByteArrayView(name.data(), qsizetype(name.size())));
+        else if (describe)
             read.fileNames.push_back(name);
         else
             PairStore::storeProposalUtf8(bytes, row, {});
@@ -353,8 +368,11 @@ bool ParallelScan::Shared::describeRows(const QByteArray &path, ByteArena &bytes
     thread_local std::vector<QString> descriptions;
     descriptions.assign(read.fileNames.size(), QString());
     const bool described = describe(path, read.fileNames, descriptions, stop);
-    for (qint32 i = 0; i < read.rowCount; ++i)
-        PairStore::storeProposal(bytes, read.rows[i], descriptions[size_t(i)]);
+    size_t describedAt = 0; // companions were given their proposals already
+    for (qint32 i = 0; i < read.rowCount; ++i) {
+        if (!read.rows[i].companion)
+            PairStore::storeProposal(bytes, read.rows[i], descriptions[describedAt++]);
+    }
     descriptions.clear();
     return described;
 }
@@ -543,8 +561,9 @@ void ParallelScan::Shared::reportEnded()
 }
 
 ParallelScan::ParallelScan(QByteArrayView folder, const QString &masks, int threads,
-                           std::function<void()> ended, Describe describe, Keep keep)
-    : shared_(std::make_unique<Shared>(masks))
+                           std::function<void()> ended, Describe describe, Keep keep,
+                           const QString &companions)
+    : shared_(std::make_unique<Shared>(masks, companions))
 {
     Shared &shared = *shared_;
     shared.onEnded = std::move(ended);

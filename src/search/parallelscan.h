@@ -55,8 +55,12 @@ public:
     // Starts at once on the threads the system lets start (none: on the caller's, before this
     // returns). ended is called once, from a worker or cancel(), when the search is done or
     // cancelled, and must not block.
+    // companions: masks of files that are listed beside a folder's matching files (covers, cue
+    // sheets), in a folder that holds such files only; their rows are marked so, their proposals
+    // their names, and describe never sees them.
     ParallelScan(QByteArrayView folder, const QString &masks, int threads = defaultThreads(),
-                 std::function<void()> ended = {}, Describe describe = {}, Keep keep = Keep::Paths);
+                 std::function<void()> ended = {}, Describe describe = {}, Keep keep = Keep::Paths,
+                 const QString &companions = {});
     // Cancels the search and waits for the workers.
     ~ParallelScan();
 

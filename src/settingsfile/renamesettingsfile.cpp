@@ -9,15 +9,18 @@ using namespace Qt::StringLiterals;
 // "Nirvana" into "Nirna"). The masks take in what phones and downloads give (M4A, Opus).
 RenameSettings designedRenameSettings()
 {
-    return {u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
-            u"_@§$%&{[]}~*#;<>"_s,
-            false,
-            -1,
-            QString(),
-            QString(),
-            false,
-            u"%artist% - %title%"_s,
-            false};
+    RenameSettings designed{u"*.mp3;*.ogg;*.wma;*.flac;*.aac;*.m4a;*.opus;"_s,
+                            u"_@§$%&{[]}~*#;<>"_s,
+                            false,
+                            -1,
+                            QString(),
+                            QString(),
+                            false,
+                            u"%artist% - %title%"_s,
+                            false};
+    // What rippers and shops put beside an album's tracks.
+    designed.companions = u"cover.*;folder.*;front.*;*.cue;*.log;"_s;
+    return designed;
 }
 
 RenameSettings readRenameSettings(const QString &filePath)
@@ -53,5 +56,9 @@ RenameSettings readRenameSettings(const QString &filePath)
     option(Keys::ascii, settings.ascii);
     option(Keys::compose, settings.compose);
     option(Keys::everyword, settings.everyword);
+    option(Keys::organize, settings.organize);
+    settings.organizeroot = text(Keys::organizeroot, settings.organizeroot);
+    settings.companions = text(Keys::companions, settings.companions);
+    option(Keys::pruneempty, settings.pruneempty);
     return settings;
 }

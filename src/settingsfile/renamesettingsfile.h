@@ -23,6 +23,10 @@ inline constexpr QStringView portable = u"portable";
 inline constexpr QStringView ascii = u"ascii";
 inline constexpr QStringView compose = u"compose";
 inline constexpr QStringView everyword = u"everyword";
+inline constexpr QStringView organize = u"organize";
+inline constexpr QStringView organizeroot = u"organizeroot";
+inline constexpr QStringView companions = u"companions";
+inline constexpr QStringView pruneempty = u"pruneempty";
 } // namespace RenameSettingsKeys
 
 // The number of case modes the window offers; a stored mode is kept within -1 and the last one.

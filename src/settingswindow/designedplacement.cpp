@@ -34,6 +34,14 @@ void DesignedPlacement::add(LabeledEdit *control, const QRect &designedEdit, int
     controls_.append({control, control, designedEdit, column});
 }
 
+void DesignedPlacement::addBeside(QWidget *control, int designedWidth)
+{
+    const Control &before = controls_.constLast();
+    const QRect designed(before.designed.right() + 5, before.designed.top(), designedWidth,
+                         before.designed.height());
+    controls_.append({control, nullptr, designed, before.column, true});
+}
+
 // The text, the edit's frame and margins, and the cursor at its end.
 int DesignedPlacement::editWidthFor(const LabeledEdit *control) const
 {
@@ -67,6 +75,7 @@ void DesignedPlacement::apply()
         return a.column != b.column ? a.column < b.column : a.designed.top() < b.designed.top();
     });
 
+    QRect last;     // where the control placed before stands: a control beside it follows it
     int bottom = 0; // of the lowest control placed so far in this column
     int lowest = 0;
     int right = 0;
@@ -89,6 +98,15 @@ void DesignedPlacement::apply()
         if (!sameRow)
             bottomAbove = bottom;
         const QRect &d = control.designed;
+        if (control.beside) {
+            const QRect rect(last.right() + 1 + gap, last.top(),
+                             qMax(scaled(d.width()), control.widget->sizeHint().width()),
+                             last.height());
+            control.widget->setGeometry(rect);
+            right = qMax(right, rect.right() + 1);
+            last = rect;
+            continue;
+        }
         QRect rect(columnLeft + scaled(d.left()), scaled(d.top()), scaled(d.width()),
                    scaled(d.height()));
         int above = 0; // the label's rows above the edit
@@ -124,7 +142,9 @@ void DesignedPlacement::apply()
         if (control.labeled) {
             control.labeled->setEditGeometry(rect.left(), rect.top(), rect.width(), rect.height(),
                                              labelHeight);
+            last = rect; // the edit, not its label
         } else {
+            last = rect;
             control.widget->setGeometry(rect);
         }
         bottom = qMax(bottom, rect.bottom() + 1);

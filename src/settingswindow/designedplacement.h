@@ -21,6 +21,9 @@ public:
     void add(QWidget *control, const QRect &designed, int column = 0);
     // designedEdit is the edit's rectangle; the label stands above it.
     void add(LabeledEdit *control, const QRect &designedEdit, int column = 0);
+    // A control right beside the one added before it (a button that goes with an edit): as
+    // high as that one and at its height, whatever the font.
+    void addBeside(QWidget *control, int designedWidth);
     // Makes every labelled edit of the first column wide enough to show this text whole, and the
     // window with them.
     void fitEditsTo(const QString &text) { fitText_ = text; }
@@ -38,6 +41,7 @@ private:
         LabeledEdit *labeled; // or null
         QRect designed;
         int column;
+        bool beside = false;
     };
 
     int editWidthFor(const LabeledEdit *control) const;

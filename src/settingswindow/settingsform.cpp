@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +83,7 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     resize(222, 565);
     createDesignedControls(designed);
     createOptionControls(designed);
+    createOrganizeControls(designed);
     createButtons();
     setTabOrderAsShown();
     describeRules();
@@ -219,6 +223,73 @@ void Tsettingsform::createOptionControls(const RenameSettings &designed)
     enableEveryWord();
 }
 
+void Tsettingsform::createOrganizeControls(const RenameSettings &designed)
+{
+    namespace Keys = RenameSettingsKeys;
+    // Below the name options in the second column; their keys follow the name options'.
+    organize_ = createOption(
+        Keys::organize, tr("Mo&ve into Folders"),
+        tr("With Name from Tags, each \"/\" of the tag pattern names a folder: "
+           "%artist%/%album%/%track% - %title% puts every file into a folder of its artist and "
+           "one of its album below the music folder, made where missing. Files never leave their "
+           "disk; Undo Rename puts them back and removes the folders it made."),
+        this);
+    organize_->setGeometry(16, 248, kColumnTwoWidth, 17);
+    organizeroot_ = createEdit(Keys::organizeroot.toString(), tr("Music Folder:"),
+                               designed.organizeroot, 288, this);
+    organizeroot_->setEditGeometry(16, 288, kColumnTwoWidth - 80, 24);
+    organizeroot_->edit()->setToolTip(
+        tr("The folder below which the pattern's folders are made, for example ~/Music. Left "
+           "empty, they are made below each file's own folder."));
+    chooseRoot_ = new QToolButton(this);
+    chooseRoot_->setText(tr("C&hoose..."));
+    chooseRoot_->setObjectName(u"chooseMusicFolder"_s);
+    chooseRoot_->setToolTip(tr("Choose the music folder"));
+    chooseRoot_->setAccessibleName(tr("Choose the music folder"));
+    connect(chooseRoot_, &QToolButton::clicked, this, &Tsettingsform::chooseMusicFolder);
+    companions_ =
+        createEdit(Keys::companions.toString(), tr("Take Along:"), designed.companions, 336, this);
+    companions_->setEditGeometry(16, 336, kColumnTwoWidth, 24);
+    companions_->edit()->setToolTip(
+        tr("Masks of the files that go along with an album, separated by \";\" (covers, cue "
+           "sheets, rip logs): where all music files of a folder go into one folder, these files "
+           "of that folder go there too; otherwise they stay where they are."));
+    pruneempty_ = createOption(
+        Keys::pruneempty, tr("Remove Emptied Fo&lders"),
+        tr("Removes the folders that Rename leaves empty when it moves files out of them; Undo "
+           "Rename makes them again."),
+        this);
+    pruneempty_->setGeometry(16, 368, kColumnTwoWidth, 17);
+    organize_->setChecked(designed.organize);
+    pruneempty_->setChecked(designed.pruneempty);
+    connect(organize_, &QCheckBox::toggled, this, &Tsettingsform::enableOrganizing);
+    chooseFolder_ = [](QWidget *parent, const QString &start) {
+        return QFileDialog::getExistingDirectory(parent, tr("Select Dir"), start,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    };
+    enableOrganizing();
+}
+
+// Kept as they are while the option is off, so they are there again when it is on.
+void Tsettingsform::enableOrganizing()
+{
+    const bool on = organize_->isChecked();
+    for (QWidget *control :
+         {static_cast<QWidget *>(organizeroot_), static_cast<QWidget *>(chooseRoot_),
+          static_cast<QWidget *>(companions_), static_cast<QWidget *>(pruneempty_)})
+        control->setEnabled(on);
+}
+
+void Tsettingsform::chooseMusicFolder()
+{
+    QString start = organizeroot_->text();
+    if (start == u"~"_s || start.startsWith(u"~/"_s))
+        start = QDir::homePath() + start.sliced(1);
+    const QString folder = chooseFolder_(this, start.isEmpty() ? QDir::homePath() : start);
+    if (!folder.isEmpty())
+        organizeroot_->setText(QDir::toNativeSeparators(folder));
+}
+
 // Created last, so that the keys of the settings file keep their order; Escape presses Cancel.
 void Tsettingsform::createButtons()
 {
@@ -244,7 +315,8 @@ void Tsettingsform::setTabOrderAsShown()
         tabOrder << choice_->button(i);
     tabOrder << everyword_ << delnumbers_ << spaces_ << extensions_ << ersetze_ << durch_ << regex_
              << tagnames_ << tagpattern_ << worddashes_ << stemtrim_ << portable_ << ascii_
-             << compose_ << Button1_ << Button2_;
+             << compose_ << organize_ << organizeroot_ << chooseRoot_ << companions_ << pruneempty_
+             << Button1_ << Button2_;
     // Between the edits themselves: Qt 6.4 misplaces a compound widget moved by its proxy.
     const auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -311,6 +383,12 @@ void Tsettingsform::placeControls(const RenameSettings &designed)
     placement_->add(tagnames_, tagnames_->geometry(), 1);
     placement_->add(tagpattern_, tagpattern_->edit()->geometry().translated(tagpattern_->pos()), 1);
     placement_->add(nameOptions_, nameOptions_->geometry(), 1);
+    placement_->add(organize_, organize_->geometry(), 1);
+    placement_->add(organizeroot_,
+                    organizeroot_->edit()->geometry().translated(organizeroot_->pos()), 1);
+    placement_->addBeside(chooseRoot_, 75);
+    placement_->add(companions_, companions_->edit()->geometry().translated(companions_->pos()), 1);
+    placement_->add(pruneempty_, pruneempty_->geometry(), 1);
     placement_->apply();
 }
 
@@ -352,6 +430,10 @@ void Tsettingsform::applySettings()
     settings_.ascii = ascii_->isChecked();
     settings_.compose = compose_->isChecked();
     settings_.everyword = everyword_->isChecked();
+    settings_.organize = organize_->isChecked();
+    settings_.organizeroot = organizeroot_->text();
+    settings_.companions = companions_->text();
+    settings_.pruneempty = pruneempty_->isChecked();
 }
 
 // Kept as checked while another mode is chosen, so it is there again with Title Case.
@@ -483,10 +565,11 @@ void Tsettingsform::hideEvent(QHideEvent *event)
 
 void Tsettingsform::watchChanges()
 {
-    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_, tagpattern_})
+    for (LabeledEdit *edit :
+         {spaces_, extensions_, ersetze_, durch_, tagpattern_, organizeroot_, companions_})
         connect(edit->edit(), &QLineEdit::textChanged, this, &Tsettingsform::changed);
     for (QCheckBox *box : {delnumbers_, tagnames_, regex_, worddashes_, stemtrim_, portable_,
-                           ascii_, compose_, everyword_})
+                           ascii_, compose_, everyword_, organize_, pruneempty_})
         connect(box, &QCheckBox::toggled, this, &Tsettingsform::changed);
     connect(choice_, &RadioGroup::itemIndexChanged, this, &Tsettingsform::changed);
 }
@@ -515,13 +598,18 @@ void Tsettingsform::showSettings(const RenameSettings &settings)
     ascii_->setChecked(settings.ascii);
     compose_->setChecked(settings.compose);
     everyword_->setChecked(settings.everyword);
+    organize_->setChecked(settings.organize);
+    organizeroot_->setText(settings.organizeroot);
+    companions_->setText(settings.companions);
+    pruneempty_->setChecked(settings.pruneempty);
 }
 
 // A field is named by its label and described by its tool tip; the access key's mark is no
 // part of the name.
 void Tsettingsform::describeToAssistiveTechnology()
 {
-    for (LabeledEdit *edit : {spaces_, extensions_, ersetze_, durch_, tagpattern_}) {
+    for (LabeledEdit *edit :
+         {spaces_, extensions_, ersetze_, durch_, tagpattern_, organizeroot_, companions_}) {
         QString name = edit->label()->text();
         edit->edit()->setAccessibleName(name.remove(QRegularExpression(u"&(?!&)"_s)).trimmed());
         edit->edit()->setAccessibleDescription(edit->toolTip().isEmpty() ? edit->edit()->toolTip()

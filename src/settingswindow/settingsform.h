@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DesignedPlacement;
@@ -16,6 +17,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class RadioGroup;
 
 // Edits the rename settings and holds the program's active copy. While it is open, each change
@@ -32,6 +34,10 @@ public:
     ~Tsettingsform() override;
 
     const RenameSettings &renameSettings() const { return settings_; }
+
+    // Asks for the music folder; tests hand in one that answers at once. Empty: cancelled.
+    using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
+    void setFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
 
     // Restores the controls from the settings file and applies them. Throws IniFileError when
     // the file cannot be read; the controls' values are applied all the same.
@@ -69,6 +75,7 @@ private:
     // options added later.
     void createDesignedControls(const RenameSettings &designed);
     void createOptionControls(const RenameSettings &designed);
+    void createOrganizeControls(const RenameSettings &designed);
     void createButtons();
     void setTabOrderAsShown();
     // Every control's change starts the wait after which it is applied.
@@ -84,6 +91,8 @@ private:
     void showPatternError();
     void colourPatternError();
     void enableEveryWord();
+    void enableOrganizing();
+    void chooseMusicFolder();
 
     RenameSettings settings_;
     RenameSettings opening_; // in force when the window opened, for Cancel
@@ -111,5 +120,11 @@ private:
     QCheckBox *ascii_;
     QCheckBox *compose_;
     QCheckBox *everyword_;
+    QCheckBox *organize_;
+    LabeledEdit *organizeroot_;
+    QToolButton *chooseRoot_;
+    LabeledEdit *companions_;
+    QCheckBox *pruneempty_;
+    FolderChooser chooseFolder_;
     std::unique_ptr<DesignedPlacement> placement_;
 };

@@ -1,0 +1,557 @@
+#include "rename/crossingmoves.h"
+
+#include "check/folderprobe.h"
+#include "check/unusablename.h"
+#include "fs/filemove.h"
+#include "fs/filemovecalls.h"
+#include "fs/folderentries.h"
+#include "fs/folderid.h"
+#include "fs/nativepath.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOpenBelow = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A placeholder is made after the batch began, by clocks that may differ this much.
+constexpr qint64 kClockSlackNs = 2'000'000'000;
+
+QByteArray absolutePath(QByteArrayView folder)
+{
+    if (folder.startsWith('/'))
+        return folder.toByteArray();
+    char *cwd = getcwd(nullptr, 0);
+    QByteArray path = cwd ? QByteArray(cwd) : QByteArray("/");
+    free(cwd);
+    if (!path.endsWith('/'))
+        path.append('/');
+    return path + folder.toByteArray();
+}
+
+// Every witness the plan took must match; the inode too where the disk keeps inode numbers.
+bool isEntrysFile(const JournalEntry &entry, const FileIdentity &seen, quint64 device)
+{
+    if (!seen.exists)
+        return false;
+    if (entry.timed && (seen.size != entry.size || seen.modified != entry.modified))
+        return false;
+    if (entry.hasBorn && (!seen.hasBorn || seen.born != entry.born))
+        return false;
+    if (entry.witnessed)
+        return true;
+    return entry.inode != 0 && seen.inode == entry.inode && (device == 0 || seen.device == device);
+}
+
+} // namespace
+
+CrossingMoves::CrossingMoves(const Destinations &where, bool composed)
+    : where_(where)
+    , composed_(composed)
+    , destinations_(composed)
+{}
+
+CrossingMoves::~CrossingMoves() = default;
+
+bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const FolderProbe &probe,
+                         QByteArrayView name, QByteArray &target, PairOutcome &outcome)
+{
+    const ProposalParts parts = splitProposal(target);
+    if (where_.rootRefused) {
+        outcome = {PairOutcome::Unusable, ENOENT, UnusableReason::NoMusicFolder};
+        return true;
+    }
+    const int d = destinations_.resolve(where_.base(folderPath), parts.folders);
+    const DestinationFolders::Folder &into = destinations_.folder(d);
+    if (into.exists && into.id == FolderId{dev_t(probe.device()), ino_t(probe.inode())}) {
+        target = parts.name.toByteArray();
+        return false;
+    }
+    UnusableReason reason = UnusableReason::None;
+    int error = 0;
+    if (into.error == ENOTDIR) {
+        reason = UnusableReason::FolderBlocked;
+    } else if (into.error != 0) {
+        if (!where_.root.isEmpty() && (into.error == ENOENT || into.error == EACCES))
+            reason = UnusableReason::NoMusicFolder;
+        else
+            error = into.error;
+    } else {
+        for (qsizetype start = 0;
+             reason == UnusableReason::None && start <= parts.folders.size();) {
+            qsizetype end = parts.folders.indexOf('/', start);
+            if (end < 0)
+                end = parts.folders.size();
+            reason = unusableFolderName(parts.folders.sliced(start, end - start), into.facts);
+            start = end + 1;
+        }
+        if (reason == UnusableReason::None && into.device != probe.device())
+            reason = UnusableReason::OtherDisk;
+        if (reason == UnusableReason::None)
+            reason = unusableReason(name, parts.name, into.facts);
+        if (reason == UnusableReason::None && into.facts.readOnly)
+            reason = UnusableReason::ReadOnlyFolder;
+    }
+    if (reason != UnusableReason::None) {
+        outcome = {PairOutcome::Unusable, reason == UnusableReason::OtherDisk ? EXDEV : EINVAL,
+                   reason};
+        return true;
+    }
+    if (error != 0) {
+        outcome = {PairOutcome::Failed, error};
+        return true;
+    }
+    Crossing crossing;
+    crossing.row = row;
+    crossing.source = f;
+    crossing.destination = into.same;
+    crossing.name = name.toByteArray();
+    crossing.to = parts.name.toByteArray();
+    crossing.file = FileIdentity::at(probe.fd(), crossing.name.constData());
+    crossing.witnessed = inodesNeedWitness(probe.type());
+    if (!crossing.file.exists) {
+        outcome = {PairOutcome::Failed, ENOENT};
+        return true;
+    }
+    if (sourceAdded_.size() <= size_t(f))
+        sourceAdded_.resize(size_t(f) + 1, false);
+    if (!sourceAdded_[size_t(f)]) {
+        sourceAdded_[size_t(f)] = true;
+        struct stat info;
+        Source &source = sourceFolders_[f];
+        source.path = absolutePath(folderPath);
+        source.device = probe.device();
+        source.inode = probe.inode();
+        source.mode = fstat(probe.fd(), &info) == 0 ? quint32(info.st_mode & 07777) : 0755;
+        sources_.add(f, folderPath.toByteArray(), probe.device(), probe.inode(),
+                     fcntl(probe.fd(), F_DUPFD_CLOEXEC, 0));
+    }
+    crossings_.push_back(std::move(crossing));
+    return true;
+}
+
+int CrossingMoves::journalFolder(int destination, JournalBatch &batch)
+{
+    const int d = destinations_.folder(destination).same;
+    if (const auto known = journalOf_.constFind(d); known != journalOf_.constEnd())
+        return known.value();
+    const DestinationFolders::Folder &folder = destinations_.folder(d);
+    JournalFolder journaled;
+    Target target;
+    journaled.path = absolutePath(folder.path);
+    target.path = folder.path;
+    if (folder.exists) {
+        journaled.device = quint64(folder.id.device);
+        journaled.inode = quint64(folder.id.inode);
+        target.opened = true;
+    } else {
+        // Its parent first, so that a folder is journaled after the one it is made in.
+        target.parent = journalFolder(folder.parent, batch);
+        target.name = folder.name;
+        target.made = true;
+        journaled.flags = JournalFolder::Made;
+        journaled.parent = quint32(target.parent);
+        journaled.name = folder.name;
+        journaled.mode = 0777;
+    }
+    const int j = int(batch.folders.size());
+    if (folder.exists)
+        targets_.add(j - firstTarget_, folder.path, journaled.device, journaled.inode);
+    batch.folders.push_back(std::move(journaled));
+    folders_.push_back(std::move(target));
+    journalOf_.insert(d, j);
+    return j;
+}
+
+void CrossingMoves::plan(JournalBatch &batch, std::vector<PairOutcome> &outcomes)
+{
+    firstTarget_ = int(batch.folders.size());
+    // Of the rows that want one name in one folder, the last moves, as within a folder.
+    std::vector<QByteArray> keys(crossings_.size());
+    QHash<QByteArray, size_t> last;
+    for (size_t i = 0; i < crossings_.size(); ++i) {
+        const Crossing &crossing = crossings_[i];
+        const DestinationFolders::Folder &into = destinations_.folder(crossing.destination);
+        keys[i] = QByteArray::number(crossing.destination) + '/' +
+                  nameKey(crossing.to, into.facts.caseInsensitive, composed_);
+        last.insert(keys[i], i);
+    }
+    int openDestination = -1;
+    int fd = -1;
+    int openError = 0;
+    for (size_t i = 0; i < crossings_.size(); ++i) {
+        Crossing &crossing = crossings_[i];
+        PairOutcome &outcome = outcomes[size_t(crossing.row)];
+        if (last.value(keys[i]) != i) {
+            outcome = {PairOutcome::Failed, EEXIST};
+            continue;
+        }
+        // A name that is there already is not tried, even where its file moves away in the batch.
+        const DestinationFolders::Folder &into = destinations_.folder(crossing.destination);
+        if (into.exists) {
+            if (openDestination != crossing.destination) {
+                if (fd >= 0)
+                    close(fd);
+                openDestination = crossing.destination;
+                fd = destinations_.open(crossing.destination, &openError);
+            }
+            const int error = fd < 0                                                 ? openError
+                              : FileIdentity::at(fd, crossing.to.constData()).exists ? EEXIST
+                                                                                     : 0;
+            if (error != 0) {
+                outcome = {PairOutcome::Failed, error};
+                continue;
+            }
+        }
+        crossing.folder = journalFolder(crossing.destination, batch);
+        JournalEntry entry;
+        entry.folder = quint32(crossing.source);
+        entry.toFolder = quint32(crossing.folder);
+        entry.from = crossing.name;
+        entry.to = crossing.to;
+        entry.inode = crossing.file.inode;
+        entry.targetFree = true;
+        entry.witnessed = crossing.witnessed;
+        entry.timed = true;
+        entry.size = crossing.file.size;
+        entry.modified = crossing.file.modified;
+        entry.hasBorn = crossing.file.hasBorn;
+        entry.born = crossing.file.born;
+        batch.entries.push_back(std::move(entry));
+        entries_.push_back(int(i));
+        // A folder that files leave may be left empty: its removal is in the plan.
+        JournalFolder &source = batch.folders[size_t(crossing.source)];
+        if (where_.pruneEmpty && !source.emptied() && source.path != "/") {
+            source.flags |= JournalFolder::Emptied;
+            source.mode = sourceFolders_.value(crossing.source).mode;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+int CrossingMoves::folderHandle(int j, int *error)
+{
+    const int t = j - firstTarget_;
+    Target &target = folders_[size_t(t)];
+    if (target.error != 0) {
+        *error = target.error;
+        return -1;
+    }
+    if (target.opened) {
+        const int fd = targets_.handle(t, error);
+        if (fd < 0)
+            target.error = *error;
+        return fd;
+    }
+    // Made when the first file goes into it, in a folder reached without following links. A
+    // folder that is there by now is someone else's: nothing goes into it.
+    const int parent = folderHandle(target.parent, error);
+    if (parent < 0) {
+        target.error = *error;
+        return -1;
+    }
+    if (fileMoveCalls().mkdirat(parent, target.name.constData(), 0777) != 0) {
+        target.error = *error = errno;
+        return -1;
+    }
+    target.made = true;
+    const int fd = openat(parent, target.name.constData(), kOpenBelow);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        target.error = *error = errno;
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    targets_.add(t, target.path, quint64(info.st_dev), quint64(info.st_ino), fd);
+    target.opened = true;
+    return targets_.handle(t, error);
+}
+
+void CrossingMoves::carryOut(std::vector<PairOutcome> &outcomes, std::vector<bool> &done,
+                             const BatchOptions &options)
+{
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    qint64 moved = 0;
+    for (const int i : entries_) {
+        const Crossing &crossing = crossings_[size_t(i)];
+        int error = 0;
+        const int into = folderHandle(crossing.folder, &error);
+        const int from = into < 0 ? -1 : sources_.handle(crossing.source, &error);
+        if (into >= 0 && from >= 0)
+            error = moveNoReplaceBetween(from, crossing.name, into, crossing.to);
+        outcomes[size_t(crossing.row)] = error == 0 ? PairOutcome{PairOutcome::Renamed, 0}
+                                                    : PairOutcome{PairOutcome::Failed, error};
+        done.push_back(error == 0);
+        if (error == 0)
+            sourceFolders_[crossing.source].left = true;
+        if (error == 0) {
+            for (int j = crossing.folder; j >= firstTarget_;
+                 j = folders_[size_t(j - firstTarget_)].parent)
+                ++folders_[size_t(j - firstTarget_)].received;
+        }
+        ++moved;
+        if (options.progress && sinceProgress.elapsed() >= options.progressInterval.count()) {
+            options.progress(moved, qint64(entries_.size()));
+            sinceProgress.restart();
+        }
+    }
+    // A folder made for files that then could not go leaves nothing behind.
+    for (size_t t = folders_.size(); t-- > 0;) {
+        const Target &target = folders_[t];
+        if (!target.made || !target.opened || target.received > 0)
+            continue;
+        int error = 0;
+        const int parent = folderHandle(target.parent, &error);
+        if (parent >= 0)
+            fileMoveCalls().unlinkat(parent, target.name.constData(), AT_REMOVEDIR);
+    }
+}
+
+// Deepest first, so that a folder emptied inside another emptied one goes before it. Each is
+// removed by its name in its parent only while that name is still the folder the batch read.
+void CrossingMoves::removeEmptied()
+{
+    if (!where_.pruneEmpty)
+        return;
+    std::vector<const Source *> sources;
+    for (const Source &source : std::as_const(sourceFolders_)) {
+        if (source.left)
+            sources.push_back(&source);
+    }
+    std::sort(sources.begin(), sources.end(),
+              [](const Source *a, const Source *b) { return a->path.size() > b->path.size(); });
+    for (const Source *source : sources) {
+        const QByteArray path = source->path.chopped(1);
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0 || slash + 1 >= path.size())
+            continue;
+        const QByteArray name = path.sliced(slash + 1);
+        const int parent = ::open(slash == 0 ? "/" : path.first(slash).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0)
+            continue;
+        struct stat info;
+        if (fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(info.st_mode) && quint64(info.st_dev) == source->device &&
+            quint64(info.st_ino) == source->inode)
+            fileMoveCalls().unlinkat(parent, name.constData(), AT_REMOVEDIR);
+        close(parent);
+    }
+}
+
+namespace {
+
+// The folders of a journaled batch as Undo reaches them: each by its path and only where it is
+// still the folder the plan saw; a folder the batch made, by its name in the one it was made in,
+// never through a link.
+class UndoFolders final
+{
+public:
+    explicit UndoFolders(const JournalBatch &batch)
+        : batch_(batch)
+        , state_(batch.folders.size())
+    {}
+
+    int handle(size_t j, int *error)
+    {
+        State &state = state_[j];
+        if (state.error != 0) {
+            *error = state.error;
+            return -1;
+        }
+        if (state.known)
+            return handles_.handle(int(j), error);
+        const JournalFolder &folder = batch_.folders[j];
+        int fd = -1;
+        if (folder.made()) {
+            const int parent = handle(folder.parent, error);
+            fd = parent < 0 ? -1 : openat(parent, folder.name.constData(), kOpenBelow);
+            if (parent >= 0 && fd < 0)
+                *error = errno == ELOOP ? ENOTDIR : errno;
+        } else {
+            fd = ::open(folder.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                *error = errno;
+            if (fd < 0 && errno == ENOENT && folder.emptied())
+                fd = makeAgain(folder, error);
+        }
+        struct stat info;
+        if (fd >= 0 && fstat(fd, &info) != 0) {
+            *error = errno;
+            close(fd);
+            fd = -1;
+        }
+        if (fd >= 0 && !folder.made() && folder.device != 0 &&
+            (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode)) {
+            // A folder the batch removed is taken in whatever folder stands at its path now
+            // (made again by this Undo or one cut short), under its new identity.
+            if (folder.emptied()) {
+                renewals_.push_back(
+                    {folder.device, folder.inode, quint64(info.st_dev), quint64(info.st_ino)});
+            } else {
+                *error = ESTALE;
+                close(fd);
+                fd = -1;
+            }
+        }
+        if (fd < 0) {
+            state.error = *error;
+            return -1;
+        }
+        state.known = true;
+        state.device = quint64(info.st_dev);
+        handles_.add(int(j), folder.path, quint64(info.st_dev), quint64(info.st_ino), fd);
+        return handles_.handle(int(j), error);
+    }
+    quint64 device(size_t j) const { return state_[j].device; }
+    std::vector<journal::FolderRenewal> &renewals() { return renewals_; }
+
+private:
+    // A folder the batch removed, made again in its parent with its old permissions.
+    static int makeAgain(const JournalFolder &folder, int *error)
+    {
+        const QByteArray path = folder.path.chopped(1);
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0 || slash + 1 >= path.size())
+            return -1;
+        const QByteArray name = path.sliced(slash + 1);
+        const int parent = ::open(slash == 0 ? "/" : path.first(slash).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0) {
+            *error = errno;
+            return -1;
+        }
+        int fd = -1;
+        if (fileMoveCalls().mkdirat(parent, name.constData(), folder.mode ? folder.mode : 0755) ==
+                0 ||
+            errno == EEXIST) {
+            fd = openat(parent, name.constData(), kOpenBelow);
+            // mkdirat applies the umask; the folder gets back what it had, through its own handle
+            // (where that fails, the umask's permissions stay).
+            const QByteArray own = "/proc/self/fd/" + QByteArray::number(fd);
+            if (fd >= 0 && chmod(own.constData(), folder.mode ? folder.mode : 0755) != 0)
+                errno = 0;
+        }
+        if (fd < 0)
+            *error = errno;
+        close(parent);
+        return fd;
+    }
+
+    struct State
+    {
+        bool known = false;
+        int error = 0;
+        quint64 device = 0;
+    };
+    const JournalBatch &batch_;
+    std::vector<State> state_;
+    FolderHandles handles_;
+    std::vector<journal::FolderRenewal> renewals_;
+};
+
+// What a move into another folder stopped halfway leaves at the new name beside the file at its
+// old one: a second name of it (a link not yet followed by the removal of the old name), or the
+// empty placeholder made to prove the name free. Anything else there is left alone.
+void removeLeftover(const JournalBatch &batch, const JournalEntry &entry, const FileIdentity &file,
+                    int away)
+{
+    const FileIdentity there = FileIdentity::at(away, entry.to.constData());
+    if (!there.exists || !there.regular)
+        return;
+    const bool secondName = there.device == file.device && there.inode == file.inode;
+    const bool placeholder = there.size == 0 && there.inode != file.inode &&
+                             there.modified >= batch.time * 1'000'000 - kClockSlackNs;
+    if (secondName || placeholder)
+        fileMoveCalls().unlinkat(away, entry.to.constData(), 0);
+}
+
+} // namespace
+
+void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
+                   std::vector<bool> &settled, UndoResult &result,
+                   std::vector<journal::FolderRenewal> &renewals)
+{
+    UndoFolders folders(batch);
+    const auto failure = [&](size_t e, const QByteArray &where, int error, bool changed) {
+        const JournalEntry &entry = batch.entries[e];
+        result.failed.push_back(
+            {where,
+             error,
+             {batch.folders[entry.folder].path + entry.from, displayText(entry.to)},
+             changed});
+    };
+    // Last move first, as a batch is taken back.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const size_t e = *it;
+        const JournalEntry &entry = batch.entries[e];
+        const QByteArray &oldFolder = batch.folders[entry.folder].path;
+        const QByteArray &newFolder = batch.folders[entry.toFolder].path;
+        int error = 0;
+        const int back = folders.handle(entry.folder, &error);
+        if (back < 0) {
+            // Its folder may be back later: the next Undo tries again.
+            failure(e, oldFolder + entry.from, error, error == ESTALE);
+            continue;
+        }
+        const quint64 device = folders.device(entry.folder);
+        const FileIdentity atOld = FileIdentity::at(back, entry.from.constData());
+        if (isEntrysFile(entry, atOld, device)) {
+            // A move stopped halfway may have left a second name or its placeholder there.
+            int awayError = 0;
+            const int away = folders.handle(entry.toFolder, &awayError);
+            if (away >= 0)
+                removeLeftover(batch, entry, atOld, away);
+            ++result.alreadyBack;
+            settled[e] = true;
+            continue;
+        }
+        const int away = folders.handle(entry.toFolder, &error);
+        if (away < 0) {
+            // A folder the batch was to make and never made holds no file of it.
+            const bool gone = error == ENOENT;
+            settled[e] = gone;
+            failure(e, newFolder + entry.to, error, false);
+            continue;
+        }
+        const FileIdentity there = FileIdentity::at(away, entry.to.constData());
+        if (!isEntrysFile(entry, there, device)) {
+            settled[e] = true;
+            failure(e, newFolder + entry.to, there.exists ? EEXIST : ENOENT, there.exists);
+            continue;
+        }
+        // Back there only where the old name is free: a file that took it meanwhile stays, but
+        // not the placeholder of an Undo cut short.
+        const int from = folders.handle(entry.folder, &error);
+        if (from >= 0 && batch.undoCutShortAt > 0 && atOld.exists && atOld.regular &&
+            atOld.size == 0 && atOld.modified >= batch.undoCutShortAt * 1'000'000 - kClockSlackNs)
+            fileMoveCalls().unlinkat(from, entry.from.constData(), 0);
+        error = from < 0 ? error : moveNoReplaceBetween(away, entry.to, from, entry.from);
+        settled[e] = error == 0 || error == EEXIST;
+        if (error == 0)
+            result.restored.push_back({oldFolder + entry.from, displayText(entry.to)});
+        else
+            failure(e, newFolder + entry.to, error, false);
+    }
+    // The folders the batch made go once they are empty again, the deepest first; the kernel
+    // removes no folder that holds anything.
+    for (size_t j = batch.folders.size(); j-- > 0;) {
+        const JournalFolder &folder = batch.folders[j];
+        if (!folder.made())
+            continue;
+        int error = 0;
+        const int parent = folders.handle(folder.parent, &error);
+        if (parent >= 0)
+            fileMoveCalls().unlinkat(parent, folder.name.constData(), AT_REMOVEDIR);
+    }
+    renewals = std::move(folders.renewals());
+}
