@@ -1,7 +1,8 @@
 #pragma once
 
+#include "mountcommand.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -77,14 +78,7 @@ public:
 private:
     static bool run(const QString &program, const QStringList &arguments, QString *out = nullptr)
     {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            return false;
-        if (out)
-            *out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        return true;
+        return runMountCommand(program, arguments, out);
     }
     bool refuse(const QString &why)
     {
