@@ -297,6 +297,8 @@ private Q_SLOTS:
     void caseInsensitiveDisk_data();
     void caseInsensitiveDisk();
     void renameAndUndo();
+    void links_data();
+    void links();
     void everyStop_data();
     void everyStop();
     void olderBatchInRemovedFolder();
@@ -510,6 +512,46 @@ void TestOrganize::renameAndUndo()
         undone.records.contains(u"renamed src2/c.ogg AC DC/Back in Black/01 - Hells Bells.ogg"_s),
         qPrintable(undone.records.join(u'\n')));
     QCOMPARE(difference(before, treeOf(roots)), QString());
+}
+
+void TestOrganize::links_data()
+{
+    QTest::addColumn<bool>("rootIsLink");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the music folder a link")
+        << true << u"rename src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
+    QTest::newRow("a link below it")
+        << false << u"unusable src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
+}
+
+// The music folder may be a link; below it no link is followed: a file or a link where a folder
+// is to be makes the row unusable, and Rename puts nothing through it.
+void TestOrganize::links()
+{
+    QFETCH(bool, rootIsLink);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QVERIFY(writeFiles(root, {u"src1/a.mp3=Nirvana|Nevermind|5|Lithium"_s, u"elsewhere/x.txt="_s}));
+    if (rootIsLink) {
+        QVERIFY(QFile::link(root + u"/elsewhere"_s, root + u"/music"_s));
+    } else {
+        QVERIFY(QDir().mkpath(root + u"/music"_s));
+        QVERIFY(QFile::link(root + u"/elsewhere"_s, root + u"/music/Nirvana"_s));
+    }
+    const QStringList arguments{u"--tags"_s, kPattern, u"--into"_s, u"music"_s, u"src1"_s};
+    const Run run = runProgram(root, QStringList{u"--preview"_s} + arguments);
+    QCOMPARE(run.records, QStringList{expected});
+    const Run json = runProgram(root, QStringList{u"--preview"_s, u"--json"_s} + arguments);
+    QVERIFY(!json.objects.isEmpty());
+    if (!rootIsLink)
+        QVERIFY2(json.objects.front().value(u"reason"_s).toString().contains(u"a link"_s),
+                 qPrintable(json.objects.front().value(u"reason"_s).toString()));
+    runProgram(root, QStringList{u"--rename"_s} + arguments);
+    QCOMPARE(QFileInfo::exists(root + u"/elsewhere/Nirvana/Nevermind/05 - Lithium.mp3"_s),
+             rootIsLink);
+    QCOMPARE(QFileInfo::exists(root + u"/elsewhere/Nevermind"_s), false);
+    QCOMPARE(QFileInfo::exists(root + u"/src1/a.mp3"_s), !rootIsLink);
 }
 
 void TestOrganize::makeBatch(Batch &batch, const QString &root, bool prune)
