@@ -492,6 +492,12 @@ void TestTagWindow::organizeRenamedAndUndone()
     QCOMPARE(tree_->list("rip"), QByteArrayList({"cover.jpg", "track05.mp3", "track06.flac"}));
     QVERIFY(tree_->list("music").isEmpty());
     QCOMPARE(program.main.filePairs()->count(), 3);
+    // Listed again as they were: the destinations, and the cover going along with the music.
+    const PairStore &again = program.main.filePairs()->pairs();
+    for (qsizetype row = 0; row < again.size(); ++row) {
+        QVERIFY(again.proposalText(row).startsWith(u"Nirvana/Nevermind/"_s));
+        QCOMPARE(again.isCompanion(row), again.path(row).endsWith("cover.jpg"));
+    }
 }
 
 // Until the pattern is valid, the replacement is skipped and the line under the lists says why.

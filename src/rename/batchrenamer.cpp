@@ -375,7 +375,8 @@ private:
                     outcome = {PairOutcome::Unusable, EROFS, UnusableReason::ReadOnlyFolder};
                     continue;
                 }
-                if (crossings_->take(row, int(f), folderPath, probe, name, target, outcome))
+                if (crossings_->take(row, int(f), folderPath, probe, name, target, outcome,
+                                     pairs_.isCompanion(row)))
                     continue;
             }
             if (const UnusableReason reason = unusableReason(name, target, probe.facts());

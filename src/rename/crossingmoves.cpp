@@ -60,7 +60,8 @@ CrossingMoves::CrossingMoves(const Destinations &where, bool composed)
 CrossingMoves::~CrossingMoves() = default;
 
 bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const FolderProbe &probe,
-                         QByteArrayView name, QByteArray &target, PairOutcome &outcome)
+                         QByteArrayView name, QByteArray &target, PairOutcome &outcome,
+                         bool companion)
 {
     const ProposalParts parts = splitProposal(target);
     if (where_.rootRefused) {
@@ -115,6 +116,7 @@ bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const Folder
     crossing.to = parts.name.toByteArray();
     crossing.file = FileIdentity::at(probe.fd(), crossing.name.constData());
     crossing.witnessed = inodesNeedWitness(probe.type());
+    crossing.companion = companion;
     if (!crossing.file.exists) {
         outcome = {PairOutcome::Failed, ENOENT};
         return true;
@@ -224,6 +226,7 @@ void CrossingMoves::plan(JournalBatch &batch, std::vector<PairOutcome> &outcomes
         entry.modified = crossing.file.modified;
         entry.hasBorn = crossing.file.hasBorn;
         entry.born = crossing.file.born;
+        entry.companion = crossing.companion;
         batch.entries.push_back(std::move(entry));
         entries_.push_back(int(i));
         // A folder that files leave may be left empty: its removal is in the plan.
@@ -543,6 +546,8 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
         const QByteArray proposal = newFolder.startsWith(base) && newFolder.size() > base.size()
                                         ? newFolder.sliced(base.size()) + entry.to
                                         : entry.to;
+        if (error == 0 && entry.companion)
+            result.restoredCompanions.push_back(result.restored.size());
         if (error == 0)
             result.restored.push_back({oldFolder + entry.from, displayText(proposal)});
         else

@@ -42,6 +42,7 @@ enum EntryFlag : quint32
     WitnessFlag = 4,
     BornFlag = 8,
     TimesFlag = 16,
+    CompanionFlag = 32, // plans across folders only
 };
 
 // The smallest encoded entry of each kind of plan (names of one byte each), for a check of its
@@ -343,6 +344,7 @@ bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEn
             entry.targetFree = flags & TargetFreeFlag;
             entry.witnessed = flags & WitnessFlag;
             entry.timed = witnessed ? (flags & TimesFlag) != 0 : entry.witnessed;
+            entry.companion = across && (flags & CompanionFlag);
             entry.hasBorn = witnessed && (flags & BornFlag);
             if (witnessed && entry.ring) {
                 temporary = in.bytes();
@@ -523,7 +525,8 @@ QByteArray planRecord(const JournalBatch &batch)
                    (entry.targetFree ? quint32(TargetFreeFlag) : 0u) |
                    (entry.witnessed ? quint32(WitnessFlag) : 0u) |
                    (entry.hasBorn ? quint32(BornFlag) : 0u) |
-                   (entry.timed ? quint32(TimesFlag) : 0u));
+                   (entry.timed ? quint32(TimesFlag) : 0u) |
+                   (across && entry.companion ? quint32(CompanionFlag) : 0u));
             if (entry.ring)
                 in.bytes(temporaries[e]);
             if (across)

@@ -49,6 +49,7 @@ struct JournalEntry
     // name of the file found there after a crash is the move's own.
     bool targetFree = false;
     bool witnessed = false; // inode numbers cannot be trusted here: the witnesses alone tell
+    bool companion = false; // a cover or cue sheet that went with its folder's music files
     qint64 size = -1;
     qint64 modified = 0; // nanoseconds since the epoch
     // The witnesses recorded at the plan, each of which the file must still show: size and
