@@ -302,6 +302,8 @@ private Q_SLOTS:
     void everyStop_data();
     void everyStop();
     void olderBatchInRemovedFolder();
+    void removedFolderTakenMeanwhile_data();
+    void removedFolderTakenMeanwhile();
 
 private:
     // A batch of two source folders into the music folder, checked as the window checks it.
@@ -695,6 +697,52 @@ void TestOrganize::olderBatchInRemovedFolder()
     QCOMPARE(undone.kind, UndoResult::Undone);
     QCOMPARE(undone.restored.size(), size_t(1));
     QCOMPARE(difference(before, treeOf(batch.roots, false)), QString());
+}
+
+void TestOrganize::removedFolderTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands where the removed folder was at Undo
+    QTest::addColumn<bool>("back");
+    QTest::newRow("a link to another folder") << u"link"_s << false;
+    QTest::newRow("a folder of another user") << u"foreign"_s << false;
+    QTest::newRow("a folder of our own") << u"own"_s << true;
+}
+
+// A folder that the batch emptied and removed is a free name until Undo: whoever may write in
+// its parent can put a link or a folder of their own there. Undo brings the files back only into
+// a folder of this user, never through a link.
+void TestOrganize::removedFolderTakenMeanwhile()
+{
+    QFETCH(QString, standing);
+    QFETCH(bool, back);
+    if (standing == u"foreign"_s && geteuid() != 0)
+        QSKIP("only root can make a folder that belongs to another user");
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    Batch batch;
+    makeBatch(batch, root, true);
+    QVERIFY(QDir().mkpath(root + u"/elsewhere"_s));
+    RenameJournal journal(dir.filePath(u"vellmark.journal"_s));
+    BatchOptions options;
+    options.journal = &journal;
+    options.listings = &batch.checker.listings();
+    QCOMPARE(renameBatch(batch.pairs, options).renamed, 5);
+    const QString source = root + u"/src1"_s;
+    QVERIFY(!QFileInfo::exists(source));
+    if (standing == u"link"_s) {
+        QVERIFY(QFile::link(root + u"/elsewhere"_s, source));
+    } else {
+        QVERIFY(QDir().mkdir(source));
+        if (standing == u"foreign"_s)
+            QCOMPARE(chown(QFile::encodeName(source).constData(), 65534, 65534), 0);
+    }
+    const UndoResult undone = undoLastBatch(journal);
+    QCOMPARE(undone.failed.empty(), back);
+    QCOMPARE(QFileInfo::exists(source + u"/a.mp3"_s), back);
+    QCOMPARE(QFileInfo::exists(root + u"/music/Nirvana/Nevermind/01 - A.mp3"_s), !back);
+    QVERIFY(QDir(root + u"/elsewhere"_s).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    // The other folder's files come back whatever stands there.
+    QVERIFY(QFileInfo::exists(root + u"/src2/c.ogg"_s));
 }
 
 QTEST_GUILESS_MAIN(TestOrganize)
