@@ -304,6 +304,7 @@ private Q_SLOTS:
     void olderBatchInRemovedFolder();
     void removedFolderTakenMeanwhile_data();
     void removedFolderTakenMeanwhile();
+    void unwritableJournal();
 
 private:
     // A batch of two source folders into the music folder, checked as the window checks it.
@@ -743,6 +744,35 @@ void TestOrganize::removedFolderTakenMeanwhile()
     QVERIFY(QDir(root + u"/elsewhere"_s).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
     // The other folder's files come back whatever stands there.
     QVERIFY(QFileInfo::exists(root + u"/src2/c.ogg"_s));
+}
+
+// Where the journal cannot be written, a Rename still renames within folders, but no folder is
+// made or removed and no file leaves its folder: Undo could take none of it back.
+void TestOrganize::unwritableJournal()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    Batch batch;
+    makeBatch(batch, root, true);
+    const Tree before = treeOf(batch.roots);
+    // A file where the journal's folder should be: no one can write there, not even root.
+    QFile blocker(dir.filePath(u"state"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RenameJournal journal(dir.filePath(u"state/Orbenfeld/vellmark.journal"_s));
+    BatchOptions options;
+    options.journal = &journal;
+    options.listings = &batch.checker.listings();
+    const BatchResult result = renameBatch(batch.pairs, options);
+    QVERIFY(!result.journaled);
+    QCOMPARE(result.renamed, 1);
+    QVERIFY(QFileInfo::exists(root + u"/src2/D.mp3"_s));
+    for (const int row : {0, 1, 2, 3}) {
+        QCOMPARE(result.outcomes[size_t(row)].kind, PairOutcome::Unusable);
+        QCOMPARE(result.outcomes[size_t(row)].reason, UnusableReason::NotJournaled);
+    }
+    QVERIFY(QFile::rename(root + u"/src2/D.mp3"_s, root + u"/src2/d.mp3"_s));
+    QCOMPARE(difference(before, treeOf(batch.roots)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestOrganize)

@@ -320,6 +320,13 @@ void CrossingMoves::carryOut(std::vector<PairOutcome> &outcomes, std::vector<boo
     }
 }
 
+void CrossingMoves::refuse(std::vector<PairOutcome> &outcomes) const
+{
+    for (const int i : entries_)
+        outcomes[size_t(crossings_[size_t(i)].row)] = {PairOutcome::Unusable, EINVAL,
+                                                       UnusableReason::NotJournaled};
+}
+
 // Deepest first, so that a folder emptied inside another emptied one goes before it. Each is
 // removed by its name in its parent only while that name is still the folder the batch read.
 void CrossingMoves::removeEmptied()
