@@ -361,6 +361,17 @@ void CrossingMoves::removeEmptied()
 
 namespace {
 
+// Whether the folder handle fd was made after the batch began, where its disk keeps birth times.
+bool bornSince(int fd, qint64 batchTime)
+{
+    struct statx info;
+    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
+        !(info.stx_mask & STATX_BTIME))
+        return false;
+    const qint64 born = qint64(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec;
+    return born >= batchTime * 1'000'000 - kClockSlackNs;
+}
+
 // The folders of a journaled batch as Undo reaches them: each by its path and only where it is
 // still the folder the plan saw; a folder the batch made, by its name in the one it was made in,
 // never through a link.
@@ -407,7 +418,13 @@ public:
         const bool other =
             fd >= 0 && !folder.made() && folder.device != 0 &&
             (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode);
-        if (folder.emptied() && (other || (fd < 0 && *error == ENOENT))) {
+        // A new folder may get the inode number of the one removed: its birth time tells. A
+        // folder listed through a link was never removed.
+        struct stat entry;
+        const bool since = fd >= 0 && folder.emptied() && !other && bornSince(fd, batch_.time) &&
+                           lstat(folder.path.chopped(1).constData(), &entry) == 0 &&
+                           S_ISDIR(entry.st_mode);
+        if (folder.emptied() && (other || since || (fd < 0 && *error == ENOENT))) {
             // A folder the batch removed is made again, or taken where a folder of this user
             // stands at its path now (made by an Undo cut short), under its new identity.
             if (fd >= 0)
@@ -418,7 +435,8 @@ public:
                 close(fd);
                 fd = -1;
             }
-            if (fd >= 0)
+            if (fd >= 0 &&
+                (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode))
                 renewals_.push_back(
                     {folder.device, folder.inode, quint64(info.st_dev), quint64(info.st_ino)});
         } else if (other) {
