@@ -296,6 +296,7 @@ private Q_SLOTS:
     void otherDisk();
     void caseInsensitiveDisk_data();
     void caseInsensitiveDisk();
+    void spellingsOfOneFolder();
     void renameAndUndo();
     void links_data();
     void links();
@@ -482,6 +483,30 @@ void TestOrganize::caseInsensitiveDisk()
     QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
     QCOMPARE(QDir(root + u"/music"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList{u"nirvana"_s});
+}
+
+// On exFAT through FUSE each spelling of a folder has an inode number of its own: two files bound
+// for one name in a folder that is there, spelt two ways, are still a duplicate, the later wins.
+void TestOrganize::spellingsOfOneFolder()
+{
+    FuseMount exfat;
+    if (!exfat.mount(u"16M"_s))
+        QSKIP(qPrintable(exfat.why()));
+    const QString root = exfat.path();
+    QVERIFY(writeFiles(root, {u"src1/a.mp3=Nirvana|Nevermind|6|In Bloom"_s,
+                              u"src2/c.mp3=NIRVANA|NEVERMIND|6|IN BLOOM"_s,
+                              u"music/nirvana/nevermind/01 - Smells.mp3="_s}));
+    const QStringList arguments{u"--tags"_s, kPattern,  u"--into"_s,
+                                u"music"_s,  u"src1"_s, u"src2"_s};
+    const Run run = runProgram(root, QStringList{u"--preview"_s} + arguments);
+    QCOMPARE(run.records,
+             QStringList({u"duplicate src1/a.mp3 Nirvana/Nevermind/06 - In Bloom.mp3"_s,
+                          u"rename src2/c.mp3 NIRVANA/NEVERMIND/06 - IN BLOOM.mp3"_s}));
+    const Run renamed = runProgram(root, QStringList{u"--rename"_s} + arguments);
+    QCOMPARE(renamed.exitCode, 1);
+    QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
+    QCOMPARE(QDir(root + u"/music/nirvana/nevermind"_s).entryList(QDir::Files),
+             QStringList({u"01 - Smells.mp3"_s, u"06 - IN BLOOM.mp3"_s}));
 }
 
 // Files of two folders into the music folder, which already holds one of the artists' folders,
