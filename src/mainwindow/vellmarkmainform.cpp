@@ -26,12 +26,12 @@
 #include "report/batchreport.h"
 #include "report/rowtexts.h"
 #include "rules/namerules.h"
+#include "scan/namedpath.h"
 #include "tags/tagreaders.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -513,7 +513,8 @@ void Tvellmarkmainform::openRecent(const QByteArray &folder)
     if (jobs_->batch())
         return;
     clearOutcome();
-    if (!QFileInfo(QFile::decodeName(folder)).isDir()) {
+    // By its bytes: a folder whose name is not UTF-8 has no text that leads back to it.
+    if (NamedPath::look(folder).kind != NamedPath::Folder) {
         showOutcome(tr("The folder %1 is not there.").arg(quoted(displayText(folder))));
         return;
     }
