@@ -395,6 +395,8 @@ void Tvellmarkmainform::updateCommands()
     for (const QString &name :
          {u"AddFolder1"_s, u"AddFiles1"_s, u"ClearList1"_s, u"Rename1"_s, u"UndoRename1"_s})
         menu_->action(name)->setEnabled(!running);
+    // A recent folder is added as Add Folder adds one.
+    menu_->recentMenu()->menuAction()->setEnabled(!running);
     toolBar_->showRenameCount(countStates(pairs_->pairs()).toRename, !running);
     dropFileTarget_->setAccepting(!running);
     listCommands_->updateActions();
