@@ -272,6 +272,36 @@ for ((i = 0; i < runs; i++)); do
 done
 rm -rf "$work/rename"
 
+# --- Move into Folders: 10,000 files into 500 album folders, Rename and Undo against the bare ---
+# --- mkdir and renameat2 loop of the same moves, each on a fresh tree. --------------------------
+say "Move into Folders and the mkdir and renameat2 loop, $runs rounds"
+organize_once() { # MODE FIGURE
+    rm -rf "$work/organize"
+    run "$bin/vellmark_bench_organize" "$1" "$work/organize"
+    value "$2"
+}
+organize_once syscall organize_syscall_ms >/dev/null
+organize_syscall_ms=() organize_ms=() organize_vs=()
+organize_back_ms=() organize_undo_ms=() organize_undo_vs=()
+for ((i = 0; i < runs; i++)); do
+    ((i % 2 == 0)) && s=$(organize_once syscall organize_syscall_ms)
+    r=$(organize_once rename organize_ms)
+    ((i % 2 == 1)) && s=$(organize_once syscall organize_syscall_ms)
+    organize_syscall_ms+=("$s") organize_ms+=("$r")
+    organize_vs+=("$(ratio "$r" "$s")")
+    ((i % 2 == 0)) && b=$(organize_once syscall_back organize_syscall_back_ms)
+    u=$(organize_once undo organize_undo_ms)
+    ((i % 2 == 1)) && b=$(organize_once syscall_back organize_syscall_back_ms)
+    organize_back_ms+=("$b") organize_undo_ms+=("$u")
+    organize_undo_vs+=("$(ratio "$u" "$b")")
+done
+rm -rf "$work/organize"
+run "$bin/vellmark_bench_organize" bytes "$work/organize"
+organize_row_bytes=$(value organize_row_bytes)
+plain_row_bytes=$(value plain_row_bytes)
+organize_check_bytes=$(value organize_check_bytes_per_row)
+rm -rf "$work/organize"
+
 # --- The states of 100,000 listed pairs, warm. --------------------------------------------------
 say "states of 100,000 pairs, $runs runs"
 preview_ms=()
@@ -499,6 +529,8 @@ figures=$(
     figure live_ms_per_100k "" "${live_ms[@]}"
     figure live_ms_1m "$large_na" "${live_1m[@]}"
     figure live_gap_ms_1m "$large_na" "${live_gap_1m[@]}"
+    figure organize_vs_syscall "" "${organize_vs[@]}"
+    figure organize_undo_vs_syscall "" "${organize_undo_vs[@]}"
 )
 echo "$figures"
 figure find_ms "" "${find_ms[@]}"
@@ -520,6 +552,13 @@ figure preview_cli_ms "$cli_na" "${preview_cli_ms[@]}"
 figure preview_cli_fd_ms "$cli_na" "${cli_fd_ms[@]}"
 figure addfolder_1m_ms "$large_na" "${addfolder_1m_ms[@]}"
 figure readdir_1m_ms "$large_na" "${readdir_1m_ms[@]}"
+figure organize_syscall_ms "" "${organize_syscall_ms[@]}"
+figure organize_ms "" "${organize_ms[@]}"
+figure organize_syscall_back_ms "" "${organize_back_ms[@]}"
+figure organize_undo_ms "" "${organize_undo_ms[@]}"
+echo "organize_row_bytes: $organize_row_bytes"
+echo "plain_row_bytes: $plain_row_bytes"
+echo "organize_check_bytes_per_row: $organize_check_bytes"
 echo "propose_real_ns: $propose_real_ns"
 echo "tree_matching_files: $readdir_files"
 if [ -z "$large_na" ]; then
@@ -555,6 +594,8 @@ while IFS= read -r line; do
     ui_gap_ms_1m) bound=100 ;;
     join_ms_1m) bound=100 ;;
     rss_mb_1m) bound=250 ;;
+    organize_vs_syscall) bound=1.5 ;;
+    organize_undo_vs_syscall) bound=1.7 ;;
     states_ms_per_1m) bound=400 ;;
     live_ms_per_100k) bound=150 ;;
     live_ms_1m) bound=1000 ;;

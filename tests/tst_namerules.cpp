@@ -293,8 +293,13 @@ void TestNameRules::changedCharacters_data()
     QTest::newRow("combining accent put on")
         << u"Bjork.mp3"_s << u"Bjo\u0308rk.mp3"_s << Runs{{2, 2}};
     QTest::newRow("spaces to underscores and case")
-        << u"Björk - Jóga.mp3"_s << u"bjork_-_joga.mp3"_s
-        << Runs{{0, 1}, {2, 1}, {5, 1}, {7, 3}};
+        << u"Björk - Jóga.mp3"_s << u"bjork_-_joga.mp3"_s << Runs{{0, 1}, {2, 1}, {5, 1}, {7, 3}};
+    // Folders the file goes into are new to it; only its own name is diffed.
+    QTest::newRow("into folders") << u"track05.mp3"_s << u"Nirvana/Nevermind/05 - Lithium.mp3"_s
+                                  << Runs{{0, 18}, {20, 10}};
+    QTest::newRow("into a folder, name kept") << u"a.mp3"_s << u"X/a.mp3"_s << Runs{{0, 2}};
+    QTest::newRow("into a folder, name changed from its start")
+        << u"a.mp3"_s << u"X/b.mp3"_s << Runs{{0, 3}};
     // A change of the second unit of a surrogate pair marks the whole character.
     QTest::newRow("surrogate pair") << u"x🎵.mp3"_s << u"x🎶.mp3"_s << Runs{{1, 2}};
     // Beyond the table's size the common start and end alone are left unmarked.

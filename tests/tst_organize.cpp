@@ -297,6 +297,8 @@ private Q_SLOTS:
     void caseInsensitiveDisk_data();
     void caseInsensitiveDisk();
     void renameAndUndo();
+    void links_data();
+    void links();
     void everyStop_data();
     void everyStop();
     void olderBatchInRemovedFolder();
@@ -395,6 +397,22 @@ void TestOrganize::plans()
     }
     // A preview changes nothing.
     QVERIFY(!QFileInfo::exists(root + u"/music/AC DC"_s));
+    // Rename carries out what the plan showed, and nothing it showed as a problem.
+    arguments[0] = u"--rename"_s;
+    const Run renamed = runProgram(root, arguments + QStringList{u"src1"_s, u"src2"_s});
+    QCOMPARE(renamed.exitCode, allWell ? 0 : 1);
+    for (const QString &planned : expected) {
+        const QString path = planned.section(u' ', 1, 1);
+        const auto record =
+            std::find_if(renamed.records.begin(), renamed.records.end(),
+                         [&](const QString &r) { return r.contains(u' ' + path + u' '); });
+        QVERIFY2(record != renamed.records.end(), qPrintable(path));
+        const QString state = planned.section(u' ', 0, 0);
+        const QString done = state == u"rename"_s      ? u"renamed "_s
+                             : state == u"unchanged"_s ? u"unchanged "_s
+                                                       : u"failed"_s;
+        QVERIFY2(record->startsWith(done), qPrintable(*record));
+    }
 }
 
 // A music folder on another file system: moving there would copy, so the row is unusable.
@@ -489,7 +507,51 @@ void TestOrganize::renameAndUndo()
         QVERIFY2(QFileInfo::exists(root + u'/' + path), qPrintable(path));
     const Run undone = runProgram(root, {u"--undo"_s});
     QCOMPARE(undone.exitCode, 0);
+    // Listed again with the destination it came back from.
+    QVERIFY2(
+        undone.records.contains(u"renamed src2/c.ogg AC DC/Back in Black/01 - Hells Bells.ogg"_s),
+        qPrintable(undone.records.join(u'\n')));
     QCOMPARE(difference(before, treeOf(roots)), QString());
+}
+
+void TestOrganize::links_data()
+{
+    QTest::addColumn<bool>("rootIsLink");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the music folder a link")
+        << true << u"rename src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
+    QTest::newRow("a link below it")
+        << false << u"unusable src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
+}
+
+// The music folder may be a link; below it no link is followed: a file or a link where a folder
+// is to be makes the row unusable, and Rename puts nothing through it.
+void TestOrganize::links()
+{
+    QFETCH(bool, rootIsLink);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QVERIFY(writeFiles(root, {u"src1/a.mp3=Nirvana|Nevermind|5|Lithium"_s, u"elsewhere/x.txt="_s}));
+    if (rootIsLink) {
+        QVERIFY(QFile::link(root + u"/elsewhere"_s, root + u"/music"_s));
+    } else {
+        QVERIFY(QDir().mkpath(root + u"/music"_s));
+        QVERIFY(QFile::link(root + u"/elsewhere"_s, root + u"/music/Nirvana"_s));
+    }
+    const QStringList arguments{u"--tags"_s, kPattern, u"--into"_s, u"music"_s, u"src1"_s};
+    const Run run = runProgram(root, QStringList{u"--preview"_s} + arguments);
+    QCOMPARE(run.records, QStringList{expected});
+    const Run json = runProgram(root, QStringList{u"--preview"_s, u"--json"_s} + arguments);
+    QVERIFY(!json.objects.isEmpty());
+    if (!rootIsLink)
+        QVERIFY2(json.objects.front().value(u"reason"_s).toString().contains(u"a link"_s),
+                 qPrintable(json.objects.front().value(u"reason"_s).toString()));
+    runProgram(root, QStringList{u"--rename"_s} + arguments);
+    QCOMPARE(QFileInfo::exists(root + u"/elsewhere/Nirvana/Nevermind/05 - Lithium.mp3"_s),
+             rootIsLink);
+    QCOMPARE(QFileInfo::exists(root + u"/elsewhere/Nevermind"_s), false);
+    QCOMPARE(QFileInfo::exists(root + u"/src1/a.mp3"_s), !rootIsLink);
 }
 
 void TestOrganize::makeBatch(Batch &batch, const QString &root, bool prune)

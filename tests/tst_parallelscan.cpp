@@ -77,6 +77,7 @@ private Q_SLOTS:
     void foldersNotReadAreNamed_data();
     void foldersNotReadAreNamed();
     void folderLimitEndsTheSearch();
+    void companionsBesideMusic();
 };
 
 void TestParallelScan::sameAsOneThread_data()
@@ -337,6 +338,33 @@ void TestParallelScan::folderLimitEndsTheSearch()
     ParallelScan whole(tree.root(), u"*.mp3"_s, 2);
     QCOMPARE(whole.takeResult().size(), 4);
     QVERIFY(whole.folderLimitReachedAt().isEmpty());
+}
+
+// Move into Folders: covers and cue sheets are listed beside the music files of their folder,
+// marked, their names as their proposals and never described; a folder of companions alone lists
+// none.
+void TestParallelScan::companionsBesideMusic()
+{
+    TestTree tree;
+    QVERIFY(tree.files({"album/a.mp3", "album/cover.jpg", "album/disc.cue", "album/notes.txt",
+                        "scans/cover.jpg", "scans/folder.png"}));
+    const auto propose = [](QByteArrayView path) {
+        return u"Proposed "_s + QString::fromUtf8(path.sliced(path.lastIndexOf('/') + 1));
+    };
+    ParallelScan scan(tree.root(), u"*.mp3"_s, 4, {}, eachFile(propose), ParallelScan::Keep::Names,
+                      u"cover.*;folder.*;*.cue"_s);
+    const PairStore found = scan.takeResult();
+    QStringList rows;
+    for (qsizetype row = 0; row < found.size(); ++row) {
+        const QByteArray path = found.path(row);
+        rows << QString::fromUtf8(path.sliced(tree.root().size() + 1)) + u' ' +
+                    found.proposalText(row) +
+                    (found.isCompanion(row) ? u" companion"_s : QString());
+    }
+    rows.sort();
+    QCOMPARE(rows,
+             QStringList({u"album/a.mp3 Proposed a.mp3"_s, u"album/cover.jpg cover.jpg companion"_s,
+                          u"album/disc.cue disc.cue companion"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestParallelScan)

@@ -160,7 +160,7 @@ void TestRenameSettingsFile::read_data()
                s.durch = u"x"_s, s.tagnames = true, s.tagpattern = u"%track%. %title%"_s;
                s.regex = true;
            });
-    // Written before Move into Folders: it stays off, the companions as designed.
+    // The keys of Move into Folders, read as written.
     QTest::newRow("organising into folders")
         << QByteArray("[settingsform]\nSektionVorhanden=1\neveryword=0\norganize=1\n"
                       "organizeroot=~/Music\ncompanions=*.jpg;\npruneempty=1\n"

@@ -174,6 +174,37 @@ void TestTagNames::fromTags_data()
     QTest::newRow("Ogg Vorbis named .aac")
         << TaggedFormat::OggVorbis << "a.aac"_ba << song("A", "B") << tagSettings(plain)
         << u"A - B.aac"_s;
+    // Move into Folders: the pattern's own "/" end folders, each through the rules and options.
+    RenameSettings into = tagSettings(u"%artist%/%album%/%track% - %title%"_s);
+    into.organize = true;
+    QTest::newRow("folders from the pattern") << TaggedFormat::Mp3 << "a.mp3"_ba << full << into
+                                              << u"Nirvana/Nevermind/03 - Lithium.mp3"_s;
+    TagValues acdc = song("AC/DC", "Hells Bells");
+    acdc.album = "Back in Black";
+    acdc.track = "1";
+    QTest::newRow("a tag's slash makes no folder")
+        << TaggedFormat::Flac << "a.flac"_ba << acdc << into
+        << u"AC DC/Back in Black/01 - Hells Bells.flac"_s;
+    TagValues bjork = song("Björk", "Human Behaviour");
+    bjork.album = "Debut: Live?";
+    bjork.track = "1";
+    RenameSettings options = into;
+    options.choice = 2;
+    options.ascii = true;
+    options.portable = true;
+    QTest::newRow("folders through the name options")
+        << TaggedFormat::OggVorbis << "a.ogg"_ba << bjork << options
+        << u"BJORK/DEBUT LIVE/01 - HUMAN BEHAVIOUR.ogg"_s;
+    TagValues longArtist = song(std::string(300, 'a'), "T");
+    longArtist.album = "B";
+    longArtist.track = "2";
+    QTest::newRow("a folder cut to 255 bytes") << TaggedFormat::Mp3 << "a.mp3"_ba << longArtist
+                                               << into << QString(255, u'a') + u"/B/02 - T.mp3"_s;
+    RenameSettings slashOff = into;
+    slashOff.organize = false;
+    QTest::newRow("without Move into Folders the slash stays")
+        << TaggedFormat::Mp3 << "a.mp3"_ba << full << slashOff
+        << u"Nirvana/Nevermind/03 - Lithium.mp3"_s;
     // Built no further than one unit past the bound of a proposal, so it is too long anywhere.
     QTest::newRow("a pattern past the bound")
         << TaggedFormat::Mp3 << "a.mp3"_ba << song("A", "ab")
@@ -219,6 +250,18 @@ void TestTagNames::fallsBackOnTheFileName_data()
                                           << digits << u"the title tag is empty after"_s;
     QTest::newRow("empty pattern") << "01_some_name.mp3"_ba << tagged << song("A", "B")
                                    << tagSettings(QString()) << u"the tag pattern is empty"_s;
+    RenameSettings into = tagSettings(u"%artist%/%album%/%title%"_s);
+    into.organize = true;
+    QTest::newRow("no tag for a folder")
+        << "01_some_name.mp3"_ba << tagged << song("A", "B") << into << u"no album tag"_s;
+    TagValues dots = song("..", "B");
+    dots.album = "C";
+    QTest::newRow("a folder \"..\"") << "01_some_name.mp3"_ba << tagged << dots << into
+                                     << u"a folder of the pattern would be empty"_s;
+    TagValues hidden = song(".git", "B");
+    hidden.album = "C";
+    QTest::newRow("a hidden folder") << "01_some_name.mp3"_ba << tagged << hidden << into
+                                     << u"a folder of the pattern would be empty"_s;
     // The extension picks the format: an MP3 without tags, as far as TagLib can tell.
     QTest::newRow("FLAC named .mp3") << "01_some_name.mp3"_ba
                                      << "flac"_ba << song("A", "B") << plain << u"it has no tags"_s;

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void tagsReadOnceWhileOpen();
     void longRebuildAnswersAndCancels();
     void regexSwapRenamedAndUndone();
+    void organizeRenamedAndUndone();
     void invalidPatternInStatusBar();
 
 private:
@@ -442,6 +443,61 @@ void TestTagWindow::regexSwapRenamedAndUndone()
     QCOMPARE(tree_->content("Gamma - Delta.mp3"), "Gamma - Delta.mp3"_ba);
     QCOMPARE(tree_->list(),
              QByteArrayList({"Alpha - Beta.mp3", "Beta - Alpha.mp3", "Gamma - Delta.mp3"}));
+}
+
+// Move into Folders in the window: an added folder's files and its cover planned into the music
+// folder, the destinations shown relative to it, the full path in the left list's tool tip; Rename
+// moves them there and Undo back, the folders it made gone again.
+void TestTagWindow::organizeRenamedAndUndone()
+{
+    Program program;
+    QVERIFY(tree_->folder("music"));
+    TagValues lithium = song("Nirvana", "Lithium");
+    lithium.album = "Nevermind";
+    lithium.track = "5";
+    TagValues polly = song("Nirvana", "Polly");
+    polly.album = "Nevermind";
+    polly.track = "6";
+    QVERIFY(!tagged("rip/track05.mp3", lithium).isEmpty());
+    QVERIFY(!tagged("rip/track06.flac", polly, TaggedFormat::Flac).isEmpty());
+    QVERIFY(tree_->files({"rip/cover.jpg"}));
+    program.ok([&] {
+        program.check(u"tagnames"_s)->setChecked(true);
+        program.edit(u"tagpattern"_s)->setText(u"%artist%/%album%/%track% - %title%"_s);
+        program.check(u"organize"_s)->setChecked(true);
+        program.edit(u"organizeroot"_s)->setText(QFile::decodeName(tree_->path("music")));
+    });
+    program.main.searchFolder(tree_->path("rip"));
+    QVERIFY(waitForJobs(program.main));
+    QStringList proposals = program.proposals();
+    proposals.sort();
+    QCOMPARE(proposals, QStringList({u"Nirvana/Nevermind/05 - Lithium.mp3"_s,
+                                     u"Nirvana/Nevermind/06 - Polly.flac"_s,
+                                     u"Nirvana/Nevermind/cover.jpg"_s}));
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(program.main.filePairs()->state(row), RowState::Rename);
+        QVERIFY(program.toolTip(row, FilePairList::PathColumn)
+                    .startsWith(QFile::decodeName(tree_->path("rip/"))));
+    }
+
+    program.main.Rename1Click();
+    QVERIFY(waitForJobs(program.main));
+    QCOMPARE(program.main.filePairs()->count(), 0);
+    QCOMPARE(tree_->list("music/Nirvana/Nevermind"),
+             QByteArrayList({"05 - Lithium.mp3", "06 - Polly.flac", "cover.jpg"}));
+    QVERIFY(tree_->list("rip").isEmpty());
+
+    program.main.UndoRename1Click();
+    QVERIFY(waitForJobs(program.main));
+    QCOMPARE(tree_->list("rip"), QByteArrayList({"cover.jpg", "track05.mp3", "track06.flac"}));
+    QVERIFY(tree_->list("music").isEmpty());
+    QCOMPARE(program.main.filePairs()->count(), 3);
+    // Listed again as they were: the destinations, and the cover going along with the music.
+    const PairStore &again = program.main.filePairs()->pairs();
+    for (qsizetype row = 0; row < again.size(); ++row) {
+        QVERIFY(again.proposalText(row).startsWith(u"Nirvana/Nevermind/"_s));
+        QCOMPARE(again.isCompanion(row), again.path(row).endsWith("cover.jpg"));
+    }
 }
 
 // Until the pattern is valid, the replacement is skipped and the line under the lists says why.

@@ -121,8 +121,7 @@ void TestTranslations::texts_data()
     QTest::newRow("tags") << u"tagnames"_s << u"Name from Ta&gs"_s << u"Name aus &Tags"_s;
     QTest::newRow("organize") << u"organize"_s << u"Mo&ve into Folders"_s
                               << u"&In Ordner einsortieren"_s;
-    QTest::newRow("music folder") << u"organizeroot"_s << u"Mus&ic Folder:"_s
-                                  << u"M&usikordner:"_s;
+    QTest::newRow("music folder") << u"organizeroot"_s << u"Mus&ic Folder:"_s << u"M&usikordner:"_s;
     QTest::newRow("music folder's chooser")
         << u"chooseMusicFolder"_s << u"C&hoose..."_s << u"Aus&wählen..."_s;
     QTest::newRow("companions") << u"companions"_s << u"Ta&ke Along:"_s << u"Mitne&hmen:"_s;

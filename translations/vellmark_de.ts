@@ -1295,8 +1295,8 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <translation>Unbrauchbar: Der Musikordner der Einstellungen fehlt oder ist kein absoluter Pfad; Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
     <message>
-        <source>Stays: the music files of its folder do not all go into one folder, so Rename leaves this file where it is.</source>
-        <translation>Bleibt: Die Musikdateien ihres Ordners kommen nicht alle in einen Ordner, darum lässt Umbenennen diese Datei, wo sie ist.</translation>
+        <source>Stays: not all music files of its folder go into one folder (some stay, or go elsewhere), so Rename leaves this file where it is.</source>
+        <translation>Bleibt: Nicht alle Musikdateien ihres Ordners kommen in einen Ordner (manche bleiben oder gehen woandershin), darum lässt Umbenennen diese Datei, wo sie ist.</translation>
     </message>
 </context>
 <context>

@@ -1290,7 +1290,7 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Stays: the music files of its folder do not all go into one folder, so Rename leaves this file where it is.</source>
+        <source>Stays: not all music files of its folder go into one folder (some stay, or go elsewhere), so Rename leaves this file where it is.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -275,8 +275,12 @@ private:
         }
     }
 
+    // Where the folder compares names as bytes, the key is the name itself, not a copy: the
+    // rows' names and proposals stay where they are while the check runs.
     QByteArray key(QByteArrayView name, const Slot &slot) const
     {
+        if (!slot.facts.caseInsensitive && !composed_)
+            return QByteArray::fromRawData(name.data(), name.size());
         return nameKey(name, slot.facts.caseInsensitive, composed_);
     }
 

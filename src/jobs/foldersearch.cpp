@@ -198,9 +198,8 @@ void FolderSearch::searched()
         join->whole = list_.copyRows();
     join->checker = list_.copyChecker();
     join->checker->setComposed(join->rules.compose);
-    join->checker->setDestinations(Destinations::of(join->rules.organize,
-                                                    join->rules.organizeroot,
-                                                    join->rules.pruneempty));
+    join->checker->setDestinations(
+        Destinations::of(join->rules.organize, join->rules.organizeroot, join->rules.pruneempty));
     join->scan = std::move(scan_);
     join->collected = collected_;
     join_ = join;

@@ -2,6 +2,7 @@
 
 #include "base/bytearena.h"
 #include "base/fanout.h"
+#include "check/destinations.h"
 #include "jobs/jobrunner.h"
 #include "jobs/tagcache.h"
 #include "rules/pathproposal.h"
@@ -150,6 +151,10 @@ void makePreview(PreviewJob::Result &result, PreviewJob::Input &input,
             result.notes.insert(rows.path(row), std::move(note));
     }
     result.checker = std::move(input.checker);
+    // Where proposals lead and how names compare follow the rules being tried.
+    result.checker->setComposed(input.rules.compose);
+    result.checker->setDestinations(
+        Destinations::of(input.rules.organize, input.rules.organizeroot, input.rules.pruneempty));
     result.checker->check(rows);
 }
 

@@ -259,10 +259,11 @@ void FilePairList::emitStatesChanged()
     if (pairs_.isEmpty())
         return;
     // Across folders, the check gives companions the proposals of their folders' music files.
-    static const QList<int> stateAndTextRoles = stateRoles + QList<int>{Qt::DisplayRole, Qt::EditRole};
+    static const QList<int> stateAndTextRoles =
+        stateRoles + QList<int>{Qt::DisplayRole, Qt::EditRole};
     Q_EMIT dataChanged(index(0, ProposalColumn), index(count() - 1, ProposalColumn),
                        checker_->listings().destinations().organize ? stateAndTextRoles
-                                                                     : stateRoles);
+                                                                    : stateRoles);
 }
 
 int FilePairList::nextProblem(int row, bool backwards) const

@@ -146,7 +146,11 @@ void RenameCommands::landUndo(RenameJob &job)
                                  quoted(displayText(old.sliced(fileNameOffset(old)))),
                                  undoFailureReason(result, i));
     }
-    if (result.kind == UndoResult::Undone)
-        pairs_->appendPairs(PairStore(result.restored));
+    if (result.kind == UndoResult::Undone) {
+        PairStore restored(result.restored);
+        for (const size_t row : result.restoredCompanions)
+            restored.setCompanion(qsizetype(row), true);
+        pairs_->appendPairs(std::move(restored));
+    }
     Q_EMIT finished(message, notMovedBack);
 }

@@ -355,8 +355,7 @@ void Tvellmarkmainform::updateStates()
 {
     const RenameSettings &rules = renameSettings();
     pairs_->setComposedNames(rules.compose);
-    pairs_->setDestinations(
-        Destinations::of(rules.organize, rules.organizeroot, rules.pruneempty));
+    pairs_->setDestinations(Destinations::of(rules.organize, rules.organizeroot, rules.pruneempty));
     pairs_->refreshStates();
     status_->showSums(countStates(pairs_->pairs()));
 }

@@ -360,6 +360,12 @@ private:
             const QByteArrayView name = pairs_.name(row);
             QByteArray target = pairs_.proposal(row).toByteArray();
             PairOutcome &outcome = result_.outcomes[size_t(row)];
+            // A companion left behind says why, as the row check did.
+            if (crossings_ && pairs_.isCompanion(row) &&
+                pairs_.check(row).reason == UnusableReason::CompanionStays) {
+                outcome = {PairOutcome::Unusable, EINVAL, UnusableReason::CompanionStays};
+                continue;
+            }
             if (crossings_ && crossings_->leads(target)) {
                 if (openError != 0) {
                     outcome = {PairOutcome::Failed, openError};
@@ -369,7 +375,8 @@ private:
                     outcome = {PairOutcome::Unusable, EROFS, UnusableReason::ReadOnlyFolder};
                     continue;
                 }
-                if (crossings_->take(row, int(f), folderPath, probe, name, target, outcome))
+                if (crossings_->take(row, int(f), folderPath, probe, name, target, outcome,
+                                     pairs_.isCompanion(row)))
                     continue;
             }
             if (const UnusableReason reason = unusableReason(name, target, probe.facts());

@@ -74,6 +74,8 @@ struct UndoResult
     bool planCutShort = false;
     // Files moved back: their old path, with the name they had as proposal.
     std::vector<FilePair> restored;
+    // Of those, the ones that went along with their folder's music files (Move into Folders).
+    std::vector<size_t> restoredCompanions;
     // Files that could not be moved back: where they are (or were expected) and why.
     struct Failure
     {

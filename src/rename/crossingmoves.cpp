@@ -60,7 +60,8 @@ CrossingMoves::CrossingMoves(const Destinations &where, bool composed)
 CrossingMoves::~CrossingMoves() = default;
 
 bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const FolderProbe &probe,
-                         QByteArrayView name, QByteArray &target, PairOutcome &outcome)
+                         QByteArrayView name, QByteArray &target, PairOutcome &outcome,
+                         bool companion)
 {
     const ProposalParts parts = splitProposal(target);
     if (where_.rootRefused) {
@@ -115,6 +116,7 @@ bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const Folder
     crossing.to = parts.name.toByteArray();
     crossing.file = FileIdentity::at(probe.fd(), crossing.name.constData());
     crossing.witnessed = inodesNeedWitness(probe.type());
+    crossing.companion = companion;
     if (!crossing.file.exists) {
         outcome = {PairOutcome::Failed, ENOENT};
         return true;
@@ -172,6 +174,7 @@ int CrossingMoves::journalFolder(int destination, JournalBatch &batch)
 void CrossingMoves::plan(JournalBatch &batch, std::vector<PairOutcome> &outcomes)
 {
     firstTarget_ = int(batch.folders.size());
+    batch.root = where_.root;
     // Of the rows that want one name in one folder, the last moves, as within a folder.
     std::vector<QByteArray> keys(crossings_.size());
     QHash<QByteArray, size_t> last;
@@ -223,6 +226,7 @@ void CrossingMoves::plan(JournalBatch &batch, std::vector<PairOutcome> &outcomes
         entry.modified = crossing.file.modified;
         entry.hasBorn = crossing.file.hasBorn;
         entry.born = crossing.file.born;
+        entry.companion = crossing.companion;
         batch.entries.push_back(std::move(entry));
         entries_.push_back(int(i));
         // A folder that files leave may be left empty: its removal is in the plan.
@@ -537,8 +541,15 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
             fileMoveCalls().unlinkat(from, entry.from.constData(), 0);
         error = from < 0 ? error : moveNoReplaceBetween(away, entry.to, from, entry.from);
         settled[e] = error == 0 || error == EEXIST;
+        // Listed again with the proposal that leads where it was, as the list showed it.
+        const QByteArray &base = batch.root.isEmpty() ? oldFolder : batch.root;
+        const QByteArray proposal = newFolder.startsWith(base) && newFolder.size() > base.size()
+                                        ? newFolder.sliced(base.size()) + entry.to
+                                        : entry.to;
+        if (error == 0 && entry.companion)
+            result.restoredCompanions.push_back(result.restored.size());
         if (error == 0)
-            result.restored.push_back({oldFolder + entry.from, displayText(entry.to)});
+            result.restored.push_back({oldFolder + entry.from, displayText(proposal)});
         else
             failure(e, newFolder + entry.to, error, false);
     }

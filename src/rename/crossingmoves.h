@@ -32,7 +32,8 @@ public:
     // the move is this object's (outcome set where it cannot be made); false where the proposal
     // leads into the row's own folder, target then being its name there.
     bool take(int row, int f, QByteArrayView folderPath, const FolderProbe &probe,
-              QByteArrayView name, QByteArray &target, PairOutcome &outcome);
+              QByteArrayView name, QByteArray &target, PairOutcome &outcome,
+              bool companion = false);
     // After every folder was read: the names taken or wanted twice are left out; the rest become
     // the batch's folders and entries (after those already there). Outcomes are by row.
     void plan(JournalBatch &batch, std::vector<PairOutcome> &outcomes);
@@ -55,6 +56,7 @@ private:
         QByteArray to;        // in the folder it goes into
         FileIdentity file;
         bool witnessed = false;
+        bool companion = false;
         int folder = -1; // the batch's folder it goes into, once planned
     };
     int journalFolder(int destination, JournalBatch &batch);

@@ -42,6 +42,7 @@ enum EntryFlag : quint32
     WitnessFlag = 4,
     BornFlag = 8,
     TimesFlag = 16,
+    CompanionFlag = 32, // plans across folders only
 };
 
 // The smallest encoded entry of each kind of plan (names of one byte each), for a check of its
@@ -280,7 +281,8 @@ bool sound(QByteArrayView file, const Record &r)
 // Reads a plan of any kind, handing each folder and entry to onFolder and onEntry as it goes;
 // false when anything in it does not check. Entry names are views into the record.
 template<typename OnFolder, typename OnEntry>
-bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEntry)
+bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEntry,
+               QByteArrayView *root = nullptr)
 {
     const bool old = plan.type == OldPlanRecord;
     const bool across = plan.type == FolderPlanRecord;
@@ -342,6 +344,7 @@ bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEn
             entry.targetFree = flags & TargetFreeFlag;
             entry.witnessed = flags & WitnessFlag;
             entry.timed = witnessed ? (flags & TimesFlag) != 0 : entry.witnessed;
+            entry.companion = across && (flags & CompanionFlag);
             entry.hasBorn = witnessed && (flags & BornFlag);
             if (witnessed && entry.ring) {
                 temporary = in.bytes();
@@ -360,6 +363,13 @@ bool parsePlan(const Record &plan, qint64 &time, OnFolder onFolder, OnEntry onEn
             entry.born = 0;
         onEntry(from, to, temporary, entry);
     }
+    if (across) {
+        const QByteArrayView base = in.bytes();
+        if (!in.ok() || (!base.isEmpty() && !isAbsoluteFolder(base)))
+            return false;
+        if (root)
+            *root = base;
+    }
     return in.ok() && in.atEnd();
 }
 
@@ -370,6 +380,7 @@ std::optional<JournalBatch> readPlan(const Record &plan)
     batch.knowsTargets = plan.type != OldPlanRecord;
     // Room for every name and its NUL, so the names never move while the entries view them.
     batch.names.reserve(plan.payload.size() + 1);
+    QByteArrayView root;
     const auto name = [&batch](QByteArrayView bytes) {
         const qsizetype at = batch.names.size();
         batch.names.append(bytes).append('\0');
@@ -391,9 +402,11 @@ std::optional<JournalBatch> readPlan(const Record &plan)
             else if (entry.ring)
                 entry.temporary = temporaryName(batch.id, batch.entries.size());
             batch.entries.push_back(std::move(entry));
-        });
+        },
+        &root);
     if (!ok)
         return std::nullopt;
+    batch.root = root.toByteArray();
     return batch;
 }
 
@@ -471,7 +484,7 @@ QByteArray planRecord(const JournalBatch &batch)
                                     [](const JournalEntry &entry) { return entry.crosses(); }) ||
                         std::any_of(batch.folders.begin(), batch.folders.end(),
                                     [](const JournalFolder &folder) { return folder.flags != 0; });
-    qsizetype length = 8 + 4 + 4;
+    qsizetype length = 8 + 4 + 4 + (across ? 4 + batch.root.size() : 0);
     for (const JournalFolder &folder : batch.folders)
         length += 4 + folder.path.size() + 8 + 8 + (across ? kFolderExtra + folder.name.size() : 0);
     for (size_t e = 0; e < batch.entries.size(); ++e) {
@@ -512,12 +525,15 @@ QByteArray planRecord(const JournalBatch &batch)
                    (entry.targetFree ? quint32(TargetFreeFlag) : 0u) |
                    (entry.witnessed ? quint32(WitnessFlag) : 0u) |
                    (entry.hasBorn ? quint32(BornFlag) : 0u) |
-                   (entry.timed ? quint32(TimesFlag) : 0u));
+                   (entry.timed ? quint32(TimesFlag) : 0u) |
+                   (across && entry.companion ? quint32(CompanionFlag) : 0u));
             if (entry.ring)
                 in.bytes(temporaries[e]);
             if (across)
                 in.u32(entry.toFolder);
         }
+        if (across)
+            in.bytes(batch.root);
     });
 }
 

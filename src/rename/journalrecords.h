@@ -49,6 +49,7 @@ struct JournalEntry
     // name of the file found there after a crash is the move's own.
     bool targetFree = false;
     bool witnessed = false; // inode numbers cannot be trusted here: the witnesses alone tell
+    bool companion = false; // a cover or cue sheet that went with its folder's music files
     qint64 size = -1;
     qint64 modified = 0; // nanoseconds since the epoch
     // The witnesses recorded at the plan, each of which the file must still show: size and
@@ -73,6 +74,9 @@ struct JournalBatch
     qint64 time = 0; // milliseconds since the epoch
     std::vector<JournalFolder> folders;
     std::vector<JournalEntry> entries;
+    // Batches that move files into other folders: the music folder that their proposals were
+    // relative to (absolute, with "/"), or empty for each file's own folder.
+    QByteArray root;
     // The plan says whether each new name was free (plans of the first journals do not).
     bool knowsTargets = true;
     bool finished = false;  // the end record is there and sound

@@ -131,8 +131,8 @@ QString unusableText(UnusableReason reason, QByteArrayView proposal)
         return Text::tr("Unusable: the music folder of the settings is missing, or no absolute "
                         "path; Rename leaves this file as it is.");
     case UnusableReason::CompanionStays:
-        return Text::tr("Stays: the music files of its folder do not all go into one folder, so "
-                        "Rename leaves this file where it is.");
+        return Text::tr("Stays: not all music files of its folder go into one folder (some stay, "
+                        "or go elsewhere), so Rename leaves this file where it is.");
     }
     return Text::tr("Unusable: Rename leaves this file as it is.");
 }

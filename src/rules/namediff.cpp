@@ -37,6 +37,19 @@ std::vector<TextRun> runsOf(QStringView after, std::vector<char> &marked)
 
 std::vector<TextRun> changedRuns(QStringView before, QStringView after)
 {
+    // A proposal that leads into folders: the folders are new to the file, its name is diffed.
+    if (const qsizetype slash = after.lastIndexOf(u'/'); slash >= 0) {
+        std::vector<TextRun> runs = changedRuns(before, after.sliced(slash + 1));
+        for (TextRun &run : runs)
+            run.first += slash + 1;
+        if (!runs.empty() && runs.front().first == slash + 1) {
+            runs.front().first = 0;
+            runs.front().count += slash + 1;
+        } else {
+            runs.insert(runs.begin(), TextRun{0, slash + 1});
+        }
+        return runs;
+    }
     const qsizetype n = before.size();
     const qsizetype m = after.size();
     std::vector<char> marked(size_t(m), true);

@@ -29,7 +29,7 @@ struct RenameSettings
     bool organize = false;
     QString organizeroot = {}; // an absolute path; "~" stands for the home folder
     QString companions = {};   // masks of the files that go along with their folder's music
-    bool pruneempty = false; // source folders that a batch leaves empty are removed
+    bool pruneempty = false;   // source folders that a batch leaves empty are removed
 
     bool operator==(const RenameSettings &) const = default;
 };

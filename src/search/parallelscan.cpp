@@ -349,7 +349,8 @@ void ParallelScan::Shared::takeEntries(Node *node, const FolderListing &listing,
         row.name = PairStore::storeName(bytes, name);
         row.companion = entry.mask >= musicMasks;
         if (row.companion)
-            PairStore::storeProposalUtf8(bytes, row, QByteArrayView(name.data(), qsizetype(name.size())));
+            PairStore::storeProposalUtf8(bytes, row,
+                                         QByteArrayView(name.data(), qsizetype(name.size())));
         else if (describe)
             read.fileNames.push_back(name);
         else
