@@ -12,8 +12,9 @@
 
 #include <QAction>
 #include <QDragEnterEvent>
-#include <QMimeData>
 #include <QListView>
+#include <QMenu>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QTest>
 
@@ -49,6 +50,11 @@ private:
     QAction *action(const char *name) const
     {
         return form_->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    // File > Open Recent, which adds rows as Add Folder does.
+    QAction *openRecent() const
+    {
+        return form_->findChild<QMenu *>(u"OpenRecent1"_s)->menuAction();
     }
     QByteArrayList paths() const;
     QStringList proposals() const;
@@ -188,6 +194,7 @@ void TestWindowJobs::secondBatchRefused()
     QTRY_VERIFY(form_->findChild<QProgressDialog *>(u"waitingDialog"_s));
     QVERIFY(!action("Rename1")->isEnabled());
     QVERIFY(!action("UndoRename1")->isEnabled());
+    QVERIFY(!openRecent()->isEnabled());
     QVERIFY(!dragAccepted());
     action(undoSecond ? "UndoRename1" : "Rename1")->trigger();
     undoSecond ? form_->UndoRename1Click() : form_->Rename1Click();
@@ -202,6 +209,7 @@ void TestWindowJobs::secondBatchRefused()
         QCOMPARE(tree_->list(), QByteArrayList({"a b.mp3", "c d.mp3"}));
     QVERIFY(action("Rename1")->isEnabled());
     QCOMPARE(action("UndoRename1")->isEnabled(), !undoFirst);
+    QVERIFY(openRecent()->isEnabled());
     QVERIFY(dragAccepted());
 }
 

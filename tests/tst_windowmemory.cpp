@@ -13,12 +13,17 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +44,8 @@ private Q_SLOTS:
     void placesKeptAcrossStarts();
     void placeOffEveryScreen();
     void recentFolders();
+    void openRecent_data();
+    void openRecent();
 
 private:
     // A start of the program: both windows, the state restored as runWindows does.
@@ -113,7 +120,8 @@ void TestWindowMemory::fitOnScreens()
 }
 
 // Written and read again as it was, a folder whose name is not UTF-8 byte for byte; a file that
-// is missing or damaged gives nothing, never an error.
+// is missing or damaged gives nothing, never an error, and a recent folder that is no absolute
+// path or holds a NUL is dropped.
 void TestWindowMemory::stateFileRoundTrip()
 {
     QCOMPARE(ProgramState::read(statePath()).mainWindow, std::nullopt);
@@ -136,7 +144,8 @@ void TestWindowMemory::stateFileRoundTrip()
 
     QFile damaged(statePath());
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write("[mainwindow]\nwidth=-5\nheight=x\n[recent]\n3=/kept\n\0\0");
+    damaged.write(
+        "[mainwindow]\nwidth=-5\nheight=x\n[recent]\n1=relative\n2=/a%00b\n3=/kept\n\0\0");
     damaged.close();
     const ProgramState partly = ProgramState::read(statePath());
     QCOMPARE(partly.mainWindow, std::nullopt);
@@ -230,6 +239,52 @@ void TestWindowMemory::recentFolders()
     QVERIFY(!menu->actions().first()->isEnabled());
     start();
     QVERIFY(form_->recentFolders()->folders().isEmpty());
+}
+
+// A folder of the menu is found by its bytes, so one whose name is not UTF-8 is searched again;
+// one gone since is named and stays in the menu.
+void TestWindowMemory::openRecent_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("there");
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9") << true;
+    QTest::newRow("gone") << QByteArray("gone") << false;
+}
+
+void TestWindowMemory::openRecent()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, there);
+    QTemporaryDir music;
+    const QByteArray folder = QFile::encodeName(music.path()) + '/' + name;
+    const QByteArray track = folder + "/track.mp3";
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    const auto removing = qScopeGuard([&] {
+        unlink(track.constData());
+        rmdir(folder.constData());
+    });
+    if (there) {
+        QCOMPARE(mkdir(folder.constData(), 0700), 0);
+        const int fd = open(track.constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(fd >= 0);
+        close(fd);
+    }
+    ProgramState state;
+    state.recentFolders = {folder};
+    state.write(statePath());
+    start();
+    RenameSettings settings;
+    settings.extensions = u"*.mp3"_s;
+    form_->setSettingsSource(&settings);
+    form_->findChild<QMenu *>(u"OpenRecent1"_s)->actions().first()->trigger();
+    if (there)
+        QTRY_COMPARE(form_->filePairs()->count(), 1);
+    else
+        QTRY_VERIFY(form_->outcome().contains(u"is not there"_s));
+    QVERIFY(waitForJobs(*form_));
+    QCOMPARE(form_->filePairs()->count(), there ? 1 : 0);
+    QCOMPARE(form_->outcome().contains(u"is not there"_s), !there);
+    QCOMPARE(form_->recentFolders()->folders(), QByteArrayList{folder});
 }
 
 QTEST_MAIN(TestWindowMemory)

@@ -26,12 +26,12 @@
 #include "report/batchreport.h"
 #include "report/rowtexts.h"
 #include "rules/namerules.h"
+#include "scan/namedpath.h"
 #include "tags/tagreaders.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -394,6 +394,8 @@ void Tvellmarkmainform::updateCommands()
     for (const QString &name :
          {u"AddFolder1"_s, u"AddFiles1"_s, u"ClearList1"_s, u"Rename1"_s, u"UndoRename1"_s})
         menu_->action(name)->setEnabled(!running);
+    // A recent folder is added as Add Folder adds one.
+    menu_->recentMenu()->menuAction()->setEnabled(!running);
     toolBar_->showRenameCount(countStates(pairs_->pairs()).toRename, !running);
     dropFileTarget_->setAccepting(!running);
     listCommands_->updateActions();
@@ -512,7 +514,8 @@ void Tvellmarkmainform::openRecent(const QByteArray &folder)
     if (jobs_->batch())
         return;
     clearOutcome();
-    if (!QFileInfo(QFile::decodeName(folder)).isDir()) {
+    // By its bytes: a folder whose name is not UTF-8 has no text that leads back to it.
+    if (NamedPath::look(folder).kind != NamedPath::Folder) {
         showOutcome(tr("The folder %1 is not there.").arg(quoted(displayText(folder))));
         return;
     }

@@ -58,9 +58,11 @@ ProgramState ProgramState::read(const QString &path)
     state.textUnderIcons = ini.readBool(kToolBar.toString(), u"textundericons"_s, false);
     // Percent-encoded, so that a folder whose name is not UTF-8 comes back byte for byte.
     for (int i = 1; i <= kRecentFolders; ++i) {
-        const QString folder = ini.readString(kRecent.toString(), QString::number(i), {});
-        if (!folder.isEmpty())
-            state.recentFolders << QByteArray::fromPercentEncoding(folder.toLatin1());
+        const QByteArray folder = QByteArray::fromPercentEncoding(
+            ini.readString(kRecent.toString(), QString::number(i), {}).toLatin1());
+        // Only what was written: a path with a NUL would name the part before it.
+        if (folder.startsWith('/') && !folder.contains('\0'))
+            state.recentFolders << folder;
     }
     return state;
 }
