@@ -296,12 +296,16 @@ private Q_SLOTS:
     void otherDisk();
     void caseInsensitiveDisk_data();
     void caseInsensitiveDisk();
+    void spellingsOfOneFolder();
     void renameAndUndo();
     void links_data();
     void links();
     void everyStop_data();
     void everyStop();
     void olderBatchInRemovedFolder();
+    void removedFolderTakenMeanwhile_data();
+    void removedFolderTakenMeanwhile();
+    void unwritableJournal();
 
 private:
     // A batch of two source folders into the music folder, checked as the window checks it.
@@ -479,6 +483,30 @@ void TestOrganize::caseInsensitiveDisk()
     QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
     QCOMPARE(QDir(root + u"/music"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              QStringList{u"nirvana"_s});
+}
+
+// On exFAT through FUSE each spelling of a folder has an inode number of its own: two files bound
+// for one name in a folder that is there, spelt two ways, are still a duplicate, the later wins.
+void TestOrganize::spellingsOfOneFolder()
+{
+    FuseMount exfat;
+    if (!exfat.mount(u"16M"_s))
+        QSKIP(qPrintable(exfat.why()));
+    const QString root = exfat.path();
+    QVERIFY(writeFiles(root, {u"src1/a.mp3=Nirvana|Nevermind|6|In Bloom"_s,
+                              u"src2/c.mp3=NIRVANA|NEVERMIND|6|IN BLOOM"_s,
+                              u"music/nirvana/nevermind/01 - Smells.mp3="_s}));
+    const QStringList arguments{u"--tags"_s, kPattern,  u"--into"_s,
+                                u"music"_s,  u"src1"_s, u"src2"_s};
+    const Run run = runProgram(root, QStringList{u"--preview"_s} + arguments);
+    QCOMPARE(run.records,
+             QStringList({u"duplicate src1/a.mp3 Nirvana/Nevermind/06 - In Bloom.mp3"_s,
+                          u"rename src2/c.mp3 NIRVANA/NEVERMIND/06 - IN BLOOM.mp3"_s}));
+    const Run renamed = runProgram(root, QStringList{u"--rename"_s} + arguments);
+    QCOMPARE(renamed.exitCode, 1);
+    QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
+    QCOMPARE(QDir(root + u"/music/nirvana/nevermind"_s).entryList(QDir::Files),
+             QStringList({u"01 - Smells.mp3"_s, u"06 - IN BLOOM.mp3"_s}));
 }
 
 // Files of two folders into the music folder, which already holds one of the artists' folders,
@@ -695,6 +723,81 @@ void TestOrganize::olderBatchInRemovedFolder()
     QCOMPARE(undone.kind, UndoResult::Undone);
     QCOMPARE(undone.restored.size(), size_t(1));
     QCOMPARE(difference(before, treeOf(batch.roots, false)), QString());
+}
+
+void TestOrganize::removedFolderTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands where the removed folder was at Undo
+    QTest::addColumn<bool>("back");
+    QTest::newRow("a link to another folder") << u"link"_s << false;
+    QTest::newRow("a folder of another user") << u"foreign"_s << false;
+    QTest::newRow("a folder of our own") << u"own"_s << true;
+}
+
+// A folder that the batch emptied and removed is a free name until Undo: whoever may write in
+// its parent can put a link or a folder of their own there. Undo brings the files back only into
+// a folder of this user, never through a link.
+void TestOrganize::removedFolderTakenMeanwhile()
+{
+    QFETCH(QString, standing);
+    QFETCH(bool, back);
+    if (standing == u"foreign"_s && geteuid() != 0)
+        QSKIP("only root can make a folder that belongs to another user");
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    Batch batch;
+    makeBatch(batch, root, true);
+    QVERIFY(QDir().mkpath(root + u"/elsewhere"_s));
+    RenameJournal journal(dir.filePath(u"vellmark.journal"_s));
+    BatchOptions options;
+    options.journal = &journal;
+    options.listings = &batch.checker.listings();
+    QCOMPARE(renameBatch(batch.pairs, options).renamed, 5);
+    const QString source = root + u"/src1"_s;
+    QVERIFY(!QFileInfo::exists(source));
+    if (standing == u"link"_s) {
+        QVERIFY(QFile::link(root + u"/elsewhere"_s, source));
+    } else {
+        QVERIFY(QDir().mkdir(source));
+        if (standing == u"foreign"_s)
+            QCOMPARE(chown(QFile::encodeName(source).constData(), 65534, 65534), 0);
+    }
+    const UndoResult undone = undoLastBatch(journal);
+    QCOMPARE(undone.failed.empty(), back);
+    QCOMPARE(QFileInfo::exists(source + u"/a.mp3"_s), back);
+    QCOMPARE(QFileInfo::exists(root + u"/music/Nirvana/Nevermind/01 - A.mp3"_s), !back);
+    QVERIFY(QDir(root + u"/elsewhere"_s).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    // The other folder's files come back whatever stands there.
+    QVERIFY(QFileInfo::exists(root + u"/src2/c.ogg"_s));
+}
+
+// Where the journal cannot be written, a Rename still renames within folders, but no folder is
+// made or removed and no file leaves its folder: Undo could take none of it back.
+void TestOrganize::unwritableJournal()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    Batch batch;
+    makeBatch(batch, root, true);
+    const Tree before = treeOf(batch.roots);
+    // A file where the journal's folder should be: no one can write there, not even root.
+    QFile blocker(dir.filePath(u"state"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RenameJournal journal(dir.filePath(u"state/Orbenfeld/vellmark.journal"_s));
+    BatchOptions options;
+    options.journal = &journal;
+    options.listings = &batch.checker.listings();
+    const BatchResult result = renameBatch(batch.pairs, options);
+    QVERIFY(!result.journaled);
+    QCOMPARE(result.renamed, 1);
+    QVERIFY(QFileInfo::exists(root + u"/src2/D.mp3"_s));
+    for (const int row : {0, 1, 2, 3}) {
+        QCOMPARE(result.outcomes[size_t(row)].kind, PairOutcome::Unusable);
+        QCOMPARE(result.outcomes[size_t(row)].reason, UnusableReason::NotJournaled);
+    }
+    QVERIFY(QFile::rename(root + u"/src2/D.mp3"_s, root + u"/src2/d.mp3"_s));
+    QCOMPARE(difference(before, treeOf(batch.roots)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestOrganize)

@@ -122,6 +122,10 @@
         <source>the folder is read-only</source>
         <translation>der Ordner ist schreibgeschützt</translation>
     </message>
+    <message>
+        <source>the journal could not be written, and without it no file leaves its folder</source>
+        <translation>das Journal konnte nicht geschrieben werden, und ohne es verlässt keine Datei ihren Ordner</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1297,6 +1301,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Stays: not all music files of its folder go into one folder (some stay, or go elsewhere), so Rename leaves this file where it is.</source>
         <translation>Bleibt: Nicht alle Musikdateien ihres Ordners kommen in einen Ordner (manche bleiben oder gehen woandershin), darum lässt Umbenennen diese Datei, wo sie ist.</translation>
+    </message>
+    <message>
+        <source>Stays: the journal could not be written, and without it no file leaves its folder (Undo could not take it back).</source>
+        <translation>Bleibt: Das Journal konnte nicht geschrieben werden, und ohne es verlässt keine Datei ihren Ordner (Rückgängig könnte sie nicht zurückholen).</translation>
     </message>
 </context>
 <context>

@@ -122,6 +122,10 @@
         <source>the folder is read-only</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the journal could not be written, and without it no file leaves its folder</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1291,6 +1295,10 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>Stays: not all music files of its folder go into one folder (some stay, or go elsewhere), so Rename leaves this file where it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stays: the journal could not be written, and without it no file leaves its folder (Undo could not take it back).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -224,7 +224,8 @@ private:
         at.reason = unusableReason(pairs_.name(row), parts.name, into.facts);
         const int same = into.same;
         if (into.exists) {
-            at.target = slotById(into.id, into.path);
+            const DestinationFolders::Folder &first = destinations_.folder(same);
+            at.target = slotById(first.id, first.path);
         } else if (const auto known = slotOfMissing_.constFind(same);
                    known != slotOfMissing_.constEnd()) {
             at.target = known.value();

@@ -125,6 +125,18 @@ int DestinationFolders::add(Folder folder)
             folder.same = first.value();
         else
             byId_.insert(folder.id, f);
+        // A disk that ignores case may give each spelling of a folder an inode number of its own
+        // (exFAT through FUSE): the spellings in one folder are still one.
+        const Folder *up = folder.parent >= 0 ? &folders_[size_t(folder.parent)] : nullptr;
+        if (up && up->facts.caseInsensitive) {
+            const QByteArray key =
+                QByteArray::number(up->same) + '/' + nameKey(folder.name, true, false);
+            const auto spelt = spellings_.constFind(key);
+            if (spelt == spellings_.constEnd())
+                spellings_.insert(key, folder.same);
+            else if (folder.same == f)
+                folder.same = spelt.value();
+        }
     } else if (folder.error == 0 && folder.parent >= 0) {
         // Two spellings of a folder to be made are one where its disk or the check would take
         // them for one.

@@ -55,8 +55,9 @@ private:
     std::vector<Folder> folders_;
     QHash<QByteArray, int> byPath_;
     QHash<FolderId, int> byId_;
-    QHash<QByteArray, int> missing_; // the same parent's number and the name's key, for those
-                                     // not there yet
+    QHash<QByteArray, int> missing_;   // the same parent's number and the name's key, for those
+                                       // not there yet
+    QHash<QByteArray, int> spellings_; // the same for those there, on disks that ignore case
     QHash<QByteArray, int> resolved_;
     DeviceFacts devices_;
     bool composed_;

@@ -294,9 +294,13 @@ public:
                 errors[m] == 0 ? PairOutcome{PairOutcome::Renamed, 0}
                                : PairOutcome{PairOutcome::Failed, errors[m]};
         }
-        if (crossings_) {
+        // Folders are made, files moved into them and folders removed only where the journal
+        // has the plan: Undo could find none of them otherwise.
+        if (crossings_ && result_.journaled) {
             crossings_->carryOut(result_.outcomes, done_, options_);
             crossings_->removeEmptied();
+        } else if (crossings_) {
+            crossings_->refuse(result_.outcomes);
         }
     }
 

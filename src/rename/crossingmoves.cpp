@@ -320,6 +320,13 @@ void CrossingMoves::carryOut(std::vector<PairOutcome> &outcomes, std::vector<boo
     }
 }
 
+void CrossingMoves::refuse(std::vector<PairOutcome> &outcomes) const
+{
+    for (const int i : entries_)
+        outcomes[size_t(crossings_[size_t(i)].row)] = {PairOutcome::Unusable, EINVAL,
+                                                       UnusableReason::NotJournaled};
+}
+
 // Deepest first, so that a folder emptied inside another emptied one goes before it. Each is
 // removed by its name in its parent only while that name is still the folder the batch read.
 void CrossingMoves::removeEmptied()
@@ -354,6 +361,17 @@ void CrossingMoves::removeEmptied()
 
 namespace {
 
+// Whether the folder handle fd was made after the batch began, where its disk keeps birth times.
+bool bornSince(int fd, qint64 batchTime)
+{
+    struct statx info;
+    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
+        !(info.stx_mask & STATX_BTIME))
+        return false;
+    const qint64 born = qint64(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec;
+    return born >= batchTime * 1'000'000 - kClockSlackNs;
+}
+
 // The folders of a journaled batch as Undo reaches them: each by its path and only where it is
 // still the folder the plan saw; a folder the batch made, by its name in the one it was made in,
 // never through a link.
@@ -363,7 +381,12 @@ public:
     explicit UndoFolders(const JournalBatch &batch)
         : batch_(batch)
         , state_(batch.folders.size())
-    {}
+    {
+        for (size_t j = 0; j < batch.folders.size(); ++j) {
+            if (batch.folders[j].emptied())
+                emptiedAt_.insert(batch.folders[j].path, j);
+        }
+    }
 
     int handle(size_t j, int *error)
     {
@@ -385,8 +408,6 @@ public:
             fd = ::open(folder.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0)
                 *error = errno;
-            if (fd < 0 && errno == ENOENT && folder.emptied())
-                fd = makeAgain(folder, error);
         }
         struct stat info;
         if (fd >= 0 && fstat(fd, &info) != 0) {
@@ -394,18 +415,34 @@ public:
             close(fd);
             fd = -1;
         }
-        if (fd >= 0 && !folder.made() && folder.device != 0 &&
-            (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode)) {
-            // A folder the batch removed is taken in whatever folder stands at its path now
-            // (made again by this Undo or one cut short), under its new identity.
-            if (folder.emptied()) {
-                renewals_.push_back(
-                    {folder.device, folder.inode, quint64(info.st_dev), quint64(info.st_ino)});
-            } else {
-                *error = ESTALE;
+        const bool other =
+            fd >= 0 && !folder.made() && folder.device != 0 &&
+            (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode);
+        // A new folder may get the inode number of the one removed: its birth time tells. A
+        // folder listed through a link was never removed.
+        struct stat entry;
+        const bool since = fd >= 0 && folder.emptied() && !other && bornSince(fd, batch_.time) &&
+                           lstat(folder.path.chopped(1).constData(), &entry) == 0 &&
+                           S_ISDIR(entry.st_mode);
+        if (folder.emptied() && (other || since || (fd < 0 && *error == ENOENT))) {
+            // A folder the batch removed is made again, or taken where a folder of this user
+            // stands at its path now (made by an Undo cut short), under its new identity.
+            if (fd >= 0)
+                close(fd);
+            fd = makeAgain(j, error);
+            if (fd >= 0 && fstat(fd, &info) != 0) {
+                *error = errno;
                 close(fd);
                 fd = -1;
             }
+            if (fd >= 0 &&
+                (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode))
+                renewals_.push_back(
+                    {folder.device, folder.inode, quint64(info.st_dev), quint64(info.st_ino)});
+        } else if (other) {
+            *error = ESTALE;
+            close(fd);
+            fd = -1;
         }
         if (fd < 0) {
             state.error = *error;
@@ -420,34 +457,54 @@ public:
     std::vector<journal::FolderRenewal> &renewals() { return renewals_; }
 
 private:
-    // A folder the batch removed, made again in its parent with its old permissions.
-    static int makeAgain(const JournalFolder &folder, int *error)
+    // A folder the batch removed, made again in its parent with its old permissions. What
+    // stands at its name is taken only where it is a folder of this user, never through a link
+    // (planted there since, it might lead anywhere); a parent the batch removed too is reached
+    // the same way.
+    int makeAgain(size_t j, int *error)
     {
+        const JournalFolder &folder = batch_.folders[j];
         const QByteArray path = folder.path.chopped(1);
         const qsizetype slash = path.lastIndexOf('/');
-        if (slash < 0 || slash + 1 >= path.size())
-            return -1;
-        const QByteArray name = path.sliced(slash + 1);
-        const int parent = ::open(slash == 0 ? "/" : path.first(slash).constData(),
-                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (parent < 0) {
-            *error = errno;
+        if (slash < 0 || slash + 1 >= path.size()) {
+            *error = ENOENT;
             return -1;
         }
+        const QByteArray name = path.sliced(slash + 1);
+        const QByteArray parentPath = path.first(slash + 1);
+        const auto up = emptiedAt_.constFind(parentPath);
+        int parent = -1;
+        if (up != emptiedAt_.constEnd()) {
+            parent = handle(up.value(), error);
+        } else {
+            parent = ::open(parentPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (parent < 0)
+                *error = errno;
+        }
+        if (parent < 0)
+            return -1;
+        const mode_t mode = folder.mode ? folder.mode : 0755;
         int fd = -1;
-        if (fileMoveCalls().mkdirat(parent, name.constData(), folder.mode ? folder.mode : 0755) ==
-                0 ||
-            errno == EEXIST) {
+        if (fileMoveCalls().mkdirat(parent, name.constData(), mode) == 0 || errno == EEXIST) {
             fd = openat(parent, name.constData(), kOpenBelow);
+            struct stat info;
+            if (fd < 0) {
+                *error = errno == ELOOP || errno == ENOTDIR ? ESTALE : errno;
+            } else if (fstat(fd, &info) != 0 || info.st_uid != geteuid()) {
+                *error = ESTALE;
+                close(fd);
+                fd = -1;
+            }
             // mkdirat applies the umask; the folder gets back what it had, through its own handle
             // (where that fails, the umask's permissions stay).
             const QByteArray own = "/proc/self/fd/" + QByteArray::number(fd);
-            if (fd >= 0 && chmod(own.constData(), folder.mode ? folder.mode : 0755) != 0)
+            if (fd >= 0 && chmod(own.constData(), mode) != 0)
                 errno = 0;
-        }
-        if (fd < 0)
+        } else {
             *error = errno;
-        close(parent);
+        }
+        if (up == emptiedAt_.constEnd())
+            close(parent);
         return fd;
     }
 
@@ -461,6 +518,7 @@ private:
     std::vector<State> state_;
     FolderHandles handles_;
     std::vector<journal::FolderRenewal> renewals_;
+    QHash<QByteArray, size_t> emptiedAt_; // the folders the batch removed, by path
 };
 
 // What a move into another folder stopped halfway leaves at the new name beside the file at its

@@ -42,6 +42,8 @@ public:
     // is removed again. done gets one bit per entry planned.
     void carryOut(std::vector<PairOutcome> &outcomes, std::vector<bool> &done,
                   const BatchOptions &options);
+    // Without a journal: no file planned leaves its folder.
+    void refuse(std::vector<PairOutcome> &outcomes) const;
     // With pruneempty: the folders that files left and that hold nothing now are removed (their
     // removal journaled with the plan, so Undo makes them again).
     void removeEmptied();

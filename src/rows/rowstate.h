@@ -40,6 +40,7 @@ enum class UnusableReason : quint8
     OtherDisk,      // the folder lies on another file system: moving would copy
     NoMusicFolder,  // the music folder is missing, no folder, or not an absolute path
     CompanionStays, // its folder's music files do not all go into one folder
+    NotJournaled,   // it would leave its folder, but the journal could not be written
 };
 
 // A check names another row or gives a reason, never both: a row keeps one of them.
