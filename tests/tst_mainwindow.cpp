@@ -35,6 +35,8 @@ private Q_SLOTS:
     void selectionFollowsOtherList();
     void pathAddedTwiceShowsTwice();
     void changedCharactersMarked();
+    void marksInTheTextsOrder_data();
+    void marksInTheTextsOrder();
     void keysFromList_data();
     void keysFromList();
     void helpWindows();
@@ -257,6 +259,60 @@ void TestMainWindow::changedCharactersMarked()
     QVERIFY(row(2) != row(1));
     QCOMPARE(form_->filePairs()->index(1, FilePairList::ProposalColumn).data().toString(),
              u"a b.mp3"_s);
+}
+
+void TestMainWindow::marksInTheTextsOrder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<bool>("markFirst"); // whether the marks start where the text starts
+    QTest::newRow("Latin") << u"abc.mp3"_s << u"abc def.mp3"_s << false;
+    // Right to left, the word put after the first one stands to its left, where the text begins.
+    QTest::newRow("Hebrew") << u"\u05E9\u05DC\u05D5\u05DD.mp3"_s
+                            << u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.mp3"_s << true;
+    QTest::newRow("Arabic") << u"\u0633\u0644\u0627\u0645.mp3"_s
+                            << u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645.mp3"_s
+                            << true;
+}
+
+// The marks go with the characters they mark wherever the text's own direction puts them, so a
+// marked name reads as it does unmarked.
+void TestMainWindow::marksInTheTextsOrder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, proposal);
+    QFETCH(bool, markFirst);
+    form_->resize(900, 300);
+    form_->filePairs()->appendPair("/m/" + name.toUtf8(), proposal);
+    QListView *rechts = form_->rechts();
+    // Text in one colour without shades, so that the marks' faint background stands apart.
+    QFont font = rechts->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    rechts->setFont(font);
+    QPalette palette = rechts->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    rechts->setPalette(palette);
+    const QImage shot =
+        rechts->viewport()
+            ->grab(rechts->visualRect(rechts->model()->index(0, rechts->modelColumn())))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    int firstInk = shot.width();
+    int firstMark = shot.width();
+    // Past the state's icon, which the row paints first.
+    for (int x = rechts->iconSize().width() + 4; x < shot.width(); ++x) {
+        for (int y = 0; y < shot.height(); ++y) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (pixel == qRgb(0, 0, 0))
+                firstInk = std::min(firstInk, x);
+            else if (pixel != qRgb(255, 255, 255) && qRed(pixel) == qGreen(pixel))
+                firstMark = std::min(firstMark, x);
+        }
+    }
+    QVERIFY(firstMark < shot.width());
+    QVERIFY2((firstMark <= firstInk + 2) == markFirst,
+             qPrintable(u"mark at %1, text at %2"_s.arg(firstMark).arg(firstInk)));
 }
 
 void TestMainWindow::keysFromList_data()

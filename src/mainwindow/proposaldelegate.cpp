@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 
 qsizetype ProposalDelegate::stemLength(const QString &name)
 {
@@ -61,60 +62,52 @@ void ProposalDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const std::vector<TextRun> changed = item.direction == Qt::LeftToRight && item.text != name
                                              ? changedRuns(name, item.text)
                                              : std::vector<TextRun>();
-    QFont bold = item.font;
-    bold.setBold(true);
-    const QFontMetrics plainMetrics(item.font);
-    const QFontMetrics boldMetrics(bold);
-    // The text as runs, each plain or bold, in the order they stand.
-    std::vector<std::pair<QString, bool>> runs;
-    int width = 0;
-    qsizetype at = 0;
-    const auto add = [&](qsizetype end, bool marked) {
-        if (end <= at)
-            return;
-        runs.emplace_back(item.text.sliced(at, end - at), marked);
-        width += (marked ? boldMetrics : plainMetrics).horizontalAdvance(runs.back().first);
-        at = end;
-    };
-    for (const TextRun &run : changed) {
-        add(run.first, false);
-        add(run.first + run.count, true);
-    }
-    add(item.text.size(), false);
-
-    const QWidget *widget = item.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
-                         .adjusted(margin, 0, -margin, 0);
-    // Without a change, or where the name would have to be cut, as any row.
-    if (changed.empty() || width > textRect.width()) {
+    if (changed.empty()) {
         RowHeightDelegate::paint(painter, option, index);
         return;
     }
-    item.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled)  ? QPalette::Disabled
                                        : !(item.state & QStyle::State_Active) ? QPalette::Inactive
                                                                               : QPalette::Normal;
-    painter->save();
     const QColor pen = item.palette.color(
         group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
     // A faint background of the text's own colour under each change, so that a space put in
     // shows as well as a letter.
     QColor mark = pen;
     mark.setAlpha(40);
-    const int top = textRect.top() + (textRect.height() - plainMetrics.height()) / 2;
-    int left = textRect.left();
-    for (const auto &[part, marked] : runs) {
-        const QFontMetrics &metrics = marked ? boldMetrics : plainMetrics;
-        const int advance = metrics.horizontalAdvance(part);
-        if (marked)
-            painter->fillRect(QRect(left, top, advance, metrics.height()), mark);
-        painter->setPen(pen);
-        painter->setFont(marked ? bold : item.font);
-        painter->drawText(QPoint(left, top + metrics.ascent()), part);
-        left += advance;
+    QTextCharFormat marked;
+    marked.setFontWeight(QFont::Bold);
+    marked.setBackground(mark);
+    QList<QTextLayout::FormatRange> formats;
+    for (const TextRun &run : changed)
+        formats.append({int(run.first), int(run.count), marked});
+    // One layout for the whole name, so that a text written right to left keeps its order with
+    // the marks in it, as the row shows it unmarked.
+    QTextLayout layout(item.text, item.font);
+    QTextOption textOption;
+    textOption.setTextDirection(item.direction);
+    textOption.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(textOption);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+
+    const QWidget *widget = item.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
+                               .adjusted(margin, 0, -margin, 0);
+    // Where the name would have to be cut, as any row.
+    if (!line.isValid() || line.naturalTextWidth() > textRect.width()) {
+        RowHeightDelegate::paint(painter, option, index);
+        return;
     }
+    item.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    painter->save();
+    painter->setPen(pen);
+    const qreal top = textRect.top() + (textRect.height() - line.height()) / 2;
+    layout.draw(painter, QPointF(textRect.left(), top));
     painter->restore();
 }
