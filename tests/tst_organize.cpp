@@ -306,6 +306,7 @@ private Q_SLOTS:
     void removedFolderTakenMeanwhile_data();
     void removedFolderTakenMeanwhile();
     void unwritableJournal();
+    void madeFolderTakenMeanwhile();
     void emptiedFolderListedTwice_data();
     void emptiedFolderListedTwice();
 
@@ -851,6 +852,32 @@ void TestOrganize::emptiedFolderListedTwice()
     QCOMPARE(undone.kind, UndoResult::Undone);
     QVERIFY2(undone.failed.empty(), qPrintable(QString::number(undone.failed.size())));
     QCOMPARE(difference(before, treeOf(roots, false)), QString());
+}
+
+// A folder the batch made, moved away by its user, and another user's empty folder put at its
+// name: Undo finds the files gone and leaves that folder alone.
+void TestOrganize::madeFolderTakenMeanwhile()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can make a folder that belongs to another user");
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    Batch batch;
+    makeBatch(batch, root);
+    RenameJournal journal(dir.filePath(u"vellmark.journal"_s));
+    BatchOptions options;
+    options.journal = &journal;
+    options.listings = &batch.checker.listings();
+    QCOMPARE(renameBatch(batch.pairs, options).renamed, 5);
+    const QString made = root + u"/music/AC DC"_s;
+    QVERIFY(QDir().rename(made, root + u"/moved"_s));
+    QVERIFY(QDir().mkdir(made));
+    QCOMPARE(chown(QFile::encodeName(made).constData(), 65534, 65534), 0);
+    const UndoResult undone = undoLastBatch(journal);
+    QCOMPARE(undone.failed.size(), size_t(1));
+    QVERIFY(QFileInfo(made).isDir());
+    QVERIFY(QFileInfo::exists(root + u"/moved/Back/01 - C.ogg"_s));
+    QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
 }
 
 QTEST_GUILESS_MAIN(TestOrganize)

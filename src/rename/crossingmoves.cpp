@@ -663,14 +663,17 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
             failure(e, newFolder + entry.to, error, false);
     }
     // The folders the batch made go once they are empty again, the deepest first; the kernel
-    // removes no folder that holds anything.
+    // removes no folder that holds anything. One of another user at such a name is theirs.
     for (size_t j = batch.folders.size(); j-- > 0;) {
         const JournalFolder &folder = batch.folders[j];
         if (!folder.made())
             continue;
         int error = 0;
         const int parent = folders.handle(folder.parent, &error);
-        if (parent >= 0)
+        struct stat info;
+        if (parent >= 0 &&
+            fstatat(parent, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(info.st_mode) && info.st_uid == geteuid())
             fileMoveCalls().unlinkat(parent, folder.name.constData(), AT_REMOVEDIR);
     }
     renewals = std::move(folders.renewals());
