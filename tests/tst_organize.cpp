@@ -544,28 +544,39 @@ void TestOrganize::renameAndUndo()
 
 void TestOrganize::links_data()
 {
-    QTest::addColumn<bool>("rootIsLink");
+    QTest::addColumn<QString>("link"); // the music folder, a folder below it, or the file itself
     QTest::addColumn<QString>("expected");
     QTest::newRow("the music folder a link")
-        << true << u"rename src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
+        << u"root"_s << u"rename src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
     QTest::newRow("a link below it")
-        << false << u"unusable src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
+        << u"below"_s << u"unusable src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
+    // A file that is a link to "../elsewhere/a.mp3" would lead nowhere from the album's folder.
+    QTest::newRow("the file a relative link")
+        << u"file"_s << u"unusable src1/a.mp3 Nirvana/Nevermind/05 - Lithium.mp3"_s;
 }
 
 // The music folder may be a link; below it no link is followed: a file or a link where a folder
-// is to be makes the row unusable, and Rename puts nothing through it.
+// is to be makes the row unusable, and Rename puts nothing through it. A file that is a relative
+// link stays in its folder, where it leads to its music.
 void TestOrganize::links()
 {
-    QFETCH(bool, rootIsLink);
+    QFETCH(QString, link);
     QFETCH(QString, expected);
+    const bool rootIsLink = link == u"root"_s;
     QTemporaryDir dir;
     const QString root = dir.path();
     QVERIFY(writeFiles(root, {u"src1/a.mp3=Nirvana|Nevermind|5|Lithium"_s, u"elsewhere/x.txt="_s}));
     if (rootIsLink) {
         QVERIFY(QFile::link(root + u"/elsewhere"_s, root + u"/music"_s));
-    } else {
+    } else if (link == u"below"_s) {
         QVERIFY(QDir().mkpath(root + u"/music"_s));
         QVERIFY(QFile::link(root + u"/elsewhere"_s, root + u"/music/Nirvana"_s));
+    } else {
+        QVERIFY(QDir().mkpath(root + u"/music"_s));
+        QVERIFY(QFile::rename(root + u"/src1/a.mp3"_s, root + u"/elsewhere/a.mp3"_s));
+        QCOMPARE(
+            symlink("../elsewhere/a.mp3", QFile::encodeName(root + u"/src1/a.mp3"_s).constData()),
+            0);
     }
     const QStringList arguments{u"--tags"_s, kPattern, u"--into"_s, u"music"_s, u"src1"_s};
     const Run run = runProgram(root, QStringList{u"--preview"_s} + arguments);
@@ -580,6 +591,7 @@ void TestOrganize::links()
              rootIsLink);
     QCOMPARE(QFileInfo::exists(root + u"/elsewhere/Nevermind"_s), false);
     QCOMPARE(QFileInfo::exists(root + u"/src1/a.mp3"_s), !rootIsLink);
+    QCOMPARE(QFileInfo::exists(root + u"/music/Nirvana/Nevermind"_s), rootIsLink);
 }
 
 void TestOrganize::makeBatch(Batch &batch, const QString &root, bool prune)

@@ -126,6 +126,10 @@
         <source>the journal could not be written, and without it no file leaves its folder</source>
         <translation>das Journal konnte nicht geschrieben werden, und ohne es verlässt keine Datei ihren Ordner</translation>
     </message>
+    <message>
+        <source>a link relative to its folder would lead nowhere from another folder</source>
+        <translation>eine Verknüpfung relativ zu ihrem Ordner würde aus einem anderen Ordner ins Leere führen</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1305,6 +1309,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Stays: the journal could not be written, and without it no file leaves its folder (Undo could not take it back).</source>
         <translation>Bleibt: Das Journal konnte nicht geschrieben werden, und ohne es verlässt keine Datei ihren Ordner (Rückgängig könnte sie nicht zurückholen).</translation>
+    </message>
+    <message>
+        <source>Unusable: a link whose target is given relative to its folder would lead nowhere from another folder; Rename leaves this file as it is.</source>
+        <translation>Unbrauchbar: Eine Verknüpfung, deren Ziel relativ zu ihrem Ordner angegeben ist, würde aus einem anderen Ordner ins Leere führen; Umbenennen lässt diese Datei, wie sie ist.</translation>
     </message>
 </context>
 <context>

@@ -126,6 +126,10 @@
         <source>the journal could not be written, and without it no file leaves its folder</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>a link relative to its folder would lead nowhere from another folder</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1299,6 +1303,10 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>Stays: the journal could not be written, and without it no file leaves its folder (Undo could not take it back).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unusable: a link whose target is given relative to its folder would lead nowhere from another folder; Rename leaves this file as it is.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <span>
 
+#include <fcntl.h>
+
 namespace {
 
 // One folder of the check, source or destination: the names asked of it and what was found.
@@ -222,6 +224,9 @@ private:
             return;
         }
         at.reason = unusableReason(pairs_.name(row), parts.name, into.facts);
+        if (at.reason == UnusableReason::None &&
+            isRelativeLink(AT_FDCWD, sourcePath.toByteArray().append(pairs_.name(row)).constData()))
+            at.reason = UnusableReason::RelativeLink;
         const int same = into.same;
         if (into.exists) {
             const DestinationFolders::Folder &first = destinations_.folder(same);

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 Destinations Destinations::of(bool organize, const QString &root, bool pruneEmpty)
 {
     Destinations where;
@@ -23,6 +26,12 @@ Destinations Destinations::of(bool organize, const QString &root, bool pruneEmpt
     if (!where.root.endsWith('/'))
         where.root.append('/');
     return where;
+}
+
+bool isRelativeLink(int dir, const char *name)
+{
+    char first = 0;
+    return readlinkat(dir, name, &first, 1) == 1 && first != '/';
 }
 
 ProposalParts splitProposal(QByteArrayView proposal)

@@ -36,3 +36,7 @@ struct ProposalParts
     QByteArrayView name;
 };
 ProposalParts splitProposal(QByteArrayView proposal);
+
+// Whether name in the folder handle dir (or a path, with AT_FDCWD) is a link whose target is
+// relative to its folder: moved into another folder, it would lead elsewhere or nowhere.
+bool isRelativeLink(int dir, const char *name);

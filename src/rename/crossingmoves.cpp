@@ -121,6 +121,10 @@ bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const Folder
         outcome = {PairOutcome::Failed, ENOENT};
         return true;
     }
+    if (!crossing.file.regular && isRelativeLink(probe.fd(), crossing.name.constData())) {
+        outcome = {PairOutcome::Unusable, EINVAL, UnusableReason::RelativeLink};
+        return true;
+    }
     if (sourceAdded_.size() <= size_t(f))
         sourceAdded_.resize(size_t(f) + 1, false);
     if (!sourceAdded_[size_t(f)]) {

@@ -85,6 +85,9 @@ QString outcomeReason(const PairOutcome &outcome)
             return moveErrorText(EINVAL);
         case UnusableReason::ReadOnlyFolder:
             return moveErrorText(EROFS);
+        case UnusableReason::RelativeLink:
+            return Text::tr("a link relative to its folder would lead nowhere from another "
+                            "folder");
         case UnusableReason::NotJournaled:
             return Text::tr("the journal could not be written, and without it no file leaves its "
                             "folder");

@@ -133,6 +133,9 @@ QString unusableText(UnusableReason reason, QByteArrayView proposal)
     case UnusableReason::CompanionStays:
         return Text::tr("Stays: not all music files of its folder go into one folder (some stay, "
                         "or go elsewhere), so Rename leaves this file where it is.");
+    case UnusableReason::RelativeLink:
+        return Text::tr("Unusable: a link whose target is given relative to its folder would "
+                        "lead nowhere from another folder; Rename leaves this file as it is.");
     case UnusableReason::NotJournaled:
         return Text::tr("Stays: the journal could not be written, and without it no file leaves "
                         "its folder (Undo could not take it back).");

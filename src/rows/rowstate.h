@@ -41,6 +41,7 @@ enum class UnusableReason : quint8
     NoMusicFolder,  // the music folder is missing, no folder, or not an absolute path
     CompanionStays, // its folder's music files do not all go into one folder
     NotJournaled,   // it would leave its folder, but the journal could not be written
+    RelativeLink,   // a link to a path relative to its folder, which another folder breaks
 };
 
 // A check names another row or gives a reason, never both: a row keeps one of them.
