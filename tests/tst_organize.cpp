@@ -306,6 +306,8 @@ private Q_SLOTS:
     void removedFolderTakenMeanwhile_data();
     void removedFolderTakenMeanwhile();
     void unwritableJournal();
+    void emptiedFolderListedTwice_data();
+    void emptiedFolderListedTwice();
 
 private:
     // A batch of two source folders into the music folder, checked as the window checks it.
@@ -810,6 +812,45 @@ void TestOrganize::unwritableJournal()
     }
     QVERIFY(QFile::rename(root + u"/src2/D.mp3"_s, root + u"/src2/d.mp3"_s));
     QCOMPARE(difference(before, treeOf(batch.roots)), QString());
+}
+
+void TestOrganize::emptiedFolderListedTwice_data()
+{
+    QTest::addColumn<bool>("linkFirst"); // Undo comes to the link's file last, or first
+    QTest::newRow("the link's row first") << true;
+    QTest::newRow("the link's row last") << false;
+}
+
+// One folder listed through a link and by its own path, all its files moved away: the folder is
+// removed, and Undo brings the files of both spellings back into it.
+void TestOrganize::emptiedFolderListedTwice()
+{
+    QFETCH(bool, linkFirst);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    QVERIFY(writeFiles(root, {u"real/a.mp3="_s, u"real/b.mp3="_s, u"music/x.txt="_s}));
+    QVERIFY(QFile::link(u"real"_s, root + u"/link"_s));
+    const QStringList roots{root + u"/real"_s, root + u"/music"_s};
+    const Tree before = treeOf(roots, false);
+    const QByteArray r = QFile::encodeName(root);
+    Batch batch;
+    std::vector<FilePair> pairs{{r + "/link/a.mp3", u"N/A/a.mp3"_s},
+                                {r + "/real/b.mp3", u"N/A/b.mp3"_s}};
+    if (!linkFirst)
+        std::swap(pairs[0], pairs[1]);
+    batch.pairs = PairStore(pairs);
+    batch.checker.setDestinations(Destinations::of(true, root + u"/music"_s, true));
+    batch.checker.check(batch.pairs);
+    RenameJournal journal(dir.filePath(u"vellmark.journal"_s));
+    BatchOptions options;
+    options.journal = &journal;
+    options.listings = &batch.checker.listings();
+    QCOMPARE(renameBatch(batch.pairs, options).renamed, 2);
+    QVERIFY(!QFileInfo::exists(root + u"/real"_s));
+    const UndoResult undone = undoLastBatch(journal);
+    QCOMPARE(undone.kind, UndoResult::Undone);
+    QVERIFY2(undone.failed.empty(), qPrintable(QString::number(undone.failed.size())));
+    QCOMPARE(difference(before, treeOf(roots, false)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestOrganize)

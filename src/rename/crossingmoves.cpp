@@ -422,13 +422,32 @@ public:
         const bool other =
             fd >= 0 && !folder.made() && folder.device != 0 &&
             (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode);
-        // A new folder may get the inode number of the one removed: its birth time tells. A
-        // folder listed through a link was never removed.
+        // A folder listed through a link was never removed: it is the one its link leads to,
+        // which may have been made again under its other spelling.
         struct stat entry;
-        const bool since = fd >= 0 && folder.emptied() && !other && bornSince(fd, batch_.time) &&
-                           lstat(folder.path.chopped(1).constData(), &entry) == 0 &&
-                           S_ISDIR(entry.st_mode);
-        if (folder.emptied() && (other || since || (fd < 0 && *error == ENOENT))) {
+        const bool throughLink = folder.emptied() &&
+                                 lstat(folder.path.chopped(1).constData(), &entry) == 0 &&
+                                 S_ISLNK(entry.st_mode);
+        // A new folder may get the inode number of the one removed: its birth time tells.
+        const bool since =
+            fd >= 0 && folder.emptied() && !throughLink && !other && bornSince(fd, batch_.time);
+        if (throughLink && fd < 0 && *error == ENOENT && makeSpellingAgain(j)) {
+            fd = ::open(folder.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            *error = fd < 0 ? errno : 0;
+            if (fd >= 0 && fstat(fd, &info) != 0) {
+                *error = errno;
+                close(fd);
+                fd = -1;
+            }
+        }
+        if (throughLink) {
+            if (fd >= 0 && !renewedAs(folder, info) &&
+                (quint64(info.st_dev) != folder.device || quint64(info.st_ino) != folder.inode)) {
+                *error = ESTALE;
+                close(fd);
+                fd = -1;
+            }
+        } else if (folder.emptied() && (other || since || (fd < 0 && *error == ENOENT))) {
             // A folder the batch removed is made again, or taken where a folder of this user
             // stands at its path now (made by an Undo cut short), under its new identity.
             if (fd >= 0)
@@ -461,6 +480,34 @@ public:
     std::vector<journal::FolderRenewal> &renewals() { return renewals_; }
 
 private:
+    // The folder that the link of folder j led to, made again by its own spelling in the batch.
+    bool makeSpellingAgain(size_t j)
+    {
+        const JournalFolder &folder = batch_.folders[j];
+        for (size_t k = 0; k < batch_.folders.size(); ++k) {
+            const JournalFolder &other = batch_.folders[k];
+            int error = 0;
+            struct stat entry;
+            if (k != j && other.emptied() && other.device == folder.device &&
+                other.inode == folder.inode &&
+                (lstat(other.path.chopped(1).constData(), &entry) != 0 ||
+                 !S_ISLNK(entry.st_mode)) &&
+                handle(k, &error) >= 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether this Undo made the folder again as info.
+    bool renewedAs(const JournalFolder &folder, const struct stat &info) const
+    {
+        return std::any_of(renewals_.begin(), renewals_.end(), [&](const auto &renewal) {
+            return renewal.oldDevice == folder.device && renewal.oldInode == folder.inode &&
+                   renewal.newDevice == quint64(info.st_dev) &&
+                   renewal.newInode == quint64(info.st_ino);
+        });
+    }
+
     // A folder the batch removed, made again in its parent with its old permissions. What
     // stands at its name is taken only where it is a folder of this user, never through a link
     // (planted there since, it might lead anywhere); a parent the batch removed too is reached
