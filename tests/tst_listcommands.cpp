@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include <memory>
 #include <optional>
@@ -343,13 +344,18 @@ void TestListCommands::searchCount()
     QVERIFY(!count->isVisible());
 }
 
-// Everything the window shows in words: the status bar's note and every label in sight, whole.
+// Everything the window shows in words: the status bar's note and every label and text in sight,
+// whole.
 QStringList TestListCommands::textsInSight() const
 {
     QStringList texts{form_->statusBar()->currentMessage()};
     for (const QLabel *label : form_->findChildren<QLabel *>()) {
         if (label->isVisible())
             texts << label->text() << label->toolTip();
+    }
+    for (const QTextEdit *text : form_->findChildren<QTextEdit *>()) {
+        if (text->isVisible())
+            texts << text->toPlainText();
     }
     return texts;
 }

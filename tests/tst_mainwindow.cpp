@@ -1,5 +1,6 @@
 #include "mainwindow/filepairlist.h"
 #include "mainwindow/manualwindow.h"
+#include "mainwindow/recentfolders.h"
 #include "mainwindow/shortcutswindow.h"
 #include "mainwindow/vellmarkmainform.h"
 
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void changedCharactersMarked();
     void marksInTheTextsOrder_data();
     void marksInTheTextsOrder();
+    void outcomeWrapsLongPaths();
     void keysFromList_data();
     void keysFromList();
     void helpWindows();
@@ -313,6 +315,22 @@ void TestMainWindow::marksInTheTextsOrder()
     QVERIFY(firstMark < shot.width());
     QVERIFY2((firstMark <= firstInk + 2) == markFirst,
              qPrintable(u"mark at %1, text at %2"_s.arg(firstMark).arg(firstInk)));
+}
+
+// The line under the lists breaks a path too long for it where it must, so that all of it is
+// in sight.
+void TestMainWindow::outcomeWrapsLongPaths()
+{
+    form_->resize(640, 400);
+    form_->recentFolders()->setFolders({'/' + QByteArray("verylongfoldername").repeated(40)});
+    form_->findChild<QMenu *>(u"OpenRecent1"_s)->actions().first()->trigger();
+    QTRY_VERIFY(form_->outcome().contains(u"verylongfoldername"_s));
+    const QWidget *message = form_->findChild<QWidget *>(u"Outcome"_s);
+    const QFontMetrics metrics(message->font());
+    // Each line holds at most the message's width of it.
+    const int lines = metrics.horizontalAdvance(form_->outcome()) / message->width() + 1;
+    QTRY_VERIFY2(message->height() >= lines * metrics.lineSpacing(),
+                 qPrintable(u"%1 lines in %2 pixels"_s.arg(lines).arg(message->height())));
 }
 
 void TestMainWindow::keysFromList_data()

@@ -1,10 +1,13 @@
 #include "mainwindow/outcomebar.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextEdit>
 #include <QToolButton>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -16,13 +19,25 @@ OutcomeBar::OutcomeBar(QWidget *parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
 
-    message_ = new QLabel(this);
+    // Text that can be selected and copied as it stands, wrapped to the room there is and broken
+    // inside a path that is longer than a line, as a label cannot; as high as its lines.
+    message_ = new QTextEdit(this);
     message_->setObjectName(u"Outcome"_s);
-    message_->setTextFormat(Qt::PlainText);
-    message_->setWordWrap(true);
+    message_->setReadOnly(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Wraps to the room there is, however long a path in it.
-    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message_->setFocusPolicy(Qt::NoFocus);
+    message_->setFrameShape(QFrame::NoFrame);
+    message_->viewport()->setAutoFillBackground(false);
+    message_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    message_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    message_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    message_->document()->setDocumentMargin(0);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(
+        message_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+        message_, [this](const QSizeF &size) {
+            message_->setFixedHeight(int(std::ceil(size.height())) + 2 * message_->frameWidth());
+        });
     details_ = new QPushButton(tr("&Details\u2026"), this);
     details_->setObjectName(u"OutcomeDetails"_s);
     details_->setToolTip(tr("Lists every file that was left as it was, with the reason."));
@@ -46,12 +61,12 @@ OutcomeBar::OutcomeBar(QWidget *parent)
 
 QString OutcomeBar::text() const
 {
-    return isHidden() ? QString() : message_->text();
+    return isHidden() ? QString() : message_->toPlainText();
 }
 
 void OutcomeBar::showOutcome(const QString &text, bool hasDetails)
 {
-    message_->setText(text);
+    message_->setPlainText(text);
     details_->setVisible(hasDetails);
     setVisible(!text.isEmpty());
 }

@@ -3,8 +3,8 @@
 #include <QFrame>
 #include <QString>
 
-class QLabel;
 class QPushButton;
+class QTextEdit;
 
 // A line of its own under the lists for what the last command came to, wrapped to the window's
 // width, so that nothing else the status bar shows can wipe it before the next command. Details
@@ -26,6 +26,6 @@ Q_SIGNALS:
     void detailsRequested();
 
 private:
-    QLabel *message_;
+    QTextEdit *message_;
     QPushButton *details_;
 };
