@@ -1,8 +1,10 @@
 #include "check/destinations.h"
 #include "check/rowchecker.h"
+#include "cli/batchcommands.h"
 #include "fs/filemovecalls.h"
 #include "rename/batchrenamer.h"
 #include "rename/renamejournal.h"
+#include "report/batchreport.h"
 #include "rows/pairstore.h"
 
 #include "fusemount.h"
@@ -283,6 +285,23 @@ bool stopped(int stopAt, Flavour flavour, Work work)
     return WEXITSTATUS(status) == kStopped;
 }
 
+// The made folder whose removal fails, and with which errno.
+QByteArray g_keptName;
+int g_keptError = 0;
+
+FileMoveCalls keepingFolder()
+{
+    FileMoveCalls calls = FileMoveCalls::system();
+    calls.unlinkat = [](int dir, const char *name, int flags) {
+        if ((flags & AT_REMOVEDIR) && g_keptName == name) {
+            errno = g_keptError;
+            return -1;
+        }
+        return ::unlinkat(dir, name, flags);
+    };
+    return calls;
+}
+
 } // namespace
 
 class TestOrganize final : public QObject
@@ -309,6 +328,8 @@ private Q_SLOTS:
     void madeFolderTakenMeanwhile();
     void emptiedFolderListedTwice_data();
     void emptiedFolderListedTwice();
+    void madeFolderNotRemoved_data();
+    void madeFolderNotRemoved();
 
 private:
     // A batch of two source folders into the music folder, checked as the window checks it.
@@ -878,6 +899,70 @@ void TestOrganize::madeFolderTakenMeanwhile()
     QVERIFY(QFileInfo(made).isDir());
     QVERIFY(QFileInfo::exists(root + u"/moved/Back/01 - C.ogg"_s));
     QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
+}
+
+void TestOrganize::madeFolderNotRemoved_data()
+{
+    QTest::addColumn<QString>("folder"); // below the music folder
+    QTest::addColumn<int>("error");      // its removal fails so; 0: a file of another put in it
+    QTest::newRow("I/O error, the deepest") << u"AC DC/Back"_s << EIO;
+    QTest::newRow("read-only, one that held a made folder") << u"AC DC"_s << EROFS;
+    QTest::newRow("no permission") << u"Nirvana/Nevermind"_s << EACCES;
+    QTest::newRow("not empty") << u"Nirvana/Nevermind"_s << 0;
+}
+
+// A made folder that Undo cannot remove is named with the reason and the command line fails;
+// the batch stays to be undone, and the next Undo removes it. One that holds a file put there
+// since stays without a word, and the batch is undone.
+void TestOrganize::madeFolderNotRemoved()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(u"tree"_s);
+    Batch batch;
+    makeBatch(batch, root);
+    const Tree before = treeOf(batch.roots);
+    const QString journalPath = dir.filePath(u"vellmark.journal"_s);
+    {
+        RenameJournal journal(journalPath);
+        BatchOptions options;
+        options.journal = &journal;
+        options.listings = &batch.checker.listings();
+        QCOMPARE(renameBatch(batch.pairs, options).renamed, 5);
+    }
+    const QString kept = root + u"/music/"_s + folder;
+    g_keptName = QFile::encodeName(folder.sliced(folder.lastIndexOf(u'/') + 1));
+    g_keptError = error;
+    if (error == 0)
+        QVERIFY(writeFiles(kept, {u"theirs.txt="_s}));
+    else
+        fileMoveCalls() = keepingFolder();
+    const CommandResult undone = undoLastRename(journalPath);
+    fileMoveCalls() = FileMoveCalls::system();
+    QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
+    QVERIFY(QFileInfo::exists(root + u"/src2/c.ogg"_s));
+    QVERIFY(QFileInfo(kept).isDir());
+    QCOMPARE(undone.allWell, error == 0);
+    QCOMPARE(undone.summary.contains(kept), error != 0);
+    QVERIFY2(!undone.summary.contains(u"could not be reached"_s), qPrintable(undone.summary));
+    if (error != 0)
+        QVERIFY2(undone.summary.contains(qt_error_string(error)) ||
+                     (error == EROFS && undone.summary.contains(u"read-only"_s)),
+                 qPrintable(undone.summary));
+
+    RenameJournal journal(journalPath);
+    UndoResult again = undoLastBatch(journal);
+    if (error == 0) {
+        QCOMPARE(again.kind, UndoResult::Nothing);
+        QVERIFY(QFileInfo::exists(kept + u"/theirs.txt"_s));
+        return;
+    }
+    QCOMPARE(again.kind, UndoResult::Undone);
+    QVERIFY2(again.failed.empty() && again.keptFolders.empty() && again.unsettled == 0,
+             qPrintable(undoSummary(again, journalPath)));
+    QCOMPARE(difference(before, treeOf(batch.roots)), QString());
+    QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);
 }
 
 QTEST_GUILESS_MAIN(TestOrganize)

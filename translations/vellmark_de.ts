@@ -1072,6 +1072,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
         <source>The last Rename was cut short before it renamed any file; this was the one before it.</source>
         <translation>Das letzte Umbenennen wurde abgebrochen, bevor es eine Datei umbenannt hatte; dies war das davor.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n folder(s) made by the Rename could not be removed: %1. Undo Rename again removes them once it can.</source>
+        <translation>
+            <numerusform>%n Ordner, den das Umbenennen angelegt hat, konnte nicht entfernt werden: %1. „Umbenennen rückgängig machen“ noch einmal entfernt ihn, sobald es geht.</numerusform>
+            <numerusform>%n Ordner, die das Umbenennen angelegt hat, konnten nicht entfernt werden: %1. „Umbenennen rückgängig machen“ noch einmal entfernt sie, sobald es geht.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RenameCommands</name>
@@ -1090,6 +1097,10 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
     <message>
         <source>Undoing... %1 of %2</source>
         <translation>Rückgängig machen... %1 von %2</translation>
+    </message>
+    <message>
+        <source>%1: folder not removed: %2</source>
+        <translation>%1: Ordner nicht entfernt: %2</translation>
     </message>
 </context>
 <context>

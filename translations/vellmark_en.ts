@@ -1067,6 +1067,13 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
         <source>The last Rename was cut short before it renamed any file; this was the one before it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n folder(s) made by the Rename could not be removed: %1. Undo Rename again removes them once it can.</source>
+        <translation>
+            <numerusform>%n folder made by the Rename could not be removed: %1. Undo Rename again removes it once it can.</numerusform>
+            <numerusform>%n folders made by the Rename could not be removed: %1. Undo Rename again removes them once it can.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RenameCommands</name>
@@ -1084,6 +1091,10 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
     </message>
     <message>
         <source>%1 back to %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: folder not removed: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

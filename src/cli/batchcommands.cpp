@@ -169,7 +169,8 @@ CommandResult undoLastRename(const QString &journalPath, const WaitFunction &whi
         result.rows.push_back({"renamed", pair.path, pair.proposal.toUtf8(), {}});
     for (size_t i = 0; i < undo.failed.size(); ++i)
         result.rows.push_back(failedRow(undo.failed[i].pair, undoFailureReason(undo, i)));
-    result.allWell = undo.kind == UndoResult::Undone && undo.failed.empty();
+    result.allWell =
+        undo.kind == UndoResult::Undone && undo.failed.empty() && undo.keptFolders.empty();
     return result;
 }
 

@@ -146,6 +146,11 @@ void RenameCommands::landUndo(RenameJob &job)
                                  quoted(displayText(old.sliced(fileNameOffset(old)))),
                                  undoFailureReason(result, i));
     }
+    for (size_t i = 0; i < result.keptFolders.size(); ++i) {
+        notMovedBack << tr("%1: folder not removed: %2")
+                            .arg(displayText(result.keptFolders[i].path),
+                                 keptFolderReason(result, i));
+    }
     if (result.kind == UndoResult::Undone) {
         PairStore restored(result.restored);
         for (const size_t row : result.restoredCompanions)

@@ -86,6 +86,15 @@ struct UndoResult
         bool changed = false;
     };
     std::vector<Failure> failed;
+    // Folders the batch made, empty of its files, that could not be removed (for a reason other
+    // than holding something): where and why. The batch stays to be undone so that the next Undo
+    // removes them.
+    struct KeptFolder
+    {
+        QByteArray path;
+        int error = 0;
+    };
+    std::vector<KeptFolder> keptFolders;
     qsizetype alreadyBack = 0; // moves the batch never made (cut short), left alone
     // Files that another Undo may still move back (their folder could not be reached, say).
     qsizetype unsettled = 0;

@@ -166,7 +166,7 @@ public:
         if (crossing_.empty())
             return;
         std::vector<journal::FolderRenewal> renewals;
-        undoCrossings(batch_, crossing_, settled_, result_, renewals);
+        heldForFolders_ = undoCrossings(batch_, crossing_, settled_, result_, renewals);
         for (const journal::FolderRenewal &renewal : renewals) {
             QString error;
             if (!journal_.renewFolder(batch_.id, renewal, &error) && result_.journalError.isEmpty())
@@ -177,8 +177,9 @@ public:
     // The batch counts as undone once every entry is back or beyond reach.
     void settle()
     {
-        result_.unsettled = std::count(settled_.begin(), settled_.end(), false);
-        if (result_.unsettled == 0)
+        const qsizetype unsettled = std::count(settled_.begin(), settled_.end(), false);
+        result_.unsettled = unsettled - heldForFolders_;
+        if (unsettled == 0)
             settled_.clear();
         QString error;
         if (!journal_.markSettled(batch_.id, settled_, &error) && result_.journalError.isEmpty())
@@ -280,6 +281,7 @@ private:
     std::vector<bool> settled_;
     std::vector<std::vector<size_t>> byFolder_;
     std::vector<size_t> crossing_; // entries whose files left their folders
+    qsizetype heldForFolders_ = 0; // unsettled only for a made folder not removed
     std::vector<std::vector<size_t>> spellings_;
     FolderHandles handles_;
     std::vector<size_t> entries_;                    // of the folder being looked at

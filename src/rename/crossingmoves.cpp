@@ -590,9 +590,9 @@ void removeLeftover(const JournalBatch &batch, const JournalEntry &entry, const 
 
 } // namespace
 
-void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
-                   std::vector<bool> &settled, UndoResult &result,
-                   std::vector<journal::FolderRenewal> &renewals)
+qsizetype undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
+                        std::vector<bool> &settled, UndoResult &result,
+                        std::vector<journal::FolderRenewal> &renewals)
 {
     UndoFolders folders(batch);
     const auto failure = [&](size_t e, const QByteArray &where, int error, bool changed) {
@@ -664,6 +664,8 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
     }
     // The folders the batch made go once they are empty again, the deepest first; the kernel
     // removes no folder that holds anything. One of another user at such a name is theirs.
+    // One that fails for another reason (an I/O error, a read-only disk) is named.
+    std::vector<size_t> kept;
     for (size_t j = batch.folders.size(); j-- > 0;) {
         const JournalFolder &folder = batch.folders[j];
         if (!folder.made())
@@ -673,8 +675,32 @@ void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries
         struct stat info;
         if (parent >= 0 &&
             fstatat(parent, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(info.st_mode) && info.st_uid == geteuid())
-            fileMoveCalls().unlinkat(parent, folder.name.constData(), AT_REMOVEDIR);
+            S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+            fileMoveCalls().unlinkat(parent, folder.name.constData(), AT_REMOVEDIR) != 0 &&
+            errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
+            result.keptFolders.push_back({folder.path, errno});
+            kept.push_back(j);
+        }
     }
     renewals = std::move(folders.renewals());
+    // The journal keeps no record of a folder apart from the files that went into it: one entry
+    // into (or below) a kept folder stays unsettled, unless one of them is anyway.
+    // A made folder's parent comes before it (the reader checks), so the walk up ends.
+    const auto below = [&](size_t f, size_t j) {
+        for (; f < batch.folders.size() && f != j && batch.folders[f].made();
+             f = size_t(batch.folders[f].parent)) {
+        }
+        return f == j;
+    };
+    if (kept.empty() ||
+        std::any_of(entries.begin(), entries.end(), [&](size_t e) { return !settled[e]; }))
+        return 0;
+    for (const size_t e : entries) {
+        if (below(batch.entries[e].toFolder, kept.front())) {
+            settled[e] = false;
+            return 1;
+        }
+    }
+    settled[entries.front()] = false;
+    return 1;
 }

@@ -100,7 +100,9 @@ private:
 // Undo of the entries that left their folders: each file, where its witnesses say it is the
 // journaled one, back into its old folder under its old name (never replacing anything); then the
 // folders the batch made, removed where they are empty. A folder the batch removed is made again;
-// renewals get its new identity. settled and the result as UndoRun keeps them.
-void undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
-                   std::vector<bool> &settled, UndoResult &result,
-                   std::vector<journal::FolderRenewal> &renewals);
+// renewals get its new identity. settled and the result as UndoRun keeps them. A made folder that
+// could not be removed keeps one entry unsettled, so that the next Undo tries again: their count
+// (0 or 1) is returned.
+qsizetype undoCrossings(const JournalBatch &batch, const std::vector<size_t> &entries,
+                        std::vector<bool> &settled, UndoResult &result,
+                        std::vector<journal::FolderRenewal> &renewals);

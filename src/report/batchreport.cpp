@@ -189,6 +189,11 @@ QString undoFailureReason(const UndoResult &result, size_t failure)
                           : moveErrorText(failed.error);
 }
 
+QString keptFolderReason(const UndoResult &result, size_t folder)
+{
+    return moveErrorText(result.keptFolders[folder].error);
+}
+
 QString undoSummary(const UndoResult &result, const QString &journalPath)
 {
     if (!result.journalAside.path.isEmpty() && result.kind == UndoResult::Damaged) {
@@ -237,6 +242,19 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
                            nullptr, int(qMin<size_t>(result.failed.size(), INT_MAX)))
                       .arg(movedBack, fileCount(qint64(result.failed.size())),
                            named.join(Text::tr(", ")));
+    }
+    if (!result.keptFolders.empty()) {
+        QStringList named;
+        for (size_t i = 0; i < result.keptFolders.size() && i < 3; ++i)
+            named << Text::tr("%1 (%2)").arg(quoted(displayText(result.keptFolders[i].path)),
+                                             keptFolderReason(result, i));
+        if (result.keptFolders.size() > 3)
+            named << Text::tr("%1 more").arg(groupedNumber(qint64(result.keptFolders.size() - 3)));
+        message +=
+            u' ' + RenameText::tr("%n folder(s) made by the Rename could not be removed: %1. Undo "
+                                  "Rename again removes them once it can.",
+                                  nullptr, int(qMin<size_t>(result.keptFolders.size(), INT_MAX)))
+                       .arg(named.join(Text::tr(", ")));
     }
     if (result.unsettled > 0) {
         message +=

@@ -30,6 +30,8 @@ QString renameSummary(const BatchResult &result, const QString &journalPath,
 QString undoSummary(const UndoResult &result, const QString &journalPath);
 // Why Undo left a file where it is.
 QString undoFailureReason(const UndoResult &result, size_t failure);
+// Why Undo could not remove a folder the batch made.
+QString keptFolderReason(const UndoResult &result, size_t folder);
 // What Rename and Undo say while another Rename or Undo holds the journal.
 QString waitingText();
 // Why a folder could not be read, from the errno value of the failure, for the search's report.
