@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -156,6 +157,8 @@ private Q_SLOTS:
     void nameOptionSaved();
     void titleCaseAfterOk();
     void organizeControls();
+    void accessKeyThenClosed_data();
+    void accessKeyThenClosed();
 
 private:
     void useFile(const QByteArray &content);
@@ -906,6 +909,76 @@ void TestSettingsForm::organizeControls()
     program.settings.findChild<QToolButton *>(u"chooseMusicFolder"_s)->click();
     QCOMPARE(startedAt, QDir::homePath() + u"/Music"_s);
     QCOMPARE(program.edit(u"organizeroot"_s)->text(), u"~/Music"_s);
+}
+
+void TestSettingsForm::accessKeyThenClosed_data()
+{
+    QTest::addColumn<int>("option");  // in kNameOptions
+    QTest::addColumn<bool>("shared"); // another box takes the same access key
+    QTest::addColumn<int>("closeKey");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QByteArray song = "/m/song_.mp3"_ba;
+    const QByteArray dashes = "/m/up-beat_-_some-title.mp3"_ba;
+    QTest::newRow("trim, Return") << 1 << false << int(Qt::Key_Return) << song << u"song .mp3"_s
+                                  << u"song.mp3"_s;
+    QTest::newRow("trim, Escape") << 1 << false << int(Qt::Key_Escape) << song << u"song .mp3"_s
+                                  << u"song .mp3"_s;
+    QTest::newRow("dashes, Return") << 0 << false << int(Qt::Key_Return) << dashes
+                                    << u"up-beat  sometitle.mp3"_s << u"up-beat - some-title.mp3"_s;
+    QTest::newRow("dashes, Escape") << 0 << false << int(Qt::Key_Escape) << dashes
+                                    << u"up-beat  sometitle.mp3"_s << u"up-beat  sometitle.mp3"_s;
+    QTest::newRow("shared key, Return")
+        << 1 << true << int(Qt::Key_Return) << song << u"song .mp3"_s << u"song .mp3"_s;
+}
+
+// A box's access key and Return or Escape right after it, quicker than an animated click: the
+// box, the list and the file agree, also once a click could have come late. A key two boxes
+// share only moves the focus to one of them.
+void TestSettingsForm::accessKeyThenClosed()
+{
+    QFETCH(int, option);
+    QFETCH(bool, shared);
+    QFETCH(int, closeKey);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const NameOption &chosen = kNameOptions[option];
+    const QByteArray key(chosen.key);
+    useFile("[settingsform]\r\nSektionVorhanden=1\r\n"_ba + key +
+            "=0\r\n[Check]\r\nWroteSuccesful=1\r\n"_ba);
+    const QByteArray stored = StartupFixture::read(settingsFilePath());
+    Program program;
+    program.main.filePairs()->appendPair(path, before);
+    auto *box = program.settings.findChild<QCheckBox *>(QString::fromLatin1(chosen.key));
+    const NameOption &neighbour = kNameOptions[option == 0 ? 1 : 0];
+    auto *other = program.settings.findChild<QCheckBox *>(QString::fromLatin1(neighbour.key));
+    if (shared)
+        other->setText(box->text());
+    program.main.Settings1Click();
+    program.settings.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.settings));
+    const QKeySequence access = QKeySequence::mnemonic(box->text());
+    QVERIFY(!access.isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), access[0].key(), access[0].keyboardModifiers());
+    if (shared)
+        QVERIFY(QApplication::focusWidget() == box || QApplication::focusWidget() == other);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(closeKey));
+    QVERIFY(!program.settings.isVisible());
+    QVERIFY(waitForJobs(program.main));
+    QTest::qWait(300); // longer than Qt's animated click
+    const bool on = !shared && closeKey == Qt::Key_Return;
+    QCOMPARE(box->isChecked(), on);
+    QCOMPARE(program.settings.renameSettings().*chosen.field, on);
+    QCOMPARE(program.proposals(), QStringList{after});
+    const QByteArray file = StartupFixture::read(settingsFilePath());
+    QVERIFY2(file.contains("\r\n" + key + (on ? "=1\r\n" : "=0\r\n")), file.constData());
+    if (closeKey == Qt::Key_Escape)
+        QCOMPARE(file, stored);
+    if (shared)
+        QVERIFY(!other->isChecked() && !(program.settings.renameSettings().*neighbour.field));
 }
 
 int main(int argc, char *argv[])

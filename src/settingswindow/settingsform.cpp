@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QShortcutEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,6 +91,7 @@ Tsettingsform::Tsettingsform(QWidget *parent)
     describeToAssistiveTechnology();
     placeControls(designed);
     watchChanges();
+    clickAccessKeysAtOnce();
 
     // Qt closes every window when the program ends; that close must not save.
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -621,9 +623,29 @@ void Tsettingsform::describeToAssistiveTechnology()
     }
 }
 
+// Qt's access key presses a button for 100 ms and clicks it only then: a Return or Escape in
+// between saved or restored without the change, which then showed in the window alone.
+void Tsettingsform::clickAccessKeysAtOnce()
+{
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        button->installEventFilter(this);
+}
+
 bool Tsettingsform::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
         programEnding_ = true;
+    if (event->type() == QEvent::Shortcut) {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        // A key that several controls share only moves the focus among them, as Qt has it.
+        if (button && button->window() == this && !shortcut->isAmbiguous() &&
+            shortcut->key() == button->shortcut()) {
+            if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+                button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }

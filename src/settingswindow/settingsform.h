@@ -80,6 +80,8 @@ private:
     void setTabOrderAsShown();
     // Every control's change starts the wait after which it is applied.
     void watchChanges();
+    // The access keys of its boxes and buttons click them at once, not 100 ms later.
+    void clickAccessKeysAtOnce();
     void changed();
     void showSettings(const RenameSettings &settings);
     // Names and descriptions for assistive technology, from the labels and tool tips.
