@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <string.h>
+#include <unistd.h>
 
 QString displayText(QByteArrayView nativePath)
 {
@@ -86,4 +89,16 @@ QByteArrayList nativePathsFor(const QString &path, qsizetype limit, int *error)
         paths = next;
     }
     return paths;
+}
+
+QByteArray absoluteFolder(QByteArrayView folder)
+{
+    if (folder.startsWith('/'))
+        return folder.toByteArray();
+    char *cwd = getcwd(nullptr, 0);
+    QByteArray path = cwd ? QByteArray(cwd) : QByteArray("/");
+    free(cwd);
+    if (!path.endsWith('/'))
+        path.append('/');
+    return path + folder.toByteArray();
 }

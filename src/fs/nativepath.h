@@ -21,6 +21,10 @@ QByteArrayList nativePathsFor(const QString &path, qsizetype limit = 2, int *err
 qsizetype fileNameOffset(QByteArrayView nativePath);
 qsizetype fileNameOffset(QStringView path);
 
+// folder made absolute against the working folder: the journal names folders by absolute paths,
+// so that an Undo may run from any working folder.
+QByteArray absoluteFolder(QByteArrayView folder);
+
 // Byte helpers shared by everything that reads file names.
 inline bool isAscii(QByteArrayView bytes)
 {

@@ -34,19 +34,6 @@
 
 namespace {
 
-// The journal names folders by absolute paths: an Undo may run from any working folder.
-QByteArray absoluteFolder(QByteArrayView folder)
-{
-    if (folder.startsWith('/'))
-        return folder.toByteArray();
-    char *cwd = getcwd(nullptr, 0);
-    QByteArray path = cwd ? QByteArray(cwd) : QByteArray("/");
-    free(cwd);
-    if (!path.endsWith('/'))
-        path.append('/');
-    return path + folder.toByteArray();
-}
-
 // The row check's key: the plan must see the same names as one that the check saw as one.
 QByteArray keyOf(bool caseInsensitive, bool composed, const QByteArray &name)
 {

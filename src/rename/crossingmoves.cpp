@@ -23,18 +23,6 @@ constexpr int kOpenBelow = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // A placeholder is made after the batch began, by clocks that may differ this much.
 constexpr qint64 kClockSlackNs = 2'000'000'000;
 
-QByteArray absolutePath(QByteArrayView folder)
-{
-    if (folder.startsWith('/'))
-        return folder.toByteArray();
-    char *cwd = getcwd(nullptr, 0);
-    QByteArray path = cwd ? QByteArray(cwd) : QByteArray("/");
-    free(cwd);
-    if (!path.endsWith('/'))
-        path.append('/');
-    return path + folder.toByteArray();
-}
-
 // Every witness the plan took must match; the inode too where the disk keeps inode numbers.
 bool isEntrysFile(const JournalEntry &entry, const FileIdentity &seen, quint64 device)
 {
@@ -131,7 +119,7 @@ bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const Folder
         sourceAdded_[size_t(f)] = true;
         struct stat info;
         Source &source = sourceFolders_[f];
-        source.path = absolutePath(folderPath);
+        source.path = absoluteFolder(folderPath);
         source.device = probe.device();
         source.inode = probe.inode();
         source.mode = fstat(probe.fd(), &info) == 0 ? quint32(info.st_mode & 07777) : 0755;
@@ -150,7 +138,7 @@ int CrossingMoves::journalFolder(int destination, JournalBatch &batch)
     const DestinationFolders::Folder &folder = destinations_.folder(d);
     JournalFolder journaled;
     Target target;
-    journaled.path = absolutePath(folder.path);
+    journaled.path = absoluteFolder(folder.path);
     target.path = folder.path;
     if (folder.exists) {
         journaled.device = quint64(folder.id.device);
