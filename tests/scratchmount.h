@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 // A fresh file system of its own for one test: ext4 or FAT in an image on a loop device, or
-// tmpfs. Where the machine allows no such mount (not root, no loop device, the tools missing, no
-// FAT in the kernel), why says why.
+// tmpfs; or a folder mounted again elsewhere (bind). Where the machine allows no such mount (not
+// root, no loop device, the tools missing, no FAT in the kernel), why says why.
 class ScratchMount final
 {
 public:
@@ -73,6 +73,19 @@ public:
                               ? QStringLiteral("this kernel cannot mount FAT (no vfat module)")
                               : QStringLiteral("a loop device cannot be mounted here"));
         }
+        mounted_ = true;
+        return true;
+    }
+
+    // Mounts the folder source again at the folder at: the same file system (one device number),
+    // another mount, which no file can be renamed into from outside it.
+    bool bind(const QString &source, const QString &at)
+    {
+        if (geteuid() != 0)
+            return refuse(QStringLiteral("a bind mount needs root"));
+        path_ = at;
+        if (!run(QStringLiteral("mount"), {QStringLiteral("--bind"), source, at}))
+            return refuse(QStringLiteral("a folder cannot be bind-mounted here"));
         mounted_ = true;
         return true;
     }

@@ -312,6 +312,7 @@ private Q_SLOTS:
     void initTestCase();
     void plans_data();
     void plans();
+    void otherDisk_data();
     void otherDisk();
     void caseInsensitiveDisk_data();
     void caseInsensitiveDisk();
@@ -443,26 +444,50 @@ void TestOrganize::plans()
     }
 }
 
-// A music folder on another file system: moving there would copy, so the row is unusable.
+void TestOrganize::otherDisk_data()
+{
+    QTest::addColumn<bool>("bind");
+    QTest::newRow("another file system") << false;
+    // The same device number on both sides, yet renaming from one mount into another fails
+    // (EXDEV).
+    QTest::newRow("a bind mount below the music folder") << true;
+}
+
+// A music folder on another file system or mount: moving there would copy, so the row is
+// unusable, and Rename leaves it as the preview showed.
 void TestOrganize::otherDisk()
 {
-    ScratchMount mount;
-    if (!mount.mount(ScratchMount::Tmpfs))
-        QSKIP(qPrintable(mount.why()));
+    QFETCH(bool, bind);
     QTemporaryDir dir;
     const QString root = dir.path();
     QVERIFY(writeFiles(root, {u"src1/a.mp3=Nirvana|Nevermind|5|Lithium"_s}));
-    const Run run = runProgram(root, {u"--preview"_s, u"--json"_s, u"--tags"_s, kPattern,
-                                      u"--into"_s, mount.path(), u"src1"_s});
+    ScratchMount mount;
+    QString into;
+    if (bind) {
+        into = root + u"/music"_s;
+        QVERIFY(QDir().mkpath(root + u"/store"_s) && QDir().mkpath(into + u"/Nirvana"_s));
+        if (!mount.bind(root + u"/store"_s, into + u"/Nirvana"_s))
+            QSKIP(qPrintable(mount.why()));
+    } else {
+        if (!mount.mount(ScratchMount::Tmpfs))
+            QSKIP(qPrintable(mount.why()));
+        into = mount.path();
+    }
+    const Run run = runProgram(
+        root, {u"--preview"_s, u"--json"_s, u"--tags"_s, kPattern, u"--into"_s, into, u"src1"_s});
     QVERIFY(!run.objects.isEmpty());
     const QJsonObject row = run.objects.front();
     QCOMPARE(row.value(u"state"_s).toString(), u"unusable"_s);
     QVERIFY2(row.value(u"reason"_s).toString().contains(u"another disk: moving would copy"_s),
              qPrintable(row.value(u"reason"_s).toString()));
     QCOMPARE(run.exitCode, 1);
-    const Run renamed = runProgram(
-        root, {u"--rename"_s, u"--tags"_s, kPattern, u"--into"_s, mount.path(), u"src1"_s});
+    const Run renamed =
+        runProgram(root, {u"--rename"_s, u"--tags"_s, kPattern, u"--into"_s, into, u"src1"_s});
     QCOMPARE(renamed.exitCode, 1);
+    QCOMPARE(renamed.records.size(), 1);
+    // Left alone for the reason the preview gave, not tried and failed.
+    QVERIFY2(renamed.records.front().startsWith(u"failed: no usable file name src1/a.mp3 "_s),
+             qPrintable(renamed.records.front()));
     QVERIFY(QFileInfo::exists(root + u"/src1/a.mp3"_s));
     QVERIFY(QDir(mount.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

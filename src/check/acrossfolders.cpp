@@ -8,6 +8,7 @@
 #include "check/nameclaims.h"
 #include "check/rowchecker.h"
 #include "check/unusablename.h"
+#include "fs/mountid.h"
 
 #include <QSet>
 
@@ -15,6 +16,7 @@
 #include <span>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +28,8 @@ struct Slot
     bool exists = false; // a folder that Rename would make holds nothing yet
     int error = 0;       // it could not be looked into (completely)
     quint64 device = 0;
+    int mount = -1; // asked only of a folder files leave, where it is first needed
+    bool mountAsked = false;
     NameFacts facts;
     std::vector<QByteArrayView> asked;
     std::vector<FolderProbe::Found> found;
@@ -219,7 +223,7 @@ private:
                 return;
             start = end + 1;
         }
-        if (from.exists && from.device != into.device) {
+        if (from.exists && (from.device != into.device || otherMount(source, into.mount))) {
             at.reason = UnusableReason::OtherDisk;
             return;
         }
@@ -242,6 +246,22 @@ private:
         target.exists = into.exists;
         target.device = into.device;
         target.facts = into.facts;
+    }
+
+    // Another mount of the same file system (a bind mount) takes no rename from here either. A
+    // mount that cannot be told is taken for the same one.
+    bool otherMount(int source, int mount)
+    {
+        Slot &from = slots_[size_t(source)];
+        if (!from.mountAsked) {
+            from.mountAsked = true;
+            const QByteArray own = from.path.isEmpty() ? QByteArray(".") : from.path;
+            const int fd = ::open(own.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            from.mount = mountIdOf(fd);
+            if (fd >= 0)
+                close(fd);
+        }
+        return from.mount >= 0 && mount >= 0 && from.mount != mount;
     }
 
     UnusableReason destinationReason(const DestinationFolders::Folder &into) const

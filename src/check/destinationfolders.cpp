@@ -1,6 +1,7 @@
 #include "check/destinationfolders.h"
 
 #include "check/folderprobe.h"
+#include "fs/mountid.h"
 
 #include <cerrno>
 
@@ -69,6 +70,7 @@ int DestinationFolders::base(QByteArrayView path, int &fd)
     folder.exists = true;
     folder.id = {dev_t(probe.device()), ino_t(probe.inode())};
     folder.device = probe.device();
+    folder.mount = mountIdOf(probe.fd());
     folder.facts = probe.facts();
     fd = probe.release();
     return add(std::move(folder));
@@ -96,6 +98,7 @@ int DestinationFolders::child(int parent, QByteArrayView name, int &fd)
     folder.parent = parent;
     folder.name = ownName;
     folder.device = up.device;
+    folder.mount = up.mount;
     folder.facts = up.facts;
     if (up.error != 0) {
         folder.error = up.error;
@@ -105,6 +108,7 @@ int DestinationFolders::child(int parent, QByteArrayView name, int &fd)
         folder.exists = true;
         folder.id = {dev_t(probe.device()), ino_t(probe.inode())};
         folder.device = probe.device();
+        folder.mount = mountIdOf(probe.fd());
         folder.facts = probe.facts();
         next = probe.release();
     } else if (up.exists && openError != ENOENT) {

@@ -31,6 +31,7 @@ public:
         // Of the nearest folder on its way that exists, itself included: its device and what its
         // disk takes.
         quint64 device = 0;
+        int mount = -1; // mountIdOf, -1 where it cannot be told
         NameFacts facts;
     };
 

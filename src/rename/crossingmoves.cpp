@@ -6,6 +6,7 @@
 #include "fs/filemovecalls.h"
 #include "fs/folderentries.h"
 #include "fs/folderid.h"
+#include "fs/mountid.h"
 #include "fs/nativepath.h"
 
 #include <QElapsedTimer>
@@ -82,6 +83,13 @@ bool CrossingMoves::take(int row, int f, QByteArrayView folderPath, const Folder
         }
         if (reason == UnusableReason::None && into.device != probe.device())
             reason = UnusableReason::OtherDisk;
+        if (reason == UnusableReason::None && into.mount >= 0) {
+            auto known = sourceMounts_.constFind(f);
+            if (known == sourceMounts_.constEnd())
+                known = sourceMounts_.insert(f, mountIdOf(probe.fd()));
+            if (known.value() >= 0 && known.value() != into.mount)
+                reason = UnusableReason::OtherDisk;
+        }
         if (reason == UnusableReason::None)
             reason = unusableReason(name, parts.name, into.facts);
         if (reason == UnusableReason::None && into.facts.readOnly)

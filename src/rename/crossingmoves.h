@@ -72,6 +72,7 @@ private:
     FolderHandles sources_;
     FolderHandles targets_;
     std::vector<bool> sourceAdded_;
+    QHash<int, int> sourceMounts_; // mountIdOf each source folder that files are to leave
     struct Source
     {
         QByteArray path; // absolute, with its "/"
