@@ -928,12 +928,13 @@ void TestOrganize::madeFolderTakenMeanwhile()
 
 void TestOrganize::madeFolderNotRemoved_data()
 {
-    QTest::addColumn<QString>("folder"); // below the music folder
-    QTest::addColumn<int>("error");      // its removal fails so; 0: a file of another put in it
-    QTest::newRow("I/O error, the deepest") << u"AC DC/Back"_s << EIO;
-    QTest::newRow("read-only, one that held a made folder") << u"AC DC"_s << EROFS;
-    QTest::newRow("no permission") << u"Nirvana/Nevermind"_s << EACCES;
-    QTest::newRow("not empty") << u"Nirvana/Nevermind"_s << 0;
+    QTest::addColumn<QString>("folder");   // below the music folder
+    QTest::addColumn<int>("error");        // its removal fails so; 0: a file of another put in it
+    QTest::addColumn<int>("removedAfter"); // made folders the next Undo removes
+    QTest::newRow("I/O error, the deepest") << u"AC DC/Back"_s << EIO << 2;
+    QTest::newRow("read-only, one that held a made folder") << u"AC DC"_s << EROFS << 1;
+    QTest::newRow("no permission") << u"Nirvana/Nevermind"_s << EACCES << 1;
+    QTest::newRow("not empty") << u"Nirvana/Nevermind"_s << 0 << 0;
 }
 
 // A made folder that Undo cannot remove is named with the reason and the command line fails;
@@ -943,6 +944,7 @@ void TestOrganize::madeFolderNotRemoved()
 {
     QFETCH(QString, folder);
     QFETCH(int, error);
+    QFETCH(int, removedAfter);
     QTemporaryDir dir;
     const QString root = dir.filePath(u"tree"_s);
     Batch batch;
@@ -985,6 +987,10 @@ void TestOrganize::madeFolderNotRemoved()
     }
     QCOMPARE(again.kind, UndoResult::Undone);
     QVERIFY2(again.failed.empty() && again.keptFolders.empty() && again.unsettled == 0,
+             qPrintable(undoSummary(again, journalPath)));
+    // The report says what this Undo did, though it moved no file (untranslated plural here).
+    const QString removed = u"and removed %1 folder(s) the Rename had made."_s.arg(removedAfter);
+    QVERIFY2(undoSummary(again, journalPath).contains(removed),
              qPrintable(undoSummary(again, journalPath)));
     QCOMPARE(difference(before, treeOf(batch.roots)), QString());
     QCOMPARE(undoLastBatch(journal).kind, UndoResult::Nothing);

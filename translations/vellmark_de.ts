@@ -1079,6 +1079,13 @@ Von Hand bearbeitet: OK in den Einstellungen behält diesen Namen, und „Auf Vo
             <numerusform>%n Ordner, die das Umbenennen angelegt hat, konnten nicht entfernt werden: %1. „Umbenennen rückgängig machen“ noch einmal entfernt sie, sobald es geht.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Undo Rename: moved %1 back and removed %n folder(s) the Rename had made.</source>
+        <translation>
+            <numerusform>Umbenennen rückgängig gemacht: %1 zurückverschoben und %n Ordner entfernt, den das Umbenennen angelegt hatte.</numerusform>
+            <numerusform>Umbenennen rückgängig gemacht: %1 zurückverschoben und %n Ordner entfernt, die das Umbenennen angelegt hatte.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RenameCommands</name>

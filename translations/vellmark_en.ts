@@ -1074,6 +1074,13 @@ Edited by hand: Settings OK keeps this name, and Revert to Proposal gives back t
             <numerusform>%n folders made by the Rename could not be removed: %1. Undo Rename again removes them once it can.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Undo Rename: moved %1 back and removed %n folder(s) the Rename had made.</source>
+        <translation>
+            <numerusform>Undo Rename: moved %1 back and removed %n folder the Rename had made.</numerusform>
+            <numerusform>Undo Rename: moved %1 back and removed %n folders the Rename had made.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RenameCommands</name>

@@ -95,7 +95,8 @@ struct UndoResult
         int error = 0;
     };
     std::vector<KeptFolder> keptFolders;
-    qsizetype alreadyBack = 0; // moves the batch never made (cut short), left alone
+    qsizetype removedFolders = 0; // folders the batch made that this Undo removed
+    qsizetype alreadyBack = 0;    // moves the batch never made (cut short), left alone
     // Files that another Undo may still move back (their folder could not be reached, say).
     qsizetype unsettled = 0;
     QString journalError; // the journal could not record the Undo

@@ -669,11 +669,13 @@ qsizetype undoCrossings(const JournalBatch &batch, const std::vector<size_t> &en
         int error = 0;
         const int parent = folders.handle(folder.parent, &error);
         struct stat info;
-        if (parent >= 0 &&
-            fstatat(parent, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-            fileMoveCalls().unlinkat(parent, folder.name.constData(), AT_REMOVEDIR) != 0 &&
-            errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
+        if (parent < 0 ||
+            fstatat(parent, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+            continue;
+        if (fileMoveCalls().unlinkat(parent, folder.name.constData(), AT_REMOVEDIR) == 0) {
+            ++result.removedFolders;
+        } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT) {
             result.keptFolders.push_back({folder.path, errno});
             kept.push_back(j);
         }

@@ -227,7 +227,13 @@ QString undoSummary(const UndoResult &result, const QString &journalPath)
     }
     const QString movedBack = fileCount(qint64(result.restored.size()));
     QString message;
-    if (result.failed.empty()) {
+    if (result.failed.empty() && result.restored.empty() && result.removedFolders > 0) {
+        // What an Undo that had to keep folders left for this one.
+        message = RenameText::tr("Undo Rename: moved %1 back and removed %n folder(s) the Rename "
+                                 "had made.",
+                                 nullptr, int(qMin<qsizetype>(result.removedFolders, INT_MAX)))
+                      .arg(movedBack);
+    } else if (result.failed.empty()) {
         message = Text::tr("Undo Rename: moved %1 back.").arg(movedBack);
     } else {
         QStringList named;
