@@ -3,7 +3,6 @@
 #include "mountcommand.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,28 +25,22 @@ public:
     {
         if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0)
             return refuse(QStringLiteral("FUSE mounts need root and /dev/fuse here"));
-        for (const char *tool : {"mkfs.exfat", "mount.exfat-fuse", "losetup", "umount"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
-                                               {QStringLiteral("/usr/sbin"),
-                                                QStringLiteral("/sbin"),
-                                                QStringLiteral("/usr/bin")})
-                    .isEmpty())
-                return refuse(QString::fromLatin1(tool) + QStringLiteral(" is not installed"));
-        }
+        if (const QString tool =
+                missingTool({"mkfs.exfat", "mount.exfat-fuse", "losetup", "umount"});
+            !tool.isEmpty())
+            return refuse(tool + QStringLiteral(" is not installed"));
         if (!dir_.isValid())
             return refuse(QStringLiteral("no temporary folder"));
         const QString image = dir_.filePath(QStringLiteral("exfat.img"));
         path_ = dir_.filePath(QStringLiteral("mnt"));
-        if (!QDir().mkpath(path_) ||
-            !run(QStringLiteral("truncate"), {QStringLiteral("-s"), size, image}) ||
-            !run(QStringLiteral("mkfs.exfat"), {image}))
+        if (!QDir().mkpath(path_) || !makeImage(image, size, QStringLiteral("mkfs.exfat")))
             return refuse(QStringLiteral("the file system image cannot be made"));
         // The FUSE driver wants a block device when it runs as root.
-        if (!run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image},
-                 &loop_))
+        if (!runMountCommand(QStringLiteral("losetup"),
+                             {QStringLiteral("-f"), QStringLiteral("--show"), image}, &loop_))
             return refuse(QStringLiteral("no loop device for the file system image"));
-        if (!run(QStringLiteral("mount.exfat-fuse"), {loop_, path_})) {
-            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+        if (!runMountCommand(QStringLiteral("mount.exfat-fuse"), {loop_, path_})) {
+            runMountCommand(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
             loop_.clear();
             return refuse(QStringLiteral("mounting through FUSE is not allowed here"));
         }
@@ -58,16 +51,16 @@ public:
     // inode numbers are made anew.
     bool remount()
     {
-        return isMounted() && run(QStringLiteral("umount"), {path_}) &&
-               run(QStringLiteral("mount.exfat-fuse"), {loop_, path_});
+        return isMounted() && runMountCommand(QStringLiteral("umount"), {path_}) &&
+               runMountCommand(QStringLiteral("mount.exfat-fuse"), {loop_, path_});
     }
 
     void unmount()
     {
         if (loop_.isEmpty())
             return;
-        run(QStringLiteral("umount"), {path_});
-        run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+        runMountCommand(QStringLiteral("umount"), {path_});
+        runMountCommand(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
         loop_.clear();
     }
 
@@ -76,10 +69,6 @@ public:
     const QString &why() const { return why_; }
 
 private:
-    static bool run(const QString &program, const QStringList &arguments, QString *out = nullptr)
-    {
-        return runMountCommand(program, arguments, out);
-    }
     bool refuse(const QString &why)
     {
         why_ = why;

@@ -3,7 +3,6 @@
 #include "mountcommand.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,36 +37,29 @@ public:
         if (!QDir().mkpath(path_))
             return refuse(QStringLiteral("no mount point"));
         if (kind == Tmpfs) {
-            if (!run(QStringLiteral("mount"),
-                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                      QStringLiteral("size=8m"), QStringLiteral("tmpfs"), path_}))
+            if (!runMountCommand(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                  QStringLiteral("-o"), QStringLiteral("size=8m"),
+                                  QStringLiteral("tmpfs"), path_}))
                 return refuse(QStringLiteral("tmpfs cannot be mounted here"));
             mounted_ = true;
             return true;
         }
         const char *const mkfs = kind == Vfat ? "mkfs.vfat" : "mkfs.ext4";
-        for (const char *tool : {mkfs, "losetup"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
-                                               {QStringLiteral("/usr/sbin"),
-                                                QStringLiteral("/sbin"),
-                                                QStringLiteral("/usr/bin")})
-                    .isEmpty())
-                return refuse(QString::fromLatin1(tool) + QStringLiteral(" is not installed"));
-        }
+        if (const QString tool = missingTool({mkfs, "losetup"}); !tool.isEmpty())
+            return refuse(tool + QStringLiteral(" is not installed"));
         const QString image = dir_.filePath(QStringLiteral("disk.img"));
-        if (!run(QStringLiteral("truncate"),
-                 {QStringLiteral("-s"), QStringLiteral("16M"), image}) ||
-            !run(QString::fromLatin1(mkfs),
-                 kind == Vfat ? QStringList{image} : QStringList{QStringLiteral("-q"), image}))
+        if (!makeImage(image, QStringLiteral("16M"), QString::fromLatin1(mkfs),
+                       kind == Vfat ? QStringList() : QStringList{QStringLiteral("-q")}))
             return refuse(QStringLiteral("the file system image cannot be made"));
-        if (!run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image},
-                 &loop_))
+        if (!runMountCommand(QStringLiteral("losetup"),
+                             {QStringLiteral("-f"), QStringLiteral("--show"), image}, &loop_))
             return refuse(QStringLiteral("no loop device for the file system image"));
         const QStringList type = kind == Vfat
                                      ? QStringList{QStringLiteral("-t"), QStringLiteral("vfat")}
                                      : QStringList();
-        if (!run(QStringLiteral("mount"), type + QStringList{loop_, path_})) {
-            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+        if (!runMountCommand(QStringLiteral("mount"), type + QStringList{loop_, path_})) {
+            runMountCommand(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
             loop_.clear();
             return refuse(kind == Vfat
                               ? QStringLiteral("this kernel cannot mount FAT (no vfat module)")
@@ -84,7 +76,7 @@ public:
         if (geteuid() != 0)
             return refuse(QStringLiteral("a bind mount needs root"));
         path_ = at;
-        if (!run(QStringLiteral("mount"), {QStringLiteral("--bind"), source, at}))
+        if (!runMountCommand(QStringLiteral("mount"), {QStringLiteral("--bind"), source, at}))
             return refuse(QStringLiteral("a folder cannot be bind-mounted here"));
         mounted_ = true;
         return true;
@@ -93,9 +85,9 @@ public:
     void unmount()
     {
         if (mounted_)
-            run(QStringLiteral("umount"), {path_});
+            runMountCommand(QStringLiteral("umount"), {path_});
         if (!loop_.isEmpty())
-            run(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
+            runMountCommand(QStringLiteral("losetup"), {QStringLiteral("-d"), loop_});
         mounted_ = false;
         loop_.clear();
     }
@@ -103,7 +95,8 @@ public:
     // Mounts the file system again with these options ("ro").
     bool remount(const QString &options)
     {
-        return mounted_ && run(QStringLiteral("mount"),
+        return mounted_ &&
+               runMountCommand(QStringLiteral("mount"),
                                {QStringLiteral("-o"), QStringLiteral("remount,") + options, path_});
     }
 
@@ -111,10 +104,6 @@ public:
     const QString &why() const { return why_; }
 
 private:
-    static bool run(const QString &program, const QStringList &arguments, QString *out = nullptr)
-    {
-        return runMountCommand(program, arguments, out);
-    }
     bool refuse(const QString &why)
     {
         why_ = why;
